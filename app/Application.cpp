@@ -1,0 +1,48 @@
+#include "Application.h"
+
+#include "Dialogs.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <limits>
+
+TApplication *Application = nullptr;
+
+int StrToInt(const std::string &text)
+{
+    // Decimal with an optional sign; no blanks anywhere.
+    const char *begin = text.c_str();
+    char *end = nullptr;
+    bool plain = !text.empty() && (std::isdigit(static_cast<unsigned char>(text[0])) ||
+                                   ((text[0] == '-' || text[0] == '+') && text.size() > 1 &&
+                                    std::isdigit(static_cast<unsigned char>(text[1]))));
+    errno = 0;
+    long value = plain ? std::strtol(begin, &end, 10) : 0;
+    if (!plain || *end != '\0' || errno == ERANGE || value < std::numeric_limits<int>::min() ||
+        value > std::numeric_limits<int>::max())
+        throw EConvertError("'" + text + "' is not a valid integer value");
+    return int(value);
+}
+
+TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    Application = this;
+}
+
+void TApplication::ShowException(const std::exception *e)
+{
+    ShowErrorBox(Title, e ? QString::fromUtf8(e->what()) : QString());
+}
+
+bool TApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &e) {
+        ShowException(&e);
+    } catch (...) {
+        ShowException(nullptr);
+    }
+    return false;
+}

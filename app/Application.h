@@ -1,0 +1,54 @@
+#pragma once
+// The application object: title, the error box for exceptions that reach the
+// message loop, and the platform's exception class.
+#include <QApplication>
+#include <QString>
+
+#include <stdexcept>
+#include <string>
+
+class Exception : public std::runtime_error {
+public:
+    explicit Exception(const std::string &message) : std::runtime_error(message) {}
+};
+
+// Raised when a text is not a decimal integer.
+class EConvertError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Decimal conversion that raises EConvertError ("'x' is not a valid integer value").
+int StrToInt(const std::string &text);
+
+class TApplication : public QApplication {
+    Q_OBJECT
+public:
+    TApplication(int &argc, char **argv);
+
+    QString Title;   // caption of the plain message boxes and the task bar
+    // Shows an exception in the standard error box: its message, the title as caption.
+    void ShowException(const std::exception *e);
+
+    bool notify(QObject *receiver, QEvent *event) override;
+};
+
+// The application object, set while it exists.
+extern TApplication *Application;
+
+// Creates a form the way the platform's form factory does: the global that
+// names it is set before its constructor runs, so the constructor and every
+// handler can already reach the form through it.
+template <class Form>
+void CreateForm(Form *&reference, QWidget *owner = nullptr)
+{
+    void *memory = ::operator new(sizeof(Form));
+    reference = static_cast<Form *>(memory);
+    try {
+        new (memory) Form(owner);
+    } catch (...) {
+        reference = nullptr;
+        ::operator delete(memory);
+        throw;
+    }
+}

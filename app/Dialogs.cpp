@@ -1,0 +1,83 @@
+#include "Dialogs.h"
+
+#include "Application.h"
+
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+
+namespace {
+
+DialogPresenter &Presenter()
+{
+    static DialogPresenter presenter;
+    return presenter;
+}
+
+QMessageBox::Icon IconOf(DialogIcon icon)
+{
+    switch (icon) {
+    case DialogIcon::Error:
+        return QMessageBox::Critical;
+    case DialogIcon::Warning:
+        return QMessageBox::Warning;
+    case DialogIcon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+DialogAnswer ShowBox(const DialogRequest &request)
+{
+    QMessageBox box(IconOf(request.icon), request.caption, request.text);
+    if (request.okCancel) {
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Ok);
+        box.setEscapeButton(QMessageBox::Cancel);
+    } else {
+        box.setStandardButtons(QMessageBox::Ok);
+    }
+    if (request.centredOnScreen) {
+        box.adjustSize();
+        if (QScreen *screen = QGuiApplication::primaryScreen())
+            box.move(screen->availableGeometry().center() - box.rect().center());
+    }
+    return box.exec() == QMessageBox::Ok ? DialogAnswer::Ok : DialogAnswer::Cancel;
+}
+
+DialogAnswer Present(const DialogRequest &request)
+{
+    return Presenter() ? Presenter()(request) : ShowBox(request);
+}
+
+QString Title()
+{
+    return Application ? Application->Title : QString();
+}
+
+} // namespace
+
+void SetDialogPresenter(DialogPresenter presenter)
+{
+    Presenter() = std::move(presenter);
+}
+
+void ShowMessage(const QString &text)
+{
+    Present({DialogIcon::None, Title(), text});
+}
+
+void ShowErrorBox(const QString &caption, const QString &text)
+{
+    Present({DialogIcon::Error, caption, text});
+}
+
+void MessageBoxError(const QString &caption, const QString &text)
+{
+    Present({DialogIcon::Error, caption, text});
+}
+
+DialogAnswer MessageDlgWarning(const QString &text)
+{
+    return Present({DialogIcon::Warning, QStringLiteral("Warning"), text, true, true});
+}

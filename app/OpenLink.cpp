@@ -1,0 +1,9 @@
+#include "OpenLink.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+void OpenLink(QWidget *, const QString &Target)
+{
+    QDesktopServices::openUrl(QUrl::fromUserInput(Target));
+}

@@ -1,0 +1,11 @@
+#pragma once
+#include <string>
+
+// Major, minor, release and build of the file's version, in decimal, joined
+// without separators ("1000" for 1.0.0.0). A file without a version note
+// gives "0000".
+std::string ReadVersionDigits(const std::string &path);
+// "Trellith v" + first + "." + second character of the digits.
+std::string TitleOfDigits(const std::string &digits);
+// "Version " + first + "." + second character of the digits.
+std::string VersionLabelOfDigits(const std::string &digits);

@@ -1,0 +1,3 @@
+#pragma once
+// Fills the interface list and the interface combo box.
+void RefreshInterfaces();

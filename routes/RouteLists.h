@@ -1,0 +1,3 @@
+#pragma once
+// Empties both route lists and fills them again: persistent, then active.
+void RefreshRoutes();

@@ -1,0 +1,16 @@
+#!/bin/sh
+# Installs the Debian packages that building, running and testing need,
+# where they are missing.
+set -e
+packages="build-essential cmake pkg-config qt6-base-dev libgl-dev libmnl-dev
+libcurl4-openssl-dev libgtest-dev fonts-liberation2 xvfb xauth imagemagick
+iproute2 util-linux desktop-file-utils appstream"
+missing=""
+for p in $packages; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+    echo "Installing:$missing"
+    apt-get update
+    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing
+fi
