@@ -1,17 +1,24 @@
 // Every test program starts here: an offscreen application, a network fixture
-// as the source, and dialogs that are recorded instead of shown.
+// as the source, dialogs that are recorded instead of shown, and an update
+// check that can only reach a closed local port.
+#include "support/ClosedPort.h"
 #include "support/DialogRecorder.h"
 #include "support/FormFixture.h"
 
 #include "app/Application.h"
+#include "update/UpdateUrl.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 int main(int argc, char **argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // Before any window starts its check: no test may reach the real host.
+    SetUpdateUrlForTests("http://127.0.0.1:" + std::to_string(ClosedLocalPort())
+                         + "/products/trellith/update.dat");
     ::testing::InitGoogleTest(&argc, argv);
     TApplication application(argc, argv);
     Application->Title = QStringLiteral("Trellith");

@@ -1,0 +1,8 @@
+#pragma once
+#include <string>
+
+// Where the update check fetches the published version from. The program
+// always uses the build setting; tests point it at a server of their own.
+std::string UpdateUrl();
+// Replaces the address for the rest of the process (tests only).
+void SetUpdateUrlForTests(const std::string &Url);
