@@ -6,7 +6,12 @@
 constexpr std::uint16_t SW_HIDE = 0;
 
 // Runs a program with its arguments (argv[0] names it, no shell) and waits for
-// it up to `waitLimit` milliseconds; false, after an error box with
-// `failureMessage`, when it cannot be started.
+// it up to `waitLimit` milliseconds (INFINITE: until it ends); false, after an
+// error box with `failureMessage`, when it cannot be started. The program is
+// looked for in the command search directory first, then in PATH.
 bool RunCommand(const std::vector<std::string> &commandLine, std::uint16_t showState,
                 const std::string &failureMessage, std::uint32_t waitLimit);
+
+// The command search directory is the one holding Trellith's own executable;
+// tests point it elsewhere. An empty text goes back to the executable's.
+void SetCommandSearchDirectory(const std::string &directory);

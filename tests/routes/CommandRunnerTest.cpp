@@ -1,0 +1,238 @@
+#include "support/DialogRecorder.h"
+#include "support/RouteRecorder.h"
+
+#include "routes/CommandRunner.h"
+#include "Spawn.h"
+#include "Thread.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <thread>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Sets an environment variable for one test and puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char *name, const std::string &value) : name_(name)
+    {
+        if (const char *old = std::getenv(name))
+            old_ = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv()
+    {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char *name_;
+    std::optional<std::string> old_;
+};
+
+void WriteFile(const std::string &path, const std::string &text, mode_t mode = 0644)
+{
+    std::ofstream(path) << text;
+    chmod(path.c_str(), mode);
+}
+
+// The state letter of a process in /proc, or 0 when there is none any more.
+char ProcessState(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    const std::size_t end = text.rfind(')');
+    return end == std::string::npos || end + 2 >= text.size() ? 0 : text[end + 2];
+}
+
+bool BecomesZombie(pid_t pid)
+{
+    for (int i = 0; i < 1000; ++i) {
+        if (ProcessState(pid) == 'Z')
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// The pid of the stand-in's first run, once it has written it.
+pid_t FirstRunPid(const RouteRecorder &recorder)
+{
+    for (int i = 0; i < 1000; ++i) {
+        const Lines details = recorder.details();
+        if (!details.empty())
+            return std::stoi(details[0].substr(details[0].find("pid=") + 4));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return -1;
+}
+
+void ExpectErrorBox(const DialogRecorder &dialogs)
+{
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].icon, DialogIcon::Error);
+    EXPECT_EQ(dialogs.shown[0].caption, QStringLiteral(u"Внимание"));
+    EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("Error"));
+    EXPECT_FALSE(dialogs.shown[0].okCancel);
+}
+
+} // namespace
+
+TEST(RunCommand, RunsTheProgramWithEachArgumentAsGiven)
+{
+    RouteRecorder recorder;
+    DialogRecorder dialogs;
+    EXPECT_TRUE(RunCommand({"route", "DELETE", "10.0.0.0 extra", ""}, SW_HIDE, "Error", INFINITE));
+    EXPECT_EQ(recorder.lines(), Lines{"route DELETE 10.0.0.0 extra "});
+    ASSERT_EQ(recorder.details().size(), 1u);
+    EXPECT_TRUE(recorder.details()[0].starts_with("argc=4 ")) << recorder.details()[0];
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST(RunCommand, ShowsTheErrorBoxWhenTheProgramIsNowhere)
+{
+    RouteRecorder recorder;
+    SetCommandSearchDirectory(recorder.path(""));
+    ScopedEnv path("PATH", recorder.path(""));
+    DialogRecorder dialogs;
+    EXPECT_FALSE(RunCommand({"route", "DELETE", "10.0.0.0"}, SW_HIDE, "Error", INFINITE));
+    ExpectErrorBox(dialogs);
+    EXPECT_TRUE(recorder.lines().empty());
+}
+
+TEST(RunCommand, PassesOverAFileThatIsNotExecutable)
+{
+    RouteRecorder recorder;
+    WriteFile(recorder.path("route"), "not a program\n", 0644);
+    SetCommandSearchDirectory(recorder.path(""));
+    ScopedEnv path("PATH", recorder.path(""));
+    DialogRecorder dialogs;
+    EXPECT_FALSE(RunCommand({"route"}, SW_HIDE, "Error", INFINITE));
+    ExpectErrorBox(dialogs);
+}
+
+TEST(RunCommand, NeverRunsAProgramFromTheCurrentDirectoryThroughPath)
+{
+    RouteRecorder recorder;
+    SetCommandSearchDirectory(recorder.path(""));
+    const std::string before = std::filesystem::current_path();
+    ASSERT_EQ(chdir(RouteRecorder::Directory().c_str()), 0);
+    DialogRecorder dialogs;
+    for (const char *relative : {"", ".", "::"}) {
+        ScopedEnv path("PATH", relative);
+        EXPECT_FALSE(RunCommand({"route"}, SW_HIDE, "Error", INFINITE)) << "PATH=" << relative;
+    }
+    ASSERT_EQ(chdir(before.c_str()), 0);
+    EXPECT_EQ(dialogs.shown.size(), 3u);
+    EXPECT_TRUE(recorder.lines().empty());
+}
+
+TEST(RunCommand, FallsBackToPath)
+{
+    RouteRecorder recorder;
+    SetCommandSearchDirectory(recorder.path(""));
+    ScopedEnv path("PATH", "/nonexistent:" + RouteRecorder::Directory());
+    EXPECT_TRUE(RunCommand({"route", "PRINT"}, SW_HIDE, "Error", INFINITE));
+    EXPECT_EQ(recorder.lines(), Lines{"route PRINT"});
+}
+
+TEST(RunCommand, PrefersTheSearchDirectoryToPath)
+{
+    RouteRecorder recorder;
+    const std::string other = recorder.path("other");
+    std::filesystem::create_directory(other);
+    WriteFile(other + "/route", "#!/bin/sh\necho from-path >> \"$ROUTE_RECORD\"\n", 0755);
+    ScopedEnv path("PATH", other);
+    EXPECT_TRUE(RunCommand({"route", "PRINT"}, SW_HIDE, "Error", INFINITE));
+    SetCommandSearchDirectory(recorder.path("empty-search-directory"));
+    EXPECT_TRUE(RunCommand({"route", "PRINT"}, SW_HIDE, "Error", INFINITE));
+    EXPECT_EQ(recorder.lines(), (Lines{"route PRINT", "from-path"}));
+}
+
+TEST(RunCommand, AToolThatFailsStillCountsAsRun)
+{
+    RouteRecorder recorder;
+    ScopedEnv exitCode("ROUTE_EXIT_CODE", "3");
+    DialogRecorder dialogs;
+    EXPECT_TRUE(RunCommand({"route", "ADD", "1.2.3.4"}, SW_HIDE, "Error", INFINITE));
+    EXPECT_EQ(recorder.lines().size(), 1u);
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST(RunCommand, TheChildGetsOnlyTheStandardDescriptors)
+{
+    RouteRecorder recorder;
+    int inherited[2];
+    ASSERT_EQ(pipe(inherited), 0); // not close-on-exec
+    const int file = open("/dev/null", O_RDONLY);
+    EXPECT_TRUE(RunCommand({"route"}, SW_HIDE, "Error", INFINITE));
+    close(inherited[0]);
+    close(inherited[1]);
+    close(file);
+    ASSERT_EQ(recorder.details().size(), 1u);
+    EXPECT_NE(recorder.details()[0].find(" fds=0 "), std::string::npos) << recorder.details()[0];
+}
+
+TEST(RunCommand, WaitsUntilTheToolEndsAndReapsIt)
+{
+    RouteRecorder recorder;
+    const std::string release = recorder.path("release");
+    ScopedEnv waitFor("ROUTE_WAIT_FOR", release);
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        WriteFile(release, "");
+    });
+    EXPECT_TRUE(RunCommand({"route"}, SW_HIDE, "Error", INFINITE));
+    const pid_t pid = FirstRunPid(recorder);
+    releaser.join();
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(ProcessState(pid), 0) << "the tool is still there after the wait";
+}
+
+TEST(RunCommand, AFiniteLimitReturnsWhileTheToolRunsAndTheToolIsReapedLater)
+{
+    RouteRecorder recorder;
+    const std::string release = recorder.path("release");
+    pid_t pid = -1;
+    {
+        ScopedEnv waitFor("ROUTE_WAIT_FOR", release);
+        EXPECT_TRUE(RunCommand({"route", "slow"}, SW_HIDE, "Error", 50));
+        pid = FirstRunPid(recorder);
+    }
+    ASSERT_GT(pid, 0);
+    const char running = ProcessState(pid);
+    EXPECT_TRUE(running == 'S' || running == 'R') << "state " << running;
+
+    WriteFile(release, "");
+    ASSERT_TRUE(BecomesZombie(pid));
+    EXPECT_TRUE(RunCommand({"route", "quick"}, SW_HIDE, "Error", INFINITE));
+    EXPECT_EQ(ProcessState(pid), 0) << "the slow tool was left a zombie";
+    EXPECT_EQ(recorder.lines(), (Lines{"route slow", "route quick"}));
+}
+
+TEST(RunCommand, LeavesOtherChildrenToTheirOwners)
+{
+    RouteRecorder recorder;
+    const pid_t other = StartProgram(RouteRecorder::Directory() + "/route", {"route", "other"});
+    ASSERT_GT(other, 0);
+    ASSERT_TRUE(BecomesZombie(other));
+    EXPECT_TRUE(RunCommand({"route", "mine"}, SW_HIDE, "Error", INFINITE));
+    EXPECT_EQ(ProcessState(other), 'Z');
+    EXPECT_EQ(waitpid(other, nullptr, 0), other);
+}
