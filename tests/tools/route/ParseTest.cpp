@@ -1,0 +1,138 @@
+#include "Parse.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace routetool;
+
+namespace {
+
+std::vector<std::string> Words(const std::string &line)
+{
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
+
+std::uint32_t A(const char *text)
+{
+    return ParseAddress(text).value();
+}
+
+struct Good {
+    std::string line;
+    Verb verb;
+    bool persistent;
+    const char *destination;
+    const char *mask;     // nullptr: not given
+    const char *gateway;  // nullptr: not given
+    std::uint32_t metric;
+    std::uint32_t ifIndex;
+};
+
+class ParseGood : public ::testing::TestWithParam<Good> {};
+
+TEST_P(ParseGood, GivesTheCommand)
+{
+    const Good &good = GetParam();
+    const ParseResult result = Parse(Words(good.line));
+    ASSERT_TRUE(result.command) << result.error;
+    const Command &command = *result.command;
+    EXPECT_EQ(command.verb, good.verb);
+    EXPECT_EQ(command.persistent, good.persistent);
+    EXPECT_EQ(command.destination, good.destination ? A(good.destination) : 0u);
+    EXPECT_EQ(command.mask, good.mask ? std::optional(A(good.mask)) : std::nullopt);
+    EXPECT_EQ(command.gateway, good.gateway ? std::optional(A(good.gateway)) : std::nullopt);
+    EXPECT_EQ(command.metric, good.metric);
+    EXPECT_EQ(command.ifIndex, good.ifIndex);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, ParseGood, ::testing::Values(
+    Good{"ADD 10.0.0.0 MASK 255.0.0.0 192.168.1.1 METRIC 1 IF 2", Verb::Add, false, "10.0.0.0", "255.0.0.0", "192.168.1.1", 1, 2},
+    Good{"ADD -p 10.0.0.0 MASK 255.0.0.0 192.168.1.1 METRIC 1 IF 2", Verb::Add, true, "10.0.0.0", "255.0.0.0", "192.168.1.1", 1, 2},
+    Good{"add -P 10.0.0.0 mask 255.0.0.0 192.168.1.1 metric 9999 if 4294967295", Verb::Add, true, "10.0.0.0", "255.0.0.0", "192.168.1.1", 9999, 4294967295u},
+    Good{"ADD 010.001.0.0 MASK 255.255.0.0 192.0.2.254", Verb::Add, false, "10.1.0.0", "255.255.0.0", "192.0.2.254", 0, 0},
+    Good{"ADD 198.51.100.0 MASK 255.255.255.0 0.0.0.0 IF 2", Verb::Add, false, "198.51.100.0", "255.255.255.0", "0.0.0.0", 0, 2},
+    Good{"ADD 0.0.0.0 MASK 0.0.0.0 192.0.2.254 METRIC 0010", Verb::Add, false, "0.0.0.0", "0.0.0.0", "192.0.2.254", 10, 0},
+    Good{"ADD 192.0.2.77 MASK 255.255.255.255 192.0.2.254", Verb::Add, false, "192.0.2.77", "255.255.255.255", "192.0.2.254", 0, 0},
+    Good{"DELETE 10.0.0.0", Verb::Delete, false, "10.0.0.0", nullptr, nullptr, 0, 0},
+    Good{"Delete 10.0.0.0 MASK 255.0.0.0", Verb::Delete, false, "10.0.0.0", "255.0.0.0", nullptr, 0, 0},
+    Good{"DELETE 10.0.0.0 MASK 255.0.0.0 192.0.2.254", Verb::Delete, false, "10.0.0.0", "255.0.0.0", "192.0.2.254", 0, 0},
+    Good{"DELETE 10.0.0.0 192.0.2.254", Verb::Delete, false, "10.0.0.0", nullptr, "192.0.2.254", 0, 0},
+    Good{"print", Verb::Print, false, nullptr, nullptr, nullptr, 0, 0},
+    Good{"APPLY", Verb::Apply, false, nullptr, nullptr, nullptr, 0, 0}));
+
+struct Bad {
+    std::vector<std::string> args;
+    std::string errorPart;  // a part the refusal line must hold
+};
+
+class ParseBad : public ::testing::TestWithParam<Bad> {};
+
+TEST_P(ParseBad, IsRefusedWithOneLine)
+{
+    const ParseResult result = Parse(GetParam().args);
+    EXPECT_FALSE(result.command);
+    EXPECT_NE(result.error.find(GetParam().errorPart), std::string::npos) << result.error;
+    EXPECT_EQ(result.error.find('\n'), std::string::npos);
+}
+
+const std::string MaskMismatch =
+    "The route addition failed: The specified mask parameter is invalid. (Destination & Mask) != Destination.";
+
+INSTANTIATE_TEST_SUITE_P(Lines, ParseBad, ::testing::Values(
+    Bad{{}, "Usage"},
+    Bad{{"CHANGE", "10.0.0.0"}, "Unknown command"},
+    Bad{{"ADD"}, "Missing destination"},
+    // addresses: four octets, digits only, at most three of them, at most 255, nothing trailing
+    Bad{{"ADD", "10.0.0", "MASK", "255.0.0.0", "192.0.2.1"}, "Bad destination"},
+    Bad{{"ADD", "10.0.0.0.0", "MASK", "255.0.0.0", "192.0.2.1"}, "Bad destination"},
+    Bad{{"ADD", "10.0.0.256", "MASK", "255.255.255.255", "192.0.2.1"}, "Bad destination"},
+    Bad{{"ADD", "10.0.0.0 ", "MASK", "255.0.0.0", "192.0.2.1"}, "Bad destination"},
+    Bad{{"ADD", "10.0.0.0x", "MASK", "255.0.0.0", "192.0.2.1"}, "Bad destination"},
+    Bad{{"ADD", "10..0.0", "MASK", "255.0.0.0", "192.0.2.1"}, "Bad destination"},
+    Bad{{"ADD", "+10.0.0.0", "MASK", "255.0.0.0", "192.0.2.1"}, "Bad destination"},
+    Bad{{"ADD", "0x0a.0.0.0", "MASK", "255.0.0.0", "192.0.2.1"}, "Bad destination"},
+    Bad{{"ADD", "0010.0.0.0", "MASK", "255.0.0.0", "192.0.2.1"}, "Bad destination"},
+    Bad{{"ADD", "10.0.0.0", "255.0.0.0", "192.0.2.1"}, "Missing MASK"},
+    Bad{{"ADD", "10.0.0.0", "MASK"}, "Missing network mask"},
+    Bad{{"ADD", "10.0.0.0", "MASK", "255.0.255.0", "192.0.2.1"}, "not contiguous"},
+    Bad{{"ADD", "10.0.0.0", "MASK", "0.255.255.255", "192.0.2.1"}, "not contiguous"},
+    Bad{{"ADD", "10.0.0.1", "MASK", "255.0.0.0", "192.0.2.1"}, MaskMismatch},
+    Bad{{"ADD", "10.0.0.0", "MASK", "255.0.0.0"}, "Missing gateway"},
+    // the window's line for an adapter without a gateway holds an empty word
+    Bad{{"ADD", "10.0.0.0", "MASK", "255.0.0.0", "", "METRIC", "1", "IF", "2"}, "Bad gateway"},
+    Bad{{"ADD", "10.0.0.0", "MASK", "255.0.0.0", "192.0.2.1", "METRIC", "0"}, "Bad metric"},
+    Bad{{"ADD", "10.0.0.0", "MASK", "255.0.0.0", "192.0.2.1", "METRIC", "10000"}, "Bad metric"},
+    Bad{{"ADD", "10.0.0.0", "MASK", "255.0.0.0", "192.0.2.1", "METRIC", "-1"}, "Bad metric"},
+    Bad{{"ADD", "10.0.0.0", "MASK", "255.0.0.0", "192.0.2.1", "METRIC"}, "Missing metric"},
+    Bad{{"ADD", "10.0.0.0", "MASK", "255.0.0.0", "192.0.2.1", "IF", "0"}, "Bad interface index"},
+    Bad{{"ADD", "10.0.0.0", "MASK", "255.0.0.0", "192.0.2.1", "IF", "4294967296"}, "Bad interface index"},
+    Bad{{"ADD", "10.0.0.0", "MASK", "255.0.0.0", "192.0.2.1", "IF", "eth0"}, "Bad interface index"},
+    Bad{{"ADD", "10.0.0.0", "MASK", "255.0.0.0", "192.0.2.1", "IF", "2", "METRIC", "1"}, "Unexpected argument"},
+    Bad{{"ADD", "10.0.0.0", "MASK", "255.0.0.0", "192.0.2.1", "extra"}, "Unexpected argument"},
+    Bad{{"DELETE"}, "Missing destination"},
+    Bad{{"DELETE", "10.0.0.1", "MASK", "255.0.0.0"},
+        "The route deletion failed: The specified mask parameter is invalid. (Destination & Mask) != Destination."},
+    Bad{{"DELETE", "10.0.0.0", "192.0.2.254", "extra"}, "Unexpected argument"},
+    Bad{{"DELETE", "10.0.0.0", "MASK", "255.0.0.0", "gw"}, "Bad gateway"},
+    Bad{{"PRINT", "all"}, "Unexpected argument"},
+    Bad{{"APPLY", "now"}, "Unexpected argument"}));
+
+TEST(ParseMask, ExactTextForAMaskThatDoesNotFitTheDestination)
+{
+    EXPECT_EQ(Parse({"ADD", "10.1.0.0", "MASK", "255.0.0.0", "192.0.2.1"}).error, MaskMismatch);
+}
+
+TEST(Address, TextAndMasksRoundTrip)
+{
+    EXPECT_EQ(AddressText(A("010.001.000.255")), "10.1.0.255");
+    for (int length = 0; length <= 32; ++length)
+        EXPECT_EQ(PrefixLength(MaskOfLength(length)), length);
+    EXPECT_EQ(MaskOfLength(24), A("255.255.255.0"));
+}
+
+} // namespace

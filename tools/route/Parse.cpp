@@ -1,0 +1,227 @@
+#include "Parse.h"
+
+#include <algorithm>
+#include <bit>
+#include <cctype>
+#include <charconv>
+
+namespace routetool {
+
+namespace {
+
+constexpr const char *Usage =
+    "Usage: route ADD [-p] DEST MASK MASK GATEWAY [METRIC N] [IF INDEX] | DELETE DEST [MASK MASK] [GATEWAY]"
+    " | PRINT | APPLY";
+
+bool SameWord(std::string_view text, std::string_view keyword)
+{
+    return std::ranges::equal(text, keyword, [](char a, char b) {
+        return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
+    });
+}
+
+// Decimal digits only, at most `maxDigits` of them.
+std::optional<std::uint32_t> ParseNumber(std::string_view text, std::size_t maxDigits)
+{
+    if (text.empty() || text.size() > maxDigits)
+        return std::nullopt;
+    if (!std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    std::uint32_t value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+ParseResult Refuse(std::string line)
+{
+    return {std::nullopt, std::move(line)};
+}
+
+class Reader {
+public:
+    explicit Reader(const std::vector<std::string> &args) : args_(args) {}
+    bool done() const { return next_ >= args_.size(); }
+    const std::string &peek() const { return args_[next_]; }
+    const std::string &take() { return args_[next_++]; }
+    bool takeKeyword(std::string_view keyword)
+    {
+        if (done() || !SameWord(peek(), keyword))
+            return false;
+        ++next_;
+        return true;
+    }
+
+private:
+    const std::vector<std::string> &args_;
+    std::size_t next_ = 0;
+};
+
+// Reads "MASK m" and checks it against the destination; the error names the action.
+std::optional<std::string> ReadMask(Reader &reader, Command &command, std::string_view action)
+{
+    if (reader.done())
+        return "Missing network mask after MASK.";
+    const std::string &text = reader.take();
+    const auto mask = ParseAddress(text);
+    if (!mask)
+        return "Bad network mask: \"" + text + "\".";
+    if (!PrefixLength(*mask))
+        return "The route " + std::string(action) + " failed: The network mask " + text + " is not contiguous.";
+    if ((command.destination & *mask) != command.destination)
+        return "The route " + std::string(action) +
+               " failed: The specified mask parameter is invalid. (Destination & Mask) != Destination.";
+    command.mask = *mask;
+    return std::nullopt;
+}
+
+std::optional<std::string> ReadDestination(Reader &reader, Command &command)
+{
+    if (reader.done())
+        return std::string("Missing destination. ") + Usage;
+    const std::string &text = reader.take();
+    const auto destination = ParseAddress(text);
+    if (!destination)
+        return "Bad destination address: \"" + text + "\".";
+    command.destination = *destination;
+    return std::nullopt;
+}
+
+std::optional<std::string> ReadGateway(Reader &reader, Command &command)
+{
+    const std::string &text = reader.take();
+    const auto gateway = ParseAddress(text);
+    if (!gateway)
+        return "Bad gateway address: \"" + text + "\".";
+    command.gateway = *gateway;
+    return std::nullopt;
+}
+
+std::optional<std::string> ReadMetricAndIf(Reader &reader, Command &command)
+{
+    if (reader.takeKeyword("METRIC")) {
+        if (reader.done())
+            return "Missing metric after METRIC.";
+        const std::string &text = reader.take();
+        const auto metric = ParseNumber(text, 4);
+        if (!metric || *metric < 1)
+            return "Bad metric: \"" + text + "\" (1 to 9999).";
+        command.metric = *metric;
+    }
+    if (reader.takeKeyword("IF")) {
+        if (reader.done())
+            return "Missing interface index after IF.";
+        const std::string &text = reader.take();
+        const auto index = ParseNumber(text, 10);
+        if (!index || *index < 1)
+            return "Bad interface index: \"" + text + "\".";
+        command.ifIndex = *index;
+    }
+    return std::nullopt;
+}
+
+ParseResult ParseAdd(Reader &reader)
+{
+    Command command;
+    command.verb = Verb::Add;
+    if (reader.takeKeyword("-p"))
+        command.persistent = true;
+    if (auto error = ReadDestination(reader, command))
+        return Refuse(*error);
+    if (!reader.takeKeyword("MASK"))
+        return Refuse(std::string("Missing MASK after the destination. ") + Usage);
+    if (auto error = ReadMask(reader, command, "addition"))
+        return Refuse(*error);
+    if (reader.done())
+        return Refuse(std::string("Missing gateway. ") + Usage);
+    if (auto error = ReadGateway(reader, command))
+        return Refuse(*error);
+    if (auto error = ReadMetricAndIf(reader, command))
+        return Refuse(*error);
+    if (!reader.done())
+        return Refuse("Unexpected argument: \"" + reader.peek() + "\". " + Usage);
+    return {command, {}};
+}
+
+ParseResult ParseDelete(Reader &reader)
+{
+    Command command;
+    command.verb = Verb::Delete;
+    if (auto error = ReadDestination(reader, command))
+        return Refuse(*error);
+    if (reader.takeKeyword("MASK")) {
+        if (auto error = ReadMask(reader, command, "deletion"))
+            return Refuse(*error);
+    }
+    if (!reader.done()) {
+        if (auto error = ReadGateway(reader, command))
+            return Refuse(*error);
+    }
+    if (!reader.done())
+        return Refuse("Unexpected argument: \"" + reader.peek() + "\". " + Usage);
+    return {command, {}};
+}
+
+ParseResult ParseAlone(Reader &reader, Verb verb)
+{
+    if (!reader.done())
+        return Refuse("Unexpected argument: \"" + reader.peek() + "\". " + Usage);
+    Command command;
+    command.verb = verb;
+    return {command, {}};
+}
+
+} // namespace
+
+std::optional<std::uint32_t> ParseAddress(std::string_view text)
+{
+    std::uint32_t address = 0;
+    for (int part = 0; part < 4; ++part) {
+        const std::size_t dot = part < 3 ? text.find('.') : text.size();
+        if (dot == std::string_view::npos)
+            return std::nullopt;
+        const auto octet = ParseNumber(text.substr(0, dot), 3);
+        if (!octet || *octet > 255)
+            return std::nullopt;
+        address = address << 8 | *octet;
+        text.remove_prefix(part < 3 ? dot + 1 : dot);
+    }
+    return address;
+}
+
+std::optional<int> PrefixLength(std::uint32_t mask)
+{
+    const std::uint32_t hostBits = ~mask;
+    if ((hostBits & (hostBits + 1)) != 0)
+        return std::nullopt;
+    return std::popcount(mask);
+}
+
+std::uint32_t MaskOfLength(int length)
+{
+    return length <= 0 ? 0 : ~std::uint32_t(0) << (32 - length);
+}
+
+std::string AddressText(std::uint32_t address)
+{
+    return std::to_string(address >> 24) + "." + std::to_string(address >> 16 & 255) + "." +
+           std::to_string(address >> 8 & 255) + "." + std::to_string(address & 255);
+}
+
+ParseResult Parse(const std::vector<std::string> &args)
+{
+    Reader reader(args);
+    if (reader.done())
+        return Refuse(Usage);
+    const std::string &verb = reader.take();
+    if (SameWord(verb, "ADD"))
+        return ParseAdd(reader);
+    if (SameWord(verb, "DELETE"))
+        return ParseDelete(reader);
+    if (SameWord(verb, "PRINT"))
+        return ParseAlone(reader, Verb::Print);
+    if (SameWord(verb, "APPLY"))
+        return ParseAlone(reader, Verb::Apply);
+    return Refuse("Unknown command: \"" + verb + "\". " + Usage);
+}
+
+} // namespace routetool
