@@ -1,15 +1,34 @@
 // route: adds, deletes, lists and re-applies IPv4 routes for Trellith.
+// Every refusal is one line on stderr and a non-zero exit; success prints
+// nothing (but for PRINT) and exits 0. The exit codes 126 and 127 are never
+// used, so that pkexec's own refusals stay apart.
+#include "Actions.h"
+#include "Elevate.h"
 #include "Parse.h"
+#include "Store.h"
 
 #include <cstdio>
 
 int main(int argc, char **argv)
 {
-    const routetool::ParseResult parsed = routetool::Parse({argv + 1, argv + argc});
+    using namespace routetool;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const ParseResult parsed = Parse(args);
     if (!parsed.command) {
         std::fprintf(stderr, "%s\n", parsed.error.c_str());
         return 2;
     }
-    std::fprintf(stderr, "Not built yet.\n");
+    const ActionResult result = Run(*parsed.command, Store(DefaultStorePath()));
+    switch (result.status) {
+    case ActionResult::Done:
+        return 0;
+    case ActionResult::Failed:
+        return 1;
+    case ActionResult::Denied:
+        break;
+    }
+    if (const std::string pkexec = ElevationProgram(); !pkexec.empty())
+        return RunElevated(pkexec, args);
+    std::fprintf(stderr, "%s\n", result.line.c_str());
     return 1;
 }
