@@ -9,6 +9,7 @@ TRELLITH_VERSION_NOTE(TRELLITH_VERSION_MAJOR, TRELLITH_VERSION_MINOR, TRELLITH_V
 int main(int argc, char **argv)
 {
     TApplication application(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral(TRELLITH_APP_ID));
     try {
         Application->Title = QStringLiteral("Trellith");
         CreateForm(Form1);
