@@ -1,0 +1,122 @@
+// Times the window's own operations over the live kernel state:
+//   trellith_bench startup           shows the window and prints when it is exposed
+//   trellith_bench routes REPS       RefreshRoutes REPS times, then a sort by each column
+//   trellith_bench interfaces REPS   RefreshInterfaces REPS times
+#include "ShownClock.h"
+
+#include "app/Application.h"
+#include "app/Dialogs.h"
+#include "app/Unit1.h"
+#include "app/Unit2.h"
+#include "netinfo/InterfaceList.h"
+#include "routes/RouteLists.h"
+#include "support/ClosedPort.h"
+#include "update/UpdateUrl.h"
+
+#include <QCoreApplication>
+#include <QWindow>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+
+namespace {
+
+double MillisecondsOf(const std::function<void()> &work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void PrintPeakMemory()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak_rss_kb %ld\n", usage.ru_maxrss);
+}
+
+// A box would wait for a click that never comes; note it and go on.
+void AnswerBoxesOnStderr()
+{
+    SetDialogPresenter([](const DialogRequest &request) {
+        std::fprintf(stderr, "box: %s\n", request.text.toUtf8().constData());
+        return DialogAnswer::Ok;
+    });
+}
+
+int Startup()
+{
+    CreateForm(Form1);
+    CreateForm(Form2);
+    ShownClock clock;
+    Form1->winId();
+    Form1->windowHandle()->installEventFilter(&clock);
+    Form1->show();
+    return QCoreApplication::exec();
+}
+
+int Routes(int reps)
+{
+    CreateForm(Form1);
+    Form1->show();
+    QCoreApplication::processEvents();
+    for (int i = 0; i < reps; ++i) {
+        std::printf("refresh_ms %.1f\n", MillisecondsOf(RefreshRoutes));
+        QCoreApplication::processEvents();
+    }
+    std::printf("rows_persistent %d\nrows_active %d\n", Form1->ListView1->Count(), Form1->ListView2->Count());
+    for (int column = 0; column < RowListModel::kCells; ++column) {
+        const double ms = MillisecondsOf([column] { Form1->ListView1ColumnClick(Form1->ListView2, column); });
+        std::printf("sort_ms_%d %.1f\n", column, ms);
+        QCoreApplication::processEvents();
+    }
+    PrintPeakMemory();
+    return 0;
+}
+
+int Interfaces(int reps)
+{
+    CreateForm(Form1);
+    Form1->show();
+    QCoreApplication::processEvents();
+    for (int i = 0; i < reps; ++i) {
+        std::printf("interfaces_ms %.1f\n", MillisecondsOf(RefreshInterfaces));
+        QCoreApplication::processEvents();
+    }
+    std::printf("rows_interfaces %d\n", Form1->ListView3->Count());
+    PrintPeakMemory();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const std::string mode = argc > 1 ? argv[1] : "";
+    const int reps = argc > 2 ? std::atoi(argv[2]) : 5;
+    if (mode != "startup")
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // The benchmark never reaches the published host.
+    SetUpdateUrlForTests("http://127.0.0.1:" + std::to_string(ClosedLocalPort()) + "/products/trellith/update.dat");
+    TApplication application(argc, argv);
+    Application->Title = QStringLiteral("Trellith");
+    AnswerBoxesOnStderr();
+    int status = 2;
+    if (mode == "startup")
+        status = Startup();
+    else if (mode == "routes")
+        status = Routes(reps);
+    else if (mode == "interfaces")
+        status = Interfaces(reps);
+    else
+        std::fprintf(stderr, "usage: trellith_bench startup | routes REPS | interfaces REPS\n");
+    std::fflush(stdout);
+    // Skip teardown: the update thread may still be waiting on its closed port.
+    std::_Exit(status);
+}

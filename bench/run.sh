@@ -1,0 +1,111 @@
+#!/bin/bash
+# Measures Trellith against iproute2 in one run, inside a private network
+# namespace that vanishes with this script: routes and links made here never
+# reach the machine's own table. Run as root from anywhere: bash bench/run.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+reps=${BENCH_REPS:-5}
+route_counts=${BENCH_ROUTES:-"10000 100000 1000000"}
+links=${BENCH_LINKS:-500}
+
+if [ -z "${TRELLITH_BENCH_INSIDE:-}" ]; then
+    [ "$(id -u)" = 0 ] || { echo "bench/run.sh: run as root; it makes a private network namespace" >&2; exit 1; }
+    sh scripts/deps.sh
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build build -j2 --target trellith_bench minimal_window >/dev/null
+    TRELLITH_BENCH_INSIDE=1 exec unshare -n -m --propagation private bash "$0" "$@"
+fi
+
+bench=build/bench/trellith_bench
+minimal=build/bench/minimal_window
+work=$(mktemp -d)
+xvfb=""
+cleanup() {
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+now_ns() { date +%s%N; }
+median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.1f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# Milliseconds of a command, once per line, reps times.
+time_ms() {
+    for _ in $(seq "$reps"); do
+        local start end
+        start=$(now_ns); "$@"; end=$(now_ns)
+        awk -v s="$start" -v e="$end" 'BEGIN { printf "%.1f\n", (e - s) / 1e6 }'
+    done
+}
+field() { awk -v k="$1" '$1 == k { print $2 }' "$2"; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+rows=()
+row() { rows+=("| $1 | $2 | $3 | $4 | $5 |"); echo "${rows[-1]}"; }
+
+# The test host: loopback, a veth pair with an address and a default route,
+# an empty private store with a few persistent routes.
+ip link set lo up
+ip link add veth0 type veth peer name veth1
+ip addr add 192.0.2.1/24 dev veth0
+ip link set veth0 up
+ip link set veth1 up
+ip route add default via 192.0.2.254 dev veth0
+mkdir -p /etc/trellith
+mount -t tmpfs tmpfs /etc/trellith
+for i in $(seq 1 100); do echo "172.16.$i.0,255.255.255.0,192.0.2.254,1"; done > /etc/trellith/persistent-routes
+
+echo "== start-up, small table"
+Xvfb :98 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+sleep 1
+startup_ms() {
+    for _ in $(seq "$reps"); do
+        local start shown
+        start=$(now_ns)
+        shown=$(DISPLAY=:98 "$@" 2>/dev/null | awk '$1 == "shown_ns" { print $2 }')
+        awk -v s="$start" -v e="$shown" 'BEGIN { printf "%.1f\n", (e - s) / 1e6 }'
+    done
+}
+DISPLAY=:98 "$minimal" >/dev/null 2>&1 || true   # warm the file cache
+ours=$(startup_ms "$bench" startup | median)
+theirs=$(startup_ms "$minimal" | median)
+row "start-up to window shown" "$ours ms" "$theirs ms (minimal Qt window)" "$(ratio "$ours" "$theirs")" "≤ 2"
+
+echo "== interfaces, $links extra links"
+for i in $(seq 1 $((links / 2))); do echo "link add vb$i type veth peer name vc$i"; done > "$work/links"
+ip -batch "$work/links"
+"$bench" interfaces "$reps" > "$work/interfaces" 2>"$work/interfaces.err"
+ours=$(field interfaces_ms "$work/interfaces" | median)
+theirs=$(time_ms sh -c 'ip -br link show > /dev/null' | median)
+row "RefreshInterfaces, $(field rows_interfaces "$work/interfaces") adapters" "$ours ms" "$theirs ms (ip -br link show)" "$(ratio "$ours" "$theirs")" "≤ 1"
+sed 's/^link add \(vb[0-9]*\) .*/link del \1/' "$work/links" > "$work/unlinks"
+ip -batch "$work/unlinks"
+
+loaded=0
+for total in $route_counts; do
+    echo "== $total routes"
+    awk -v from="$loaded" -v to="$total" 'BEGIN {
+        for (i = from; i < to; i++)
+            printf "route add 10.%d.%d.%d/32 via 192.0.2.254 dev veth0\n", int(i / 65536) % 256, int(i / 256) % 256, i % 256
+    }' > "$work/routes"
+    ip -batch "$work/routes"
+    loaded=$total
+    "$bench" routes "$reps" > "$work/routes.out" 2>"$work/routes.err"
+    kernel=$(ip -4 route show table main | wc -l)
+    listed=$(field rows_active "$work/routes.out")
+    [ "$kernel" = "$listed" ] || { echo "bench: the list shows $listed routes, the kernel has $kernel" >&2; exit 1; }
+    ours=$(field refresh_ms "$work/routes.out" | median)
+    theirs=$(time_ms sh -c 'ip -4 route show table main > /dev/null' | median)
+    row "RefreshRoutes, $kernel active routes" "$ours ms" "$theirs ms (ip -4 route show)" "$(ratio "$ours" "$theirs")" "≤ 0.5"
+    for column in 0 1 2 3; do
+        row "sort $kernel rows by column $column" "$(field "sort_ms_$column" "$work/routes.out") ms" "" "" "≤ 1500 ms"
+    done
+    row "peak memory, $kernel routes shown" "$(( $(field peak_rss_kb "$work/routes.out") / 1024 )) MB" "" "" "≤ 250 MB"
+done
+
+echo
+echo "medians of $reps runs each, $(nproc) cores"
+echo
+echo "| case | Trellith | iproute2 / baseline | ratio | goal |"
+echo "|---|---|---|---|---|"
+printf '%s\n' "${rows[@]}"
