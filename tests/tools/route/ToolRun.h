@@ -1,0 +1,108 @@
+#pragma once
+// Runs the real route tool and reads the kernel table, for the namespace tests.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QStringList>
+
+#include <net/if.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+struct ToolRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+inline ToolRun RunProgram(const QString &program, const QStringList &args,
+                          const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(program, args);
+    ToolRun run;
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.exitCode = process.exitCode();
+    run.out = process.readAllStandardOutput().toStdString();
+    run.err = process.readAllStandardError().toStdString();
+    return run;
+}
+
+inline QString ToolPath()
+{
+    return QStringLiteral(TRELLITH_ROUTE_TOOL);
+}
+
+inline ToolRun RunTool(const QStringList &args)
+{
+    return RunProgram(ToolPath(), args);
+}
+
+inline std::vector<std::string> LinesOf(const std::string &text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The main table as `ip -4 route show` lists it.
+inline std::vector<std::string> KernelRoutes()
+{
+    return LinesOf(RunProgram(QStringLiteral("ip"), {"-4", "route", "show"}).out);
+}
+
+inline std::string StoreText()
+{
+    std::ifstream file(TRELLITH_ROUTE_STORE, std::ios::binary);
+    std::ostringstream out;
+    out << file.rdbuf();
+    return out.str();
+}
+
+inline void WriteStore(const std::string &text)
+{
+    std::ofstream(TRELLITH_ROUTE_STORE, std::ios::binary) << text;
+}
+
+inline QString Veth0Index()
+{
+    return QString::number(if_nametoindex("veth0"));
+}
+
+// Tests that change routes run only inside the namespace the test runner made,
+// with the store's directory on a private tmpfs; each starts from the runner's table.
+class NamespaceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (const char *reason = std::getenv("TRELLITH_NETNS_SKIP"))
+            GTEST_SKIP() << reason;
+        if (!std::getenv("TRELLITH_NETNS"))
+            GTEST_SKIP() << "not inside the test namespace";
+        const std::filesystem::path store(TRELLITH_ROUTE_STORE);
+        if (store.parent_path() != "/etc/trellith")
+            GTEST_SKIP() << "the store is built outside /etc/trellith, which the namespace keeps private";
+        RunProgram(QStringLiteral("ip"), {"-4", "route", "flush", "proto", "static"});
+        for (const auto &entry : std::filesystem::directory_iterator(store.parent_path()))
+            std::filesystem::remove_all(entry.path());
+    }
+
+    static bool HasRoute(const std::string &route)
+    {
+        const auto routes = KernelRoutes();
+        return std::find(routes.begin(), routes.end(), route) != routes.end();
+    }
+};
