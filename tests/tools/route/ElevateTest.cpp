@@ -1,0 +1,127 @@
+// The tool's own decision to run again through pkexec, with a stand-in
+// pkexec first in PATH and the tool started without CAP_NET_ADMIN.
+#include "ToolRun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+// Records its arguments, then answers as told: an exit code, or "run" to run
+// the command the way pkexec does, with PKEXEC_UID set.
+const char *StandInPkexec = R"(#!/bin/sh
+printf '%s\n' "$*" >> "$FAKE_PKEXEC_LOG"
+if [ "$FAKE_PKEXEC_ANSWER" = run ]; then
+    PKEXEC_UID=$(id -u) exec "$@"
+fi
+exit "$FAKE_PKEXEC_ANSWER"
+)";
+
+struct Elevation {
+    std::string name;
+    bool withCapability;
+    bool pkexecInPath;
+    std::string answer;
+    QStringList args;
+    int exitCode;        // -1: any non-zero
+    std::string error;   // the one stderr line holds this; "" for no output
+    int pkexecRuns;
+    QStringList before = {};  // run first, with the right
+};
+
+void PrintTo(const Elevation &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class ToolElevates : public NamespaceTest, public ::testing::WithParamInterface<Elevation> {
+protected:
+    void SetUp() override
+    {
+        NamespaceTest::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_TRUE(directory_.isValid());
+        QDir(directory_.path()).mkdir(QStringLiteral("bin"));
+        QFile script(directory_.filePath(QStringLiteral("bin/pkexec")));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(StandInPkexec);
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeOther |
+                              QFile::ReadOther);
+        QDir(directory_.path()).mkdir(QStringLiteral("empty"));
+    }
+
+    ToolRun run(const Elevation &c)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("PKEXEC_UID"));
+        environment.insert(QStringLiteral("PATH"),
+                           directory_.filePath(c.pkexecInPath ? QStringLiteral("bin") : QStringLiteral("empty")) +
+                               QStringLiteral(":/usr/bin:/bin"));
+        environment.insert(QStringLiteral("FAKE_PKEXEC_LOG"), log());
+        environment.insert(QStringLiteral("FAKE_PKEXEC_ANSWER"), QString::fromStdString(c.answer));
+        if (c.withCapability)
+            return RunProgram(ToolPath(), c.args, environment);
+        QStringList args{"--inh-caps=-net_admin", "--bounding-set=-net_admin", "--", ToolPath()};
+        return RunProgram(QStringLiteral("/usr/bin/setpriv"), args + c.args, environment);
+    }
+
+    QString log() const { return directory_.filePath(QStringLiteral("pkexec.log")); }
+    std::vector<std::string> logLines() const
+    {
+        QFile file(log());
+        return file.open(QIODevice::ReadOnly) ? LinesOf(file.readAll().toStdString()) : std::vector<std::string>{};
+    }
+
+private:
+    QTemporaryDir directory_;
+};
+
+const QStringList AddLine{"ADD", "-p", "10.0.0.0", "MASK", "255.0.0.0", "192.0.2.254", "METRIC", "1"};
+
+TEST_P(ToolElevates, OnlyWhenItLacksTheRight)
+{
+    const Elevation &c = GetParam();
+    if (!c.before.isEmpty()) {
+        ASSERT_EQ(RunTool(c.before).exitCode, 0);
+    }
+    const ToolRun result = run(c);
+    if (c.exitCode < 0) {
+        EXPECT_GT(result.exitCode, 0);
+    } else {
+        EXPECT_EQ(result.exitCode, c.exitCode);
+    }
+    if (c.error.empty()) {
+        EXPECT_EQ(result.err, "");
+    } else {
+        EXPECT_NE(result.err.find(c.error), std::string::npos) << result.err;
+        EXPECT_EQ(LinesOf(result.err).size(), 1u) << result.err;
+    }
+    const std::vector<std::string> runs = logLines();
+    ASSERT_EQ(runs.size(), std::size_t(c.pkexecRuns));
+    // pkexec is handed the tool's own absolute path and the same arguments.
+    const std::string self = std::filesystem::canonical(ToolPath().toStdString()).string();
+    for (const std::string &line : runs)
+        EXPECT_EQ(line, self + " " + c.args.join(' ').toStdString());
+    // Only a run with the right changes the table (the stand-in never gains it).
+    const bool present = c.withCapability || !c.before.isEmpty();
+    EXPECT_EQ(HasRoute("10.0.0.0/8 via 192.0.2.254 dev veth0 proto static metric 1"), present);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ToolElevates, ::testing::Values(
+    Elevation{"dismissed", false, true, "126", AddLine, -1, "The authentication was dismissed", 1},
+    Elevation{"not authorised", false, true, "127", AddLine, -1, "Not authorised to change routes", 1},
+    Elevation{"authorised", false, true, "0", AddLine, 0, "", 1},
+    Elevation{"elevated run refused again does not loop", false, true, "run", AddLine, -1,
+              "The route addition failed: Operation not permitted", 1},
+    Elevation{"delete elevates too", false, true, "126", {"DELETE", "10.0.0.0"}, -1,
+              "The authentication was dismissed", 1, AddLine},
+    Elevation{"no pkexec", false, false, "0", AddLine, -1, "The route addition failed: Operation not permitted", 0},
+    Elevation{"a bad line never elevates", false, true, "0", {"ADD", "10.0.0.1", "MASK", "255.0.0.0", "192.0.2.254"},
+              -1, "(Destination & Mask) != Destination.", 0},
+    Elevation{"listing needs no right", false, true, "0", {"PRINT"}, 0, "", 0},
+    Elevation{"with the right there is no pkexec", true, true, "126", AddLine, 0, "", 0}));
+
+} // namespace
