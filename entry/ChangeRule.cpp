@@ -1,0 +1,86 @@
+// The change rule shared by the nine octet fields.
+#include "app/Unit1.h"
+
+#include "app/Application.h"
+#include "app/Dialogs.h"
+#include "entry/FieldWrite.h"
+#include "entry/Fields.h"
+
+#include <QLineEdit>
+
+namespace {
+
+// Without leading and trailing blanks and control characters (code 32 and below).
+QString Trimmed(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin].unicode() <= 32)
+        ++begin;
+    while (end > begin && text[end - 1].unicode() <= 32)
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+QString DigitsOf(const QString &text)
+{
+    QString digits;
+    for (QChar c : text)
+        if (c >= u'0' && c <= u'9')
+            digits += c;
+    return digits;
+}
+
+// Raises the conversion error for a destination field of blanks.
+QString AutomaticMask(const QLineEdit *destination)
+{
+    return StrToInt(destination->text().toStdString()) == 0 ? QStringLiteral("0") : QStringLiteral("255");
+}
+
+QLineEdit *NextField(const TForm1 &form, const QLineEdit *field)
+{
+    const QString name = field->objectName();
+    if (name == u"Edit1")
+        return form.Edit2;
+    if (name == u"Edit2")
+        return form.Edit3;
+    if (name == u"Edit3")
+        return form.Edit4;
+    return nullptr;
+}
+
+} // namespace
+
+void TForm1::Edit1Change(QObject *Sender)
+{
+    auto *field = qobject_cast<QLineEdit *>(Sender);
+    if (!field)
+        return;
+    QString text = Trimmed(field->text());
+    if (text.isEmpty())
+        return;
+    text = DigitsOf(text);
+    WriteField(field, text);
+
+    if (!AnyEmpty(DestinationFields(*this))) {
+        const auto destination = DestinationFields(*this);
+        const auto mask = MaskFields(*this);
+        for (std::size_t k = 0; k < mask.size(); ++k)
+            WriteField(mask[k], AutomaticMask(destination[k]));
+    }
+
+    if (!text.isEmpty() && text.toInt() > 255) {
+        ShowMessage(QStringLiteral("Number > 255"));
+        text.chop(1);
+    }
+    // Running the rule again for this write would only repeat the mask step:
+    // for a mask field edited away from its automatic value that undoes the
+    // edit, and this write redoes it, without end. The edited text stays.
+    WriteFieldQuietly(field, text);
+
+    if (field->text().size() == 3)
+        if (QLineEdit *next = NextField(*this, field)) {
+            next->setFocus(Qt::TabFocusReason);
+            next->selectAll();
+        }
+}

@@ -1,0 +1,184 @@
+// The octet fields' change rule, key by key on the real window.
+#include "EntryWindow.h"
+
+#include <QComboBox>
+
+namespace {
+
+enum class Act {
+    Type,  // click into the field (when named), then type key by key into the focus
+    Paste, // Ctrl+V into the field
+    Erase, // select all and Backspace
+    Write, // a program write of the text
+};
+
+struct Step {
+    Field field;
+    Act act;
+    const char *text = "";
+};
+
+struct RuleCase {
+    const char *name;
+    Texts before;
+    std::vector<Step> steps;
+    Texts after;
+    // Every box shown: a message with what the changed field showed while it
+    // was open, or "error: " and the error report's text.
+    std::vector<std::string> boxes;
+    const char *focus;
+    const char *selected = nullptr; // the focus field's selection, when it matters
+};
+
+const Texts kEmpty = {"", "", "", "", "", "", "", "", "1"};
+
+const RuleCase kRuleCases[] = {
+    {"LetterIntoEmptyField", kEmpty, {{&TForm1::Edit1, Act::Type, "a"}}, kEmpty, {}, "Edit1"},
+    {"BlankThenDigit", kEmpty, {{&TForm1::Edit1, Act::Type, " 1"}},
+     {"1", "", "", "", "", "", "", "", "1"}, {}, "Edit1"},
+    {"ThirdDigitMovesTheFocusAndSelects", {"", "55", "", "", "", "", "", "", "1"},
+     {{&TForm1::Edit1, Act::Type, "192"}},
+     {"192", "55", "", "", "", "", "", "", "1"}, {}, "Edit2", "55"},
+    {"TooLargeShowsTheMessageThenDropsTheLastDigit", kEmpty, {{&TForm1::Edit2, Act::Type, "300"}},
+     {"", "30", "", "", "", "", "", "", "1"}, {"Number > 255 [300]"}, "Edit2"},
+    {"LimitIsAccepted", kEmpty, {{&TForm1::Edit3, Act::Type, "255"}},
+     {"", "", "255", "", "", "", "", "", "1"}, {}, "Edit4", ""},
+    {"JustAboveTheLimit", kEmpty, {{&TForm1::Edit4, Act::Type, "256"}},
+     {"", "", "", "25", "", "", "", "", "1"}, {"Number > 255 [256]"}, "Edit4"},
+    {"LeadingZerosStay", kEmpty, {{&TForm1::Edit1, Act::Type, "007"}},
+     {"007", "", "", "", "", "", "", "", "1"}, {}, "Edit2"},
+    {"PasteDropsEachNonDigit", kEmpty, {{&TForm1::Edit5, Act::Paste, "1a2"}},
+     {"", "", "", "", "12", "", "", "", "1"}, {}, "Edit5"},
+    {"PasteOfLettersOnly", kEmpty, {{&TForm1::Edit6, Act::Paste, "ab"}}, kEmpty, {}, "Edit6"},
+    {"LongPasteIsCutAndMovesTheFocus", kEmpty, {{&TForm1::Edit1, Act::Paste, "12345"}},
+     {"123", "", "", "", "", "", "", "", "1"}, {}, "Edit2"},
+    {"MaskFollowsTheDestination", {"10", "0", "0", "", "", "", "", "", "1"},
+     {{&TForm1::Edit4, Act::Type, "0"}},
+     {"10", "0", "0", "0", "255", "0", "0", "0", "1"}, {}, "Edit4"},
+    {"ZeroWithThreeDigits", {"192", "168", "1", "", "", "", "", "", "1"},
+     {{&TForm1::Edit4, Act::Type, "000"}},
+     {"192", "168", "1", "000", "255", "255", "255", "0", "1"}, {}, "Edit4"},
+    {"MetricChangeRefillsTheMask", {"10", "1", "0", "0", "1", "2", "3", "4", "1"},
+     {{&TForm1::Edit9, Act::Type, "5"}},
+     {"10", "1", "0", "0", "255", "255", "0", "0", "15"}, {}, "Edit9"},
+    {"ClearedDestinationFieldStopsTheMask", {"10", "1", "2", "3", "1", "2", "3", "4", "1"},
+     {{&TForm1::Edit3, Act::Erase}, {&TForm1::Edit9, Act::Type, "2"}, {&TForm1::Edit1, Act::Type, "0"}},
+     {"100", "1", "", "3", "1", "2", "3", "4", "12"}, {}, "Edit2"},
+    {"RefilledDestinationFieldRestartsTheMask", {"10", "1", "", "3", "1", "2", "3", "4", "1"},
+     {{&TForm1::Edit3, Act::Type, "0"}},
+     {"10", "1", "0", "3", "255", "255", "0", "255", "1"}, {}, "Edit3"},
+    {"BlankDestinationFieldFailsEveryChange", {"10", "20", "", "", "", "", "", "", "1"},
+     {{&TForm1::Edit3, Act::Type, " "}, {&TForm1::Edit4, Act::Type, "5"}, {&TForm1::Edit9, Act::Type, "2"}},
+     {"10", "20", " ", "5", "255", "255", "", "", "12"},
+     {"error: ' ' is not a valid integer value", "error: ' ' is not a valid integer value"}, "Edit9"},
+    {"ReplacedBlankEndsTheFailures", {"10", "20", " ", "5", "", "", "", "", "1"},
+     {{&TForm1::Edit3, Act::Type, "7"}},
+     {"10", "20", "7", "5", "255", "255", "255", "255", "1"}, {}, "Edit3"},
+    {"Edit4NeverMovesTheFocus", kEmpty, {{&TForm1::Edit4, Act::Type, "123"}},
+     {"", "", "", "123", "", "", "", "", "1"}, {}, "Edit4"},
+    {"MaskFieldNeverMovesTheFocus", kEmpty, {{&TForm1::Edit7, Act::Type, "123"}},
+     {"", "", "", "", "", "", "123", "", "1"}, {}, "Edit7"},
+    {"MetricNeverMovesTheFocus", {"", "", "", "", "", "", "", "", ""}, {{&TForm1::Edit9, Act::Type, "123"}},
+     {"", "", "", "", "", "", "", "", "123"}, {}, "Edit9"},
+    {"EditedMaskFieldKeepsTheEdit", {"10", "0", "0", "0", "255", "0", "0", "0", "1"},
+     {{&TForm1::Edit6, Act::Type, "5"}},
+     {"10", "0", "0", "0", "255", "05", "0", "0", "1"}, {}, "Edit6"},
+    {"EditedMaskFieldAboveTheLimit", {"10", "0", "0", "0", "255", "0", "0", "0", "1"},
+     {{&TForm1::Edit5, Act::Erase}, {&TForm1::Edit5, Act::Type, "300"}},
+     // The mask step has put the automatic value back before the message.
+     {"10", "0", "0", "0", "30", "0", "0", "0", "1"}, {"Number > 255 [255]"}, "Edit5"},
+    {"ProgramWriteRunsTheRule", kEmpty, {{&TForm1::Edit2, Act::Write, "1x3"}},
+     {"", "13", "", "", "", "", "", "", "1"}, {}, "ComboBox1"},
+    {"ProgramWriteMovesTheFocus", kEmpty, {{&TForm1::Edit2, Act::Write, "123"}},
+     {"", "123", "", "", "", "", "", "", "1"}, {}, "Edit3", ""},
+    {"ProgramWriteOfTheSameTextRunsNothing", {"10", "20", " ", "1", "", "", "", "", "1"},
+     {{&TForm1::Edit9, Act::Write, "1"}, {&TForm1::Edit9, Act::Write, "2"}},
+     {"10", "20", " ", "1", "255", "255", "", "", "2"}, {"error: ' ' is not a valid integer value"}, "ComboBox1"},
+};
+
+class ChangeRule : public EntryWindow, public ::testing::WithParamInterface<RuleCase> {
+protected:
+    void run(const Step &step)
+    {
+        QLineEdit *target = field(step.field);
+        const QString text = QString::fromUtf8(step.text);
+        dialogs.onShow = [this, target](const DialogRequest &request) {
+            boxes.push_back(request.icon == DialogIcon::Error
+                                ? "error: " + request.text.toStdString()
+                                : request.text.toStdString() + " [" + target->text().toStdString() + "]");
+        };
+        switch (step.act) {
+        case Act::Type:
+            QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(target->width() - 2, target->height() / 2));
+            typeIntoFocus(text);
+            break;
+        case Act::Paste:
+            target->setFocus(Qt::MouseFocusReason);
+            pasteInto(target, text);
+            break;
+        case Act::Erase:
+            target->setFocus(Qt::MouseFocusReason);
+            QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(target, Qt::Key_Backspace);
+            break;
+        case Act::Write:
+            target->setText(text);
+            break;
+        }
+    }
+
+    std::vector<std::string> boxes;
+};
+
+TEST_P(ChangeRule, KeepsTheFieldsToTheirRule)
+{
+    const RuleCase &c = GetParam();
+    preset(c.before);
+    form().ComboBox1->setFocus();
+    for (const Step &step : c.steps)
+        run(step);
+    EXPECT_EQ(texts(), c.after);
+    EXPECT_EQ(boxes, c.boxes);
+    EXPECT_EQ(focusName(), c.focus);
+    if (c.selected) {
+        auto *focus = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_NE(focus, nullptr);
+        EXPECT_EQ(focus->selectedText().toStdString(), c.selected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ChangeRule, ::testing::ValuesIn(kRuleCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+using EntryFields = EntryWindow;
+
+TEST_F(EntryFields, TabSelectsTheWholeTextAndAClickDoesNot)
+{
+    preset({"1", "12", "34", "", "", "", "", "", "1"});
+    form().Edit1->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(form().Edit1, Qt::Key_Tab);
+    EXPECT_EQ(focusName(), "Edit2");
+    EXPECT_EQ(form().Edit2->selectedText(), QStringLiteral("12"));
+
+    QTest::mouseClick(form().Edit3, Qt::LeftButton);
+    EXPECT_EQ(focusName(), "Edit3");
+    EXPECT_TRUE(form().Edit3->selectedText().isEmpty());
+}
+
+TEST_F(EntryFields, TypedDigitReplacesTheSelectionAfterTheMove)
+{
+    preset({"", "99", "", "", "", "", "", "", "1"});
+    form().Edit1->setFocus(Qt::MouseFocusReason);
+    typeIntoFocus(QStringLiteral("10203"));
+    EXPECT_EQ(texts(), (Texts{"102", "03", "", "", "", "", "", "", "1"}));
+}
+
+TEST_F(EntryFields, EveryFieldHoldsAtMostThreeCharacters)
+{
+    for (Field f : kFields) {
+        field(f)->setText(QStringLiteral("12345"));
+        EXPECT_EQ(field(f)->text(), QStringLiteral("123")) << field(f)->objectName().toStdString();
+    }
+}
+
+} // namespace
