@@ -1,0 +1,167 @@
+// Add Route, Delete Route and Enter, checked through the command lines the
+// recording stand-in `route` receives.
+#include "EntryWindow.h"
+
+#include "support/RouteRecorder.h"
+
+#include "app/Controls.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <fnmatch.h>
+
+namespace {
+
+enum class Press {
+    ClickAdd,
+    ClickDelete,
+    EnterInEdit5,
+    EnterOnFocusedAdd,
+    EnterOnFocusedDelete,
+    SpaceOnFocusedDelete,
+    CtrlEnterOnFocusedDelete,
+    EnterOnCheckBox,
+    EnterInComboBox,
+    EnterInRouteList,
+};
+
+struct ButtonCase {
+    const char *name;
+    Texts before;
+    Press press;
+    Texts after;
+    std::vector<std::string> boxes;
+    std::vector<std::string> commands; // patterns: "*" stands for the looked-up gateway or index
+};
+
+const Texts kFull = {"10", "0", "0", "0", "255", "0", "0", "0", "1"};
+const Texts kEmpty = {"", "", "", "", "", "", "", "", "1"};
+const char *const kAdd = "route ADD 10.0.0.0 MASK 255.0.0.0 * METRIC 1 IF *";
+const char *const kDelete = "route DELETE 10.0.0.0";
+
+const ButtonCase kButtonCases[] = {
+    {"AddRunsTheAddCommand", kFull, Press::ClickAdd, kFull, {}, {kAdd}},
+    {"AddWritesTheMetricDefaultWhichRefillsTheMask", {"10", "0", "0", "0", "1", "2", "3", "4", ""},
+     Press::ClickAdd, kFull, {}, {kAdd}},
+    {"AddWithAnEmptyMaskField", {"10", "0", "0", "0", "255", "", "0", "0", "1"}, Press::ClickAdd,
+     {"10", "0", "0", "0", "255", "", "0", "0", "1"}, {"Incorrect IP"}, {}},
+    {"AddWithAnEmptyDestinationFieldStillWritesTheMetric", {"10", "", "0", "0", "255", "0", "0", "0", ""},
+     Press::ClickAdd, {"10", "", "0", "0", "255", "0", "0", "0", "1"}, {"Incorrect IP"}, {}},
+    {"AddPassesABlankField", {"10", " ", "0", "0", "255", "255", "0", "0", "1"}, Press::ClickAdd,
+     {"10", " ", "0", "0", "255", "255", "0", "0", "1"}, {},
+     {"route ADD 10. .0.0 MASK 255.255.0.0 * METRIC 1 IF *"}},
+    {"AddWhoseMetricDefaultMeetsABlankField", {"10", " ", "0", "0", "255", "255", "0", "0", ""},
+     Press::ClickAdd, {"10", " ", "0", "0", "255", "255", "0", "0", "1"},
+     {"error: ' ' is not a valid integer value"}, {}},
+    {"DeleteRunsTheDeleteCommand", kFull, Press::ClickDelete, kFull, {}, {kDelete}},
+    {"DeleteLeavesAnEmptyMetricEmpty", {"10", "0", "0", "0", "255", "0", "0", "0", ""}, Press::ClickDelete,
+     {"10", "0", "0", "0", "255", "0", "0", "0", ""}, {}, {kDelete}},
+    {"DeleteWithAnEmptyMaskField", {"10", "0", "0", "0", "255", "0", "", "0", "1"}, Press::ClickDelete,
+     {"10", "0", "0", "0", "255", "0", "", "0", "1"}, {"Incorrect IP"}, {}},
+    {"DeleteWithOnlyTheDestination", {"10", "0", "0", "0", "", "", "", "", "1"}, Press::ClickDelete,
+     {"10", "0", "0", "0", "", "", "", "", "1"}, {"Incorrect IP"}, {}},
+    {"EnterInAMaskFieldAdds", kFull, Press::EnterInEdit5, kFull, {}, {kAdd}},
+    {"EnterOnTheFocusedAddButtonAddsOnce", kFull, Press::EnterOnFocusedAdd, kFull, {}, {kAdd}},
+    {"EnterOnTheFocusedDeleteButtonDeletes", kFull, Press::EnterOnFocusedDelete, kFull, {}, {kDelete}},
+    {"SpaceOnTheFocusedDeleteButtonDeletes", kFull, Press::SpaceOnFocusedDelete, kFull, {}, {kDelete}},
+    {"CtrlEnterOnTheDeleteButtonReachesTheKeyHandler", kFull, Press::CtrlEnterOnFocusedDelete, kFull, {}, {kAdd}},
+    {"EnterOnTheCheckBoxAdds", kFull, Press::EnterOnCheckBox, kFull, {}, {kAdd}},
+    {"EnterInTheComboBoxDoesNothing", kEmpty, Press::EnterInComboBox, kEmpty, {}, {}},
+    {"EnterInARouteListDoesNothing", kEmpty, Press::EnterInRouteList, kEmpty, {}, {}},
+};
+
+class RouteButtons : public EntryWindow, public ::testing::WithParamInterface<ButtonCase> {
+protected:
+    static void keyTo(QWidget *target, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+    {
+        target->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    }
+
+    void press(Press how)
+    {
+        switch (how) {
+        case Press::ClickAdd:
+            return QTest::mouseClick(form().RzBitBtn1, Qt::LeftButton);
+        case Press::ClickDelete:
+            return QTest::mouseClick(form().RzBitBtn2, Qt::LeftButton);
+        case Press::EnterInEdit5:
+            return keyTo(form().Edit5, Qt::Key_Return);
+        case Press::EnterOnFocusedAdd:
+            return keyTo(form().RzBitBtn1, Qt::Key_Return);
+        case Press::EnterOnFocusedDelete:
+            return keyTo(form().RzBitBtn2, Qt::Key_Enter, Qt::KeypadModifier);
+        case Press::SpaceOnFocusedDelete:
+            return keyTo(form().RzBitBtn2, Qt::Key_Space);
+        case Press::CtrlEnterOnFocusedDelete:
+            return keyTo(form().RzBitBtn2, Qt::Key_Return, Qt::ControlModifier);
+        case Press::EnterOnCheckBox:
+            return keyTo(form().CheckBox1, Qt::Key_Return);
+        case Press::EnterInComboBox:
+            return keyTo(form().ComboBox1, Qt::Key_Return);
+        case Press::EnterInRouteList:
+            return keyTo(form().ListView2, Qt::Key_Return);
+        }
+    }
+
+    std::vector<std::string> boxes() const
+    {
+        std::vector<std::string> result;
+        for (const DialogRequest &request : dialogs.shown)
+            result.push_back((request.icon == DialogIcon::Error ? "error: " : "") + request.text.toStdString());
+        return result;
+    }
+
+    RouteRecorder recorder;
+};
+
+TEST_P(RouteButtons, CheckTheFieldsAndRunTheCommand)
+{
+    const ButtonCase &c = GetParam();
+    preset(c.before);
+    press(c.press);
+    EXPECT_EQ(texts(), c.after);
+    EXPECT_EQ(boxes(), c.boxes);
+    const auto lines = recorder.lines();
+    ASSERT_EQ(lines.size(), c.commands.size()) << ::testing::PrintToString(lines);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(fnmatch(c.commands[i].c_str(), lines[i].c_str(), 0), 0) << lines[i];
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RouteButtons, ::testing::ValuesIn(kButtonCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+using PanelKeys = EntryWindow;
+
+// With every field empty but the metric, whatever runs Add Route shows one
+// "Incorrect IP": Ctrl+Enter reaches the key handler on all twelve panel
+// controls (the buttons included) and on no other control.
+TEST_F(PanelKeys, TheKeyHandlerIsOnTheTwelvePanelControlsOnly)
+{
+    const std::vector<QWidget *> withHandler = {
+        form().Edit1, form().Edit2, form().Edit3, form().Edit4, form().Edit5, form().Edit6,
+        form().Edit7, form().Edit8, form().Edit9, form().CheckBox1, form().RzBitBtn1, form().RzBitBtn2};
+    const std::vector<QWidget *> without = {form().ComboBox1, form().ListView1, form().ListView2,
+                                            form().ListView3, form().Routes};
+    RouteRecorder recorder;
+    preset(kEmpty);
+    for (QWidget *control : withHandler) {
+        dialogs.shown.clear();
+        control->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(control, Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_EQ(dialogs.texts(), std::vector<QString>{QStringLiteral("Incorrect IP")})
+            << control->objectName().toStdString();
+    }
+    for (QWidget *control : without) {
+        dialogs.shown.clear();
+        control->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(control, Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_TRUE(dialogs.shown.empty()) << control->objectName().toStdString();
+    }
+    EXPECT_TRUE(recorder.lines().empty());
+}
+
+} // namespace
