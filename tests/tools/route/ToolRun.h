@@ -82,27 +82,39 @@ inline QString Veth0Index()
     return QString::number(if_nametoindex("veth0"));
 }
 
-// Tests that change routes run only inside the namespace the test runner made,
-// with the store's directory on a private tmpfs; each starts from the runner's table.
+// Why tests that change routes may not run here, or empty. They run only inside
+// the namespace the test runner made, with the store's directory on a private tmpfs.
+inline std::string NamespaceSkipReason()
+{
+    if (const char *reason = std::getenv("TRELLITH_NETNS_SKIP"))
+        return reason;
+    if (!std::getenv("TRELLITH_NETNS"))
+        return "not inside the test namespace";
+    if (std::filesystem::path(TRELLITH_ROUTE_STORE).parent_path() != "/etc/trellith")
+        return "the store is built outside /etc/trellith, which the namespace keeps private";
+    return {};
+}
+
+// Back to the runner's table and an empty store directory.
+inline void ResetNamespace()
+{
+    RunProgram(QStringLiteral("ip"), {"-4", "route", "flush", "proto", "static"});
+    for (const auto &entry : std::filesystem::directory_iterator("/etc/trellith"))
+        std::filesystem::remove_all(entry.path());
+}
+
+inline bool HasRoute(const std::string &route)
+{
+    const auto routes = KernelRoutes();
+    return std::find(routes.begin(), routes.end(), route) != routes.end();
+}
+
 class NamespaceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (const char *reason = std::getenv("TRELLITH_NETNS_SKIP"))
+        if (const std::string reason = NamespaceSkipReason(); !reason.empty())
             GTEST_SKIP() << reason;
-        if (!std::getenv("TRELLITH_NETNS"))
-            GTEST_SKIP() << "not inside the test namespace";
-        const std::filesystem::path store(TRELLITH_ROUTE_STORE);
-        if (store.parent_path() != "/etc/trellith")
-            GTEST_SKIP() << "the store is built outside /etc/trellith, which the namespace keeps private";
-        RunProgram(QStringLiteral("ip"), {"-4", "route", "flush", "proto", "static"});
-        for (const auto &entry : std::filesystem::directory_iterator(store.parent_path()))
-            std::filesystem::remove_all(entry.path());
-    }
-
-    static bool HasRoute(const std::string &route)
-    {
-        const auto routes = KernelRoutes();
-        return std::find(routes.begin(), routes.end(), route) != routes.end();
+        ResetNamespace();
     }
 };
