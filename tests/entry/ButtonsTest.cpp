@@ -37,6 +37,11 @@ struct ButtonCase {
     std::vector<std::string> commands; // patterns: "*" stands for the looked-up gateway or index
 };
 
+void PrintTo(const ButtonCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 const Texts kFull = {"10", "0", "0", "0", "255", "0", "0", "0", "1"};
 const Texts kEmpty = {"", "", "", "", "", "", "", "", "1"};
 const char *const kAdd = "route ADD 10.0.0.0 MASK 255.0.0.0 * METRIC 1 IF *";

@@ -30,6 +30,11 @@ struct RuleCase {
     const char *selected = nullptr; // the focus field's selection, when it matters
 };
 
+void PrintTo(const RuleCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 const Texts kEmpty = {"", "", "", "", "", "", "", "", "1"};
 
 const RuleCase kRuleCases[] = {
