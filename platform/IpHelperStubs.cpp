@@ -3,10 +3,6 @@
 
 #include <cstdio>
 
-namespace net {
-std::unique_ptr<NetworkSource> MakeLiveSource() { return std::make_unique<FixtureSource>(); }
-}
-
 DWORD GetAdaptersInfo(IP_ADAPTER_INFO *, ULONG *) { return ERROR_NOT_SUPPORTED; }
 DWORD GetAdaptersAddresses(ULONG, ULONG, void *, IP_ADAPTER_ADDRESSES *, ULONG *) { return ERROR_NOT_SUPPORTED; }
 DWORD GetIfTable(MIB_IFTABLE *, ULONG *, BOOL) { return ERROR_NOT_SUPPORTED; }

@@ -1,0 +1,266 @@
+// The live source against the kernel of a private network namespace
+// (veth0 192.0.2.1/24 with a default route via 192.0.2.254, its peer veth1).
+#include "LiveSource.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <arpa/inet.h>
+#include <net/if.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+std::string Output(const std::string &command)
+{
+    std::string text;
+    if (FILE *pipe = popen(command.c_str(), "r")) {
+        char chunk[4096];
+        size_t got;
+        while ((got = fread(chunk, 1, sizeof chunk, pipe)) > 0)
+            text.append(chunk, got);
+        pclose(pipe);
+    }
+    return text;
+}
+
+QJsonArray Json(const std::string &command)
+{
+    return QJsonDocument::fromJson(QByteArray::fromStdString(Output(command))).array();
+}
+
+std::string Text(DWORD address)
+{
+    char text[INET_ADDRSTRLEN];
+    in_addr in{address};
+    return inet_ntop(AF_INET, &in, text, sizeof text);
+}
+
+DWORD Mask(int prefix)
+{
+    return prefix == 0 ? 0 : htonl(~0u << (32 - prefix));
+}
+
+class LiveSourceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (const char *reason = std::getenv("TRELLITH_NETNS_SKIP"))
+            GTEST_SKIP() << reason;
+        // Never change the routes of the machine this runs on.
+        if (!std::getenv("TRELLITH_NETNS"))
+            GTEST_SKIP() << "not inside the private test namespace";
+    }
+    static void Ip(const std::string &args)
+    {
+        std::string command = "ip " + args;
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+    static const net::Adapter *FindAdapter(const net::Snapshot &s, const std::string &name)
+    {
+        auto found = std::find_if(s.adapters.begin(), s.adapters.end(), [&](const auto &a) { return a.name == name; });
+        return found == s.adapters.end() ? nullptr : &*found;
+    }
+    static bool HasRoute(const net::Snapshot &s, const char *destination)
+    {
+        return std::any_of(s.routes.begin(), s.routes.end(),
+                           [&](const net::RouteRow &r) { return Text(r.destination) == destination; });
+    }
+};
+
+// Row for row what `ip -4 route show` lists for the main table.
+void ExpectRoutesLikeIp(const net::Snapshot &snapshot)
+{
+    QJsonArray expected = Json("ip -j -4 route show table main type unicast");
+    ASSERT_EQ(snapshot.routes.size(), static_cast<size_t>(expected.size()));
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        QJsonObject want = expected[i].toObject();
+        const net::RouteRow &row = snapshot.routes[i];
+        SCOPED_TRACE("row " + std::to_string(i) + ": " + QJsonDocument(want).toJson(QJsonDocument::Compact).toStdString());
+        QString dst = want["dst"].toString();
+        std::string destination = "0.0.0.0";
+        int prefix = 0;
+        if (dst != "default") {
+            auto parts = dst.split('/');
+            destination = parts[0].toStdString();
+            prefix = parts.size() > 1 ? parts[1].toInt() : 32;
+        }
+        EXPECT_EQ(Text(row.destination), destination);
+        EXPECT_EQ(row.mask, Mask(prefix));
+        QJsonObject hop = want.contains("nexthops") ? want["nexthops"].toArray()[0].toObject() : want;
+        EXPECT_EQ(Text(row.nextHop), hop.contains("gateway") ? hop["gateway"].toString().toStdString() : "0.0.0.0");
+        EXPECT_EQ(row.ifIndex, if_nametoindex(hop["dev"].toString().toStdString().c_str()));
+        EXPECT_EQ(row.metric, static_cast<DWORD>(want["metric"].toInt(0)));
+    }
+}
+
+TEST_F(LiveSourceTest, RoutesMatchIpRouteShowRowForRow)
+{
+    Ip("route add 10.1.0.0/16 via 192.0.2.10");
+    Ip("route add 10.2.3.4/32 dev veth0 metric 5");
+    Ip("route add 10.3.0.0/24 via 192.0.2.11 metric 100");
+    Ip("route add 10.0.0.0/8 nexthop via 192.0.2.12 nexthop via 192.0.2.13");
+    Ip("route add default via 192.0.2.253 metric 50");
+    Ip("route add blackhole 10.4.0.0/16");       // not unicast: not listed
+    Ip("route add 10.5.0.0/16 via 192.0.2.14 table 100"); // not the main table
+
+    net::LiveSource source;
+    const net::Snapshot &snapshot = source.current();
+    ExpectRoutesLikeIp(snapshot);
+    EXPECT_TRUE(HasRoute(snapshot, "10.2.3.4"));
+    EXPECT_FALSE(HasRoute(snapshot, "10.4.0.0"));
+    EXPECT_FALSE(HasRoute(snapshot, "10.5.0.0"));
+
+    Ip("route del 10.1.0.0/16");
+    Ip("route del 10.2.3.4/32");
+    Ip("route del 10.3.0.0/24");
+    Ip("route del 10.0.0.0/8");
+    Ip("route del default via 192.0.2.253 metric 50");
+    Ip("route del blackhole 10.4.0.0/16");
+    Ip("route del 10.5.0.0/16 table 100");
+}
+
+TEST_F(LiveSourceTest, AdaptersAreEveryLinkButLoopback)
+{
+    Ip("link add trbr0 type bridge");
+    Ip("link set veth1 alias 'lab uplink'");
+    net::LiveSource source;
+    const net::Snapshot &s = source.current();
+
+    EXPECT_EQ(FindAdapter(s, "lo"), nullptr);
+    const net::Adapter *veth0 = FindAdapter(s, "veth0");
+    const net::Adapter *veth1 = FindAdapter(s, "veth1");
+    const net::Adapter *bridge = FindAdapter(s, "trbr0");
+    ASSERT_TRUE(veth0 && veth1 && bridge);
+    EXPECT_EQ(veth0->index, if_nametoindex("veth0"));
+    EXPECT_EQ(veth0->gateway, "192.0.2.254");
+    EXPECT_EQ(veth0->description, "veth");
+    EXPECT_EQ(veth1->gateway, "0.0.0.0");
+    EXPECT_EQ(veth1->description, "lab uplink");
+    EXPECT_EQ(bridge->description, "bridge");
+    EXPECT_EQ(bridge->gateway, "0.0.0.0");
+    EXPECT_TRUE(std::is_sorted(s.adapters.begin(), s.adapters.end(),
+                               [](const auto &a, const auto &b) { return a.index < b.index; }));
+
+    // The interface table holds loopback too, as interface 1.
+    ASSERT_FALSE(s.interfaces.empty());
+    EXPECT_EQ(s.interfaces.front().index, 1u);
+    EXPECT_EQ(s.interfaces.front().description, "Loopback");
+    EXPECT_EQ(s.interfaces.size(), s.adapters.size() + 1);
+
+    Ip("link set veth1 alias ''");
+    Ip("link del trbr0");
+}
+
+TEST_F(LiveSourceTest, FirstDefaultRouteOfALinkGivesItsGateway)
+{
+    Ip("addr add 198.51.100.1/24 dev veth1");
+    Ip("route add default via 198.51.100.9 dev veth1 metric 10");
+    Ip("route add default via 198.51.100.8 dev veth1 metric 20");
+    net::LiveSource source;
+    const net::Adapter *veth1 = FindAdapter(source.current(), "veth1");
+    ASSERT_NE(veth1, nullptr);
+    EXPECT_EQ(veth1->gateway, "198.51.100.9");
+    EXPECT_EQ(FindAdapter(source.current(), "veth0")->gateway, "192.0.2.254");
+    Ip("addr del 198.51.100.1/24 dev veth1");
+}
+
+TEST_F(LiveSourceTest, LoopbackAddressesComeLast)
+{
+    Ip("addr add 198.51.100.7/24 dev veth1");
+    Ip("addr add 127.0.0.2/8 dev lo");
+    net::LiveSource source;
+    const auto &rows = source.current().addresses;
+
+    // Kernel order for everything but loopback, then loopback in kernel order.
+    std::vector<std::pair<std::string, std::string>> expected, loopback;
+    for (const auto &link : Json("ip -j -4 addr show")) {
+        for (const auto &info : link.toObject()["addr_info"].toArray()) {
+            auto row = std::make_pair(info.toObject()["local"].toString().toStdString(),
+                                      Text(Mask(info.toObject()["prefixlen"].toInt())));
+            (link.toObject()["ifname"].toString() == "lo" ? loopback : expected).push_back(row);
+        }
+    }
+    expected.insert(expected.end(), loopback.begin(), loopback.end());
+    std::vector<std::pair<std::string, std::string>> got;
+    for (const auto &row : rows)
+        got.emplace_back(Text(row.address), Text(row.mask));
+    EXPECT_EQ(got, expected);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_NE(rows.front().index, 1u);
+    EXPECT_EQ(Text(rows.back().address), "127.0.0.2");
+    EXPECT_EQ(rows.back().index, 1u);
+
+    Ip("addr del 198.51.100.7/24 dev veth1");
+    Ip("addr del 127.0.0.2/8 dev lo");
+}
+
+TEST_F(LiveSourceTest, ChangesAreSeenAndQuietCallsCostNoDump)
+{
+    net::LiveSource source;
+    source.current();
+    auto dumps = source.dumpCount();
+    auto generation = source.current().generation;
+    EXPECT_GT(dumps, 0u);
+    for (int i = 0; i < 100; ++i)
+        source.current();
+    EXPECT_EQ(source.dumpCount(), dumps);
+    EXPECT_EQ(source.current().generation, generation);
+
+    Ip("route add 10.7.0.0/16 via 192.0.2.20");
+    EXPECT_TRUE(HasRoute(source.current(), "10.7.0.0"));
+    EXPECT_GT(source.dumpCount(), dumps);
+    EXPECT_GT(source.current().generation, generation);
+    ExpectRoutesLikeIp(source.current());
+
+    dumps = source.dumpCount();
+    source.current();
+    EXPECT_EQ(source.dumpCount(), dumps);
+
+    Ip("route del 10.7.0.0/16");
+    EXPECT_FALSE(HasRoute(source.current(), "10.7.0.0"));
+}
+
+TEST_F(LiveSourceTest, RoutesGoneWithTheirAddressAreGone)
+{
+    // The kernel drops routes through a removed address without a route notification.
+    Ip("addr add 198.18.0.1/24 dev veth1");
+    Ip("route add 10.9.0.0/16 via 198.18.0.2");
+    net::LiveSource source;
+    EXPECT_TRUE(HasRoute(source.current(), "10.9.0.0"));
+    Ip("addr del 198.18.0.1/24 dev veth1");
+    EXPECT_FALSE(HasRoute(source.current(), "10.9.0.0"));
+    ExpectRoutesLikeIp(source.current());
+}
+
+TEST_F(LiveSourceTest, LinkChangesShowInTheNextAnswer)
+{
+    net::LiveSource source;
+    auto count = source.current().adapters.size();
+    Ip("link add trdummy type veth peer name trdummy1");
+    EXPECT_EQ(source.current().adapters.size(), count + 2);
+    EXPECT_NE(FindAdapter(source.current(), "trdummy"), nullptr);
+    Ip("link del trdummy");
+    EXPECT_EQ(source.current().adapters.size(), count);
+}
+
+TEST_F(LiveSourceTest, Ipv6DisabledLinkIsNotAnIpv6Adapter)
+{
+    ASSERT_EQ(std::system("sysctl -q -w net.ipv6.conf.veth1.disable_ipv6=1"), 0);
+    net::LiveSource source;
+    const net::Adapter *veth0 = FindAdapter(source.current(), "veth0");
+    const net::Adapter *veth1 = FindAdapter(source.current(), "veth1");
+    ASSERT_TRUE(veth0 && veth1);
+    EXPECT_TRUE(veth0->hasIpv6);
+    EXPECT_FALSE(veth1->hasIpv6);
+    ASSERT_EQ(std::system("sysctl -q -w net.ipv6.conf.veth1.disable_ipv6=0"), 0);
+}
+
+} // namespace
