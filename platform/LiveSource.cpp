@@ -12,6 +12,10 @@ namespace net {
 namespace {
 // Host name and resolver files give no notification; they are re-read at most this often.
 constexpr auto kParamsInterval = std::chrono::seconds(1);
+// A system call costs microseconds here, and a route listing asks once or twice
+// per route, so answers within this long of the last check reuse it. Anything
+// that changed before then, including a route tool that has finished, is seen.
+constexpr auto kCheckInterval = std::chrono::milliseconds(1);
 
 std::string AddressText(DWORD address)
 {
@@ -33,13 +37,14 @@ struct LiveSource::State {
     live::RouteDump routes;
     Snapshot snapshot;
     unsigned long long dumps = 0;
+    std::chrono::steady_clock::time_point checked;
     std::chrono::steady_clock::time_point paramsRead;
-    bool paramsEverRead = false;
+    bool everChecked = false;
 
     void readLinks();
     void readRoutes();
     void placeGateways();
-    bool readParams();
+    bool readParams(std::chrono::steady_clock::time_point now);
 };
 
 void LiveSource::State::readLinks()
@@ -93,12 +98,10 @@ void LiveSource::State::placeGateways()
     }
 }
 
-bool LiveSource::State::readParams()
+bool LiveSource::State::readParams(std::chrono::steady_clock::time_point now)
 {
-    auto now = std::chrono::steady_clock::now();
-    if (paramsEverRead && now - paramsRead < kParamsInterval)
+    if (now - paramsRead < kParamsInterval)
         return false;
-    paramsEverRead = true;
     paramsRead = now;
     NetworkParams params = live::ReadNetworkParams(paths);
     bool changed = params.hostName != snapshot.params.hostName || params.domainName != snapshot.params.domainName ||
@@ -120,6 +123,12 @@ LiveSource::~LiveSource() = default;
 const Snapshot &LiveSource::current()
 {
     State &s = *state_;
+    auto now = std::chrono::steady_clock::now();
+    if (s.everChecked && now - s.checked < kCheckInterval)
+        return s.snapshot;
+    s.everChecked = true;
+    s.checked = now;
+
     auto changes = s.watcher.drain();
     if (changes.links) {
         // A link or address going away takes routes with it without a route notification.
@@ -140,7 +149,7 @@ const Snapshot &LiveSource::current()
     }
     if (changed)
         s.placeGateways();
-    if (s.readParams())
+    if (s.readParams(now))
         changed = true;
     if (changed)
         ++s.snapshot.generation;

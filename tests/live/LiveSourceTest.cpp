@@ -264,3 +264,81 @@ TEST_F(LiveSourceTest, Ipv6DisabledLinkIsNotAnIpv6Adapter)
 }
 
 } // namespace
+
+namespace {
+
+// The system file is read through glibc's resolver; a private mount hides the real one.
+class SystemResolverTest : public LiveSourceTest {
+protected:
+    void SetUp() override
+    {
+        LiveSourceTest::SetUp();
+        if (IsSkipped())
+            return;
+        dir_ = "/tmp/trellith-resolver-" + std::to_string(getpid());
+        ASSERT_EQ(std::system(("mkdir -p " + dir_).c_str()), 0);
+    }
+    void TearDown() override
+    {
+        if (mounted_)
+            std::system("umount /etc/resolv.conf");
+        if (!dir_.empty())
+            std::system(("rm -rf " + dir_).c_str());
+    }
+    void UseResolvConf(const std::string &text)
+    {
+        Write(dir_ + "/resolv.conf", text);
+        if (!mounted_) {
+            ASSERT_EQ(std::system(("mount --bind " + dir_ + "/resolv.conf /etc/resolv.conf").c_str()), 0);
+            mounted_ = true;
+        }
+    }
+    static void Write(const std::string &path, const std::string &text)
+    {
+        FILE *file = std::fopen(path.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fputs(text.c_str(), file);
+        std::fclose(file);
+    }
+    net::NetworkParams ParamsWithUpstream(const std::string &upstream)
+    {
+        net::LiveSource::Files files;
+        files.resolvedUpstream = dir_ + "/upstream.conf";
+        Write(files.resolvedUpstream, upstream);
+        net::LiveSource source(files);
+        return source.current().params;
+    }
+
+    std::string dir_;
+    bool mounted_ = false;
+};
+
+TEST_F(SystemResolverTest, FirstNameServerAndSearchDomain)
+{
+    UseResolvConf("search lab.example other.example\nnameserver 192.0.2.53\nnameserver 192.0.2.54\n");
+    auto params = ParamsWithUpstream("nameserver 198.51.100.1\n");
+    ASSERT_FALSE(params.dnsServers.empty());
+    EXPECT_EQ(params.dnsServers.front(), "192.0.2.53");
+    std::string host = Output("hostname");
+    host.erase(host.find_last_not_of('\n') + 1);
+    EXPECT_EQ(params.hostName, host.substr(0, host.find('.')));
+    if (host.find('.') == std::string::npos) {
+        EXPECT_EQ(params.domainName, "lab.example");
+    }
+}
+
+TEST_F(SystemResolverTest, StubOnlyNamesTheUpstreamServer)
+{
+    UseResolvConf("nameserver 127.0.0.53\noptions edns0 trust-ad\n");
+    auto params = ParamsWithUpstream("# upstream\nnameserver 198.51.100.1\n");
+    EXPECT_EQ(params.dnsServers, std::vector<std::string>{"198.51.100.1"});
+}
+
+TEST_F(SystemResolverTest, NoNameServerLineMeansNone)
+{
+    // glibc itself would report 127.0.0.1 here.
+    UseResolvConf("search lab.example\n");
+    EXPECT_TRUE(ParamsWithUpstream("nameserver 198.51.100.1\n").dnsServers.empty());
+}
+
+} // namespace
