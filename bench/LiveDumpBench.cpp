@@ -4,17 +4,32 @@
 // one answer while nothing changed.
 #include "LiveSource.h"
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 
 namespace {
+double CpuMilliseconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto ms = [](const timeval &t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// Wall time; the process's own CPU time (user and kernel) goes to stdout beside it,
+// since on a busy machine the wall time mostly measures the wait for a core.
 double MillisecondsOf(const std::function<void()> &work)
 {
+    const double cpu = CpuMilliseconds();
     const auto start = std::chrono::steady_clock::now();
     work();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::printf("cpu_ms %.1f\n", CpuMilliseconds() - cpu);
+    return wall;
 }
 } // namespace
 

@@ -82,6 +82,8 @@ void LiveSource::State::readLinks()
 void LiveSource::State::readRoutes()
 {
     ++dumps;
+    // Room for the table as it was and some growth, so a large dump does not reallocate.
+    routes.routes.reserve(snapshot.routes.size() + snapshot.routes.size() / 8);
     if (!netlink.dumpRoutes(routes))
         return;
     routesStale = false;
