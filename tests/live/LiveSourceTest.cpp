@@ -342,3 +342,48 @@ TEST_F(SystemResolverTest, NoNameServerLineMeansNone)
 }
 
 } // namespace
+
+namespace {
+
+// Re-dumps of an address table that spans many messages, while other
+// addresses keep coming and going: every answer holds each steady address
+// exactly once, never a row kept from an earlier dump.
+TEST_F(LiveSourceTest, RedumpsDuringChangesStayWhole)
+{
+    const int steady = 1500;
+    std::string batch = "/tmp/trellith-addrs-" + std::to_string(getpid());
+    {
+        FILE *file = std::fopen(batch.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        for (int i = 0; i < steady; ++i)
+            std::fprintf(file, "addr add 198.19.%d.%d/32 dev veth1\n", i / 250, i % 250 + 1);
+        std::fclose(file);
+    }
+    Ip("-batch " + batch);
+    std::string churn = "while :; do ip addr add 198.18.9.9/32 dev veth0; ip addr del 198.18.9.9/32 dev veth0; done";
+    FILE *churner = popen(("sh -c '" + churn + "' >/dev/null 2>&1 & echo $!").c_str(), "r");
+    ASSERT_NE(churner, nullptr);
+    int pid = 0;
+    ASSERT_EQ(std::fscanf(churner, "%d", &pid), 1);
+    pclose(churner);
+
+    net::LiveSource source;
+    for (int round = 0; round < 40; ++round) {
+        std::system("ip addr add 198.18.9.10/32 dev veth0; ip addr del 198.18.9.10/32 dev veth0");
+        std::vector<DWORD> steadyRows;
+        for (const auto &row : source.current().addresses) {
+            const auto *b = reinterpret_cast<const unsigned char *>(&row.address);
+            if (b[0] == 198 && b[1] == 19)
+                steadyRows.push_back(row.address);
+        }
+        std::sort(steadyRows.begin(), steadyRows.end());
+        EXPECT_EQ(steadyRows.size(), static_cast<size_t>(steady)) << "round " << round;
+        EXPECT_EQ(std::adjacent_find(steadyRows.begin(), steadyRows.end()), steadyRows.end()) << "round " << round;
+    }
+    std::system(("kill " + std::to_string(pid)).c_str());
+    std::system(("sed -i 's/^addr add/addr del/' " + batch).c_str());
+    Ip("-batch " + batch);
+    std::remove(batch.c_str());
+}
+
+} // namespace
