@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -167,6 +168,22 @@ TEST_F(PanelKeys, TheKeyHandlerIsOnTheTwelvePanelControlsOnly)
         EXPECT_TRUE(dialogs.shown.empty()) << control->objectName().toStdString();
     }
     EXPECT_TRUE(recorder.lines().empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PanelKeys, EnterOnTheNoticesCloseButtonPressesItAndAddsNothing)
+{
+    preset(kEmpty);
+    form().Panel1->show();
+    int presses = 0;
+    QObject::connect(form().BitBtn3, &QAbstractButton::clicked, [&presses] { ++presses; });
+    form().BitBtn3->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(presses, 1);
+    EXPECT_TRUE(dialogs.shown.empty());
 }
 
 } // namespace
