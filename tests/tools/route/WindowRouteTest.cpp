@@ -1,9 +1,11 @@
-// Add Route and Delete Route of the real window, run through RunCommand with
-// the real route tool, against the namespace's kernel table and the store.
+// Add Route and Delete Route of the real window over the live network source,
+// run through RunCommand with the real route tool, against the namespace's
+// kernel table and the store.
 #include "ToolRun.h"
 
 #include "routes/RouteWindow.h"
 
+#include "NetworkSource.h"
 #include "netinfo/AdapterLookups.h"
 #include "routes/CommandRunner.h"
 #include "routes/RouteCommands.h"
@@ -11,6 +13,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+
+#include <algorithm>
 
 namespace {
 
@@ -21,19 +25,36 @@ protected:
         if (const std::string reason = NamespaceSkipReason(); !reason.empty())
             GTEST_SKIP() << reason;
         ResetNamespace();
-        addAdapter(if_nametoindex("veth0"), "veth0", "192.0.2.254");
-        if (IndexOfFriendlyName("veth0") != if_nametoindex("veth0"))
+        live_ = net::MakeLiveSource();
+        net::SetSource(live_.get());
+        if (IndexOfFriendlyName("veth0") != if_nametoindex("veth0") || GatewayOfIndex(if_nametoindex("veth0")) != "192.0.2.254")
             GTEST_SKIP() << "the adapter look-ups do not answer from the network source yet";
+        ULONG size = 0;
+        if (GetIpForwardTable(nullptr, &size, 0) == ERROR_NOT_SUPPORTED)
+            GTEST_SKIP() << "the forward table does not answer from the network source yet";
         TForm1 &form = window();
         SetPersistentStorePath(TRELLITH_ROUTE_STORE);
         SetCommandSearchDirectory(std::filesystem::path(TRELLITH_ROUTE_TOOL).parent_path().string());
-        // The interface list names the fixture's adapters; where it has not, the name is put in.
+        // The interface list names the adapters; where it has not, the name is put in.
         if (form.ComboBox1->findText(QStringLiteral("veth0")) < 0)
             form.ComboBox1->addItem(QStringLiteral("veth0"));
         form.ComboBox1->setCurrentIndex(form.ComboBox1->findText(QStringLiteral("veth0")));
         ASSERT_EQ(form.ComboBox1->currentText(), QStringLiteral("veth0"));
     }
-    void TearDown() override { SetCommandSearchDirectory({}); }
+    void TearDown() override
+    {
+        SetCommandSearchDirectory({});
+        UseFixtureNetwork();
+    }
+
+    // Whether the active list has a row for this route, whatever its interface text.
+    bool activeListHas(const std::string &route)
+    {
+        const std::vector<std::string> rows = RowsOf(window().ListView2);
+        return std::ranges::any_of(rows, [&](const std::string &row) { return row.starts_with(route + "|"); });
+    }
+
+    std::unique_ptr<net::NetworkSource> live_;
 
     void enter(const QStringList &destination, const QStringList &mask, const QString &metric, bool persistent)
     {
@@ -54,10 +75,12 @@ TEST_F(WindowRoutes, APersistentRouteAddedAndDeletedFromTheWindow)
     AddRoute();
     EXPECT_TRUE(HasRoute("10.0.0.0/8 via 192.0.2.254 dev veth0 proto static metric 1"));
     EXPECT_EQ(RowsOf(window().ListView1), (std::vector<std::string>{"10.0.0.0|255.0.0.0|192.0.2.254|veth0"}));
+    EXPECT_TRUE(activeListHas("10.0.0.0|255.0.0.0|192.0.2.254"));
 
     DeleteRoute();
     EXPECT_FALSE(HasRoute("10.0.0.0/8 via 192.0.2.254 dev veth0 proto static metric 1"));
     EXPECT_TRUE(RowsOf(window().ListView1).empty());
+    EXPECT_FALSE(activeListHas("10.0.0.0|255.0.0.0|192.0.2.254"));
     EXPECT_EQ(StoreText(), "");
 }
 
@@ -66,6 +89,7 @@ TEST_F(WindowRoutes, ATemporaryRouteStaysOutOfTheStore)
     enter({"198", "51", "100", "0"}, {"255", "255", "255", "0"}, "7", false);
     AddRoute();
     EXPECT_TRUE(HasRoute("198.51.100.0/24 via 192.0.2.254 dev veth0 proto static metric 7"));
+    EXPECT_TRUE(activeListHas("198.51.100.0|255.255.255.0|192.0.2.254"));
     EXPECT_TRUE(RowsOf(window().ListView1).empty());
     EXPECT_EQ(StoreText(), "");
 }
