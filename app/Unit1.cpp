@@ -10,6 +10,7 @@
 #include "netinfo/InterfaceList.h"
 #include "netinfo/IpConfiguration.h"
 #include "routes/RouteLists.h"
+#include "update/Download.h"
 #include "update/UpdateCheck.h"
 #include "update/VersionFile.h"
 
@@ -45,9 +46,11 @@ TForm1::TForm1(QWidget *Owner) : QMainWindow(Owner)
     Application->Title = title;
     // 9. The local version file.
     WriteVersionFile(digits);
-    // 10. The update check.
+    // 10. The update check. The HTTP client is set up before any thread uses it.
+    InitHttpClient();
     UpdateThreadHandle.store(nullptr);
     UpdateThreadHandle.store(BeginThread(UpdateCheckThread, nullptr));
+    UpdateThreadHandleStored();
 }
 
 TForm1::~TForm1() = default;

@@ -3,3 +3,5 @@
 
 // The body of the update thread: one version check. Returns 0.
 DWORD UpdateCheckThread(void *);
+// Called by the window once it has stored the thread's handle.
+void UpdateThreadHandleStored();

@@ -4,7 +4,7 @@
 
 namespace {
 
-std::mutex urlMutex;
+std::mutex settingsMutex;
 
 std::string &Url()
 {
@@ -12,16 +12,34 @@ std::string &Url()
     return url;
 }
 
+DownloadLimits &Limits()
+{
+    static DownloadLimits limits;
+    return limits;
+}
+
 } // namespace
 
 std::string UpdateUrl()
 {
-    std::lock_guard lock(urlMutex);
+    std::lock_guard lock(settingsMutex);
     return Url();
 }
 
 void SetUpdateUrlForTests(const std::string &url)
 {
-    std::lock_guard lock(urlMutex);
+    std::lock_guard lock(settingsMutex);
     Url() = url;
+}
+
+DownloadLimits UpdateLimits()
+{
+    std::lock_guard lock(settingsMutex);
+    return Limits();
+}
+
+void SetUpdateLimitsForTests(const DownloadLimits &limits)
+{
+    std::lock_guard lock(settingsMutex);
+    Limits() = limits;
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "update/Download.h"
+
 #include <string>
 
 // Where the update check fetches the published version from. The program
@@ -6,3 +8,8 @@
 std::string UpdateUrl();
 // Replaces the address for the rest of the process (tests only).
 void SetUpdateUrlForTests(const std::string &Url);
+
+// The time and size limits of the check's download.
+DownloadLimits UpdateLimits();
+// Replaces them for the rest of the process (tests only, to keep them short).
+void SetUpdateLimitsForTests(const DownloadLimits &Limits);

@@ -1,0 +1,94 @@
+#pragma once
+// A main window whose update check talks to a local server and keeps its
+// version files in a private directory.
+#include "support/ClosedPort.h"
+#include "support/DialogRecorder.h"
+#include "support/FormFixture.h"
+#include "support/LocalHttpServer.h"
+
+#include "ExePath.h"
+#include "update/UpdateFiles.h"
+#include "update/UpdateUrl.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+
+inline const std::string VersionPath = "/products/trellith/update.dat";
+
+inline std::string ReadAll(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteAll(const std::string &path, const std::string &text)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+inline void PointCheckAtClosedPort()
+{
+    SetUpdateUrlForTests("http://127.0.0.1:" + std::to_string(ClosedLocalPort()) + VersionPath);
+}
+
+class UpdateWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(programDir.isValid());
+        SetProgramDirectoryForTests(dir());
+        SetUpdateUrlForTests(server.url(VersionPath));
+        SetUpdateLimitsForTests({2000, 5000, 64 * 1024});
+    }
+
+    void TearDown() override
+    {
+        form.reset();
+        PointCheckAtClosedPort();
+        SetUpdateLimitsForTests({});
+        SetProgramDirectoryForTests(ExecutableDirectory());
+    }
+
+    std::string dir() const { return programDir.path().toStdString(); }
+    std::string file(const std::string &name) const { return dir() + "/" + name; }
+
+    // Starts the window while the server holds its answer, so the test can
+    // set the local version file before the check compares.
+    void StartHeld()
+    {
+        server.hold();
+        form.emplace();
+    }
+
+    // Lets the check finish and handles what it sent to the window.
+    void FinishCheck()
+    {
+        server.release();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (*form)->UpdateThreadHandle.load() == nullptr; }, 10000));
+        QCoreApplication::processEvents();
+    }
+
+    // One whole check: local version file, published reply.
+    void Check(const std::string &local, const HttpReply &published)
+    {
+        server.reply(VersionPath, published);
+        StartHeld();
+        WriteAll(file("update.dat"), local);
+        FinishCheck();
+    }
+
+    bool NoticeShown() const { return !(*form)->Panel1->isHidden(); }
+
+    QTemporaryDir programDir;
+    LocalHttpServer server;
+    DialogRecorder dialogs;
+    std::optional<FormHolder> form;
+};

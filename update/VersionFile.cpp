@@ -1,0 +1,18 @@
+#include "update/VersionFile.h"
+
+#include "app/Dialogs.h"
+#include "update/UpdateFiles.h"
+
+#include <cstdio>
+
+void WriteVersionFile(const std::string &Digits)
+{
+    const std::string path = UpdateFilePath("update.dat");
+    std::FILE *file = std::fopen(path.c_str(), "w");
+    if (!file) {
+        ShowMessage(QStringLiteral("Cannot open file update.dat"));
+        return;
+    }
+    std::fputs(Digits.c_str(), file);
+    std::fclose(file);
+}
