@@ -10,7 +10,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <cstring>
@@ -75,11 +74,6 @@ void TForm1::AttachUpdateNotice()
     BitBtn3->setIconSize(QSize(13, 13));
     BitBtn3->setGeometry(8, 0, 17, 17);
     connect(BitBtn3, &QAbstractButton::clicked, this, [this] { BitBtn3Click(BitBtn3); });
-    // The window's cancel button: Esc presses it, but only while it can be
-    // seen, so with the panel hidden Esc goes on to the focused control.
-    auto *cancel = new QShortcut(QKeySequence(Qt::Key_Escape), BitBtn3);
-    cancel->setContext(Qt::WindowShortcut);
-    connect(cancel, &QShortcut::activated, BitBtn3, &QAbstractButton::click);
 
     Label10->setGeometry(8, 16, 110, 22);
     SetTextColor(Label10, Qt::black);
