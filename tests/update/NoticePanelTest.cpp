@@ -1,0 +1,178 @@
+#include "support/FormFixture.h"
+
+#include "app/Controls.h"
+#include "app/Messages.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QUrl>
+
+#include <vector>
+
+namespace {
+
+void Send(TForm1 &form, unsigned number, const char *text)
+{
+    TMessage message;
+    message.Msg = number;
+    message.LParam = reinterpret_cast<std::intptr_t>(text);
+    TMessageEvent event(message);
+    QCoreApplication::sendEvent(&form, &event);
+}
+
+class NoticePanel : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        form->resize(768, 596);
+        form->show();
+        QApplication::setActiveWindow(&*form);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&*form));
+    }
+
+    void ShowNotice()
+    {
+        Send(*form, WM_USER, "UpdateTrellith");
+        ASSERT_FALSE(form->Panel1->isHidden());
+        QCoreApplication::processEvents();
+    }
+
+    FormHolder form;
+};
+
+// Records the addresses the desktop is asked to open, instead of opening them.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    UrlRecorder() { QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "open"); }
+    ~UrlRecorder() override { QDesktopServices::unsetUrlHandler(QStringLiteral("http")); }
+    std::vector<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened.push_back(url); }
+};
+
+} // namespace
+
+TEST_F(NoticePanel, HiddenAtStart)
+{
+    EXPECT_TRUE(form->Panel1->isHidden());
+}
+
+TEST_F(NoticePanel, OnlyTheExactTextShowsIt)
+{
+    for (const char *text : {"updatetrellith", "UpdateTrellith ", "UpdateTrellit", "UPDATETRELLITH", "", static_cast<const char *>(nullptr)}) {
+        Send(*form, WM_USER, text);
+        EXPECT_TRUE(form->Panel1->isHidden()) << (text ? text : "(null)");
+    }
+    Send(*form, WM_USER + 1, "UpdateTrellith");
+    EXPECT_TRUE(form->Panel1->isHidden());
+    Send(*form, WM_USER, "UpdateTrellith");
+    EXPECT_FALSE(form->Panel1->isHidden());
+    Send(*form, WM_USER, "UpdateTrellith");
+    EXPECT_FALSE(form->Panel1->isHidden());
+}
+
+TEST_F(NoticePanel, TakesTheBottomOfTheRightPaneAndLeavesTheGroupsWhole)
+{
+    QWidget *pane = form->Panel1->parentWidget();
+    const int fullHeight = form->Panel4->height();
+    ShowNotice();
+    const QRect panel = form->Panel1->geometry();
+    EXPECT_EQ(panel.height(), 84);
+    EXPECT_EQ(panel.bottom(), pane->height() - 1);
+    EXPECT_EQ(panel.left(), 0);
+    EXPECT_EQ(panel.width(), pane->width());
+    EXPECT_EQ(form->Panel4->height(), fullHeight - 84);
+    EXPECT_EQ(form->GroupBox2->height(), 113);
+    EXPECT_EQ(form->GroupBox5->height(), 276);
+    const QRect groups = QRect(form->GroupBox2->mapTo(pane, QPoint(0, 0)), form->GroupBox2->size())
+                             .united(QRect(form->GroupBox5->mapTo(pane, QPoint(0, 0)), form->GroupBox5->size()));
+    EXPECT_LE(groups.bottom(), panel.top());
+
+    form->BitBtn3->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->Panel4->height(), fullHeight);
+}
+
+TEST_F(NoticePanel, ContentsSitWhereTheyShould)
+{
+    ShowNotice();
+    EXPECT_EQ(form->Label10->text(), QStringLiteral("New Version!"));
+    EXPECT_EQ(form->Label10->geometry(), QRect(8, 16, 110, 22));
+    EXPECT_EQ(form->Label9->text(), QStringLiteral(TRELLITH_MAKER_URL));
+    EXPECT_EQ(form->Label9->geometry(), QRect(8, 44, 139, 19));
+    EXPECT_TRUE(form->Label9->font().underline());
+    EXPECT_EQ(form->Label9->cursor().shape(), Qt::PointingHandCursor);
+    // Panel2 across the top, Panel3 at its right end holding the button.
+    EXPECT_EQ(form->Panel2->height(), 16);
+    EXPECT_EQ(form->Panel2->width(), form->Panel1->contentsRect().width());
+    EXPECT_EQ(form->Panel2->y(), form->Panel1->contentsRect().top());
+    EXPECT_EQ(form->Panel3->width(), 33);
+    EXPECT_EQ(form->Panel3->geometry().right(), form->Panel2->width() - 1);
+    EXPECT_EQ(form->BitBtn3->geometry(), QRect(8, 0, 17, 17));
+}
+
+TEST_F(NoticePanel, CloseButtonIsARedCrossWithAGreyDisabledTwin)
+{
+    EXPECT_TRUE(form->BitBtn3->text().isEmpty());
+    const QIcon icon = form->BitBtn3->icon();
+    const QImage normal = icon.pixmap(QSize(16, 16), QIcon::Normal).toImage();
+    const QImage disabled = icon.pixmap(QSize(16, 16), QIcon::Disabled).toImage();
+    auto count = [](const QImage &image, auto match) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += match(image.pixelColor(x, y)) ? 1 : 0;
+        return n;
+    };
+    auto red = [](const QColor &c) { return c.alpha() > 128 && c.red() > 180 && c.green() < 80 && c.blue() < 80; };
+    auto grey = [](const QColor &c) { return c.alpha() > 64 && std::abs(c.red() - c.green()) < 16 && std::abs(c.green() - c.blue()) < 16; };
+    // Red in the middle of the cross and on both strokes, clear in the corners.
+    EXPECT_TRUE(red(normal.pixelColor(8, 8)));
+    EXPECT_TRUE(red(normal.pixelColor(5, 5)));
+    EXPECT_TRUE(red(normal.pixelColor(11, 5)));
+    EXPECT_EQ(normal.pixelColor(0, 0).alpha(), 0);
+    EXPECT_EQ(normal.pixelColor(8, 1).alpha(), 0);
+    // The disabled image is an outline: grey edges, an empty inside, no red.
+    EXPECT_GT(count(disabled, grey), 10);
+    EXPECT_EQ(count(disabled, red), 0);
+    EXPECT_LT(disabled.pixelColor(8, 8).alpha(), 64);
+}
+
+TEST_F(NoticePanel, TheRedCrossHidesIt)
+{
+    ShowNotice();
+    QTest::mouseClick(form->BitBtn3, Qt::LeftButton);
+    EXPECT_TRUE(form->Panel1->isHidden());
+}
+
+TEST_F(NoticePanel, EscHidesItAndGoesNoFurther)
+{
+    // The combo box has no Esc handler of its own, so a missed key would
+    // leave the panel showing rather than end this test program.
+    ShowNotice();
+    form->ComboBox1->setFocus();
+    QTest::keyClick(form->ComboBox1, Qt::Key_Escape);
+    EXPECT_TRUE(form->Panel1->isHidden());
+}
+
+TEST_F(NoticePanel, TheLinkOpensTheMakersAddressAndTheNoticeStays)
+{
+    UrlRecorder recorder;
+    ShowNotice();
+    QTest::mouseClick(form->Label9, Qt::LeftButton, {}, QPoint(10, 10));
+    ASSERT_EQ(recorder.opened.size(), 1u);
+    EXPECT_EQ(recorder.opened[0], QUrl::fromUserInput(QStringLiteral(TRELLITH_MAKER_URL)));
+    EXPECT_FALSE(form->Panel1->isHidden());
+}
+
+#include "NoticePanelTest.moc"
