@@ -10,7 +10,11 @@ net::FixtureSource &Fixture()
 
 void UseFixtureNetwork()
 {
+    // The generation only ever grows, so nothing kept from an earlier test
+    // passes for current.
+    const unsigned long long generation = Fixture().state.generation;
     Fixture().state = net::Snapshot{};
+    Fixture().state.generation = generation;
     Fixture().forced.clear();
     Fixture().changed();
     net::SetSource(&Fixture());
