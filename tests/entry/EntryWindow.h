@@ -30,7 +30,7 @@ class EntryWindow : public ::testing::Test {
 protected:
     EntryWindow()
     {
-        UseFixtureNetwork();
+        UseTypicalNetwork();
         form_.emplace();
         Form1->show();
         Form1->activateWindow();

@@ -161,6 +161,7 @@ protected:
     void SetUp() override
     {
         writeStore("192.168.5.0,255.255.255.0,192.0.2.254,1\n");
+        addAdapter(2, "eth0", "192.0.2.254");
         window().ListView1->Clear();
         window().ListView1->AddRow("10.0.0.0", "255.0.0.0", "192.168.1.1", "eth0");
         window().ListView1->AddRow("", "", "", "");

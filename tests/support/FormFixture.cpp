@@ -2,6 +2,8 @@
 
 #include "app/Application.h"
 
+#include <arpa/inet.h>
+
 net::FixtureSource &Fixture()
 {
     static net::FixtureSource fixture;
@@ -18,6 +20,23 @@ void UseFixtureNetwork()
     Fixture().forced.clear();
     Fixture().changed();
     net::SetSource(&Fixture());
+}
+
+void UseTypicalNetwork()
+{
+    UseFixtureNetwork();
+    net::Snapshot &state = Fixture().state;
+    net::Adapter eth0;
+    eth0.index = 2;
+    eth0.name = "eth0";
+    eth0.description = "virtio_net Ethernet";
+    eth0.gateway = "192.0.2.254";
+    state.adapters = {eth0};
+    state.interfaces = {{1, "Loopback"}, {2, "virtio_net Ethernet"}};
+    state.addresses = {{inet_addr("192.0.2.1"), inet_addr("255.255.255.0"), 2},
+                       {inet_addr("127.0.0.1"), inet_addr("255.0.0.0"), 1}};
+    state.params.hostName = "host";
+    Fixture().changed();
 }
 
 FormHolder::FormHolder()

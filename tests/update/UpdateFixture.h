@@ -44,6 +44,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(programDir.isValid());
+        UseTypicalNetwork();
         SetProgramDirectoryForTests(dir());
         SetUpdateUrlForTests(server.url(VersionPath));
         SetUpdateLimitsForTests({2000, 5000, 64 * 1024});

@@ -39,7 +39,7 @@ int main(int argc, char **argv)
     defaultHandler = qInstallMessageHandler(DropOffscreenNotice);
     TApplication application(argc, argv);
     Application->Title = QStringLiteral("Trellith");
-    UseFixtureNetwork();
+    UseTypicalNetwork();
     DialogRecorder::InstallDefault();
     CreateForm(Form1);
     Form1->show();
