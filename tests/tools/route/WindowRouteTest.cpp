@@ -27,17 +27,11 @@ protected:
         ResetNamespace();
         live_ = net::MakeLiveSource();
         net::SetSource(live_.get());
-        if (IndexOfFriendlyName("veth0") != if_nametoindex("veth0") || GatewayOfIndex(if_nametoindex("veth0")) != "192.0.2.254")
-            GTEST_SKIP() << "the adapter look-ups do not answer from the network source yet";
-        ULONG size = 0;
-        if (GetIpForwardTable(nullptr, &size, 0) == ERROR_NOT_SUPPORTED)
-            GTEST_SKIP() << "the forward table does not answer from the network source yet";
+        ASSERT_EQ(IndexOfFriendlyName("veth0"), if_nametoindex("veth0"));
+        ASSERT_EQ(GatewayOfIndex(if_nametoindex("veth0")), "192.0.2.254");
         TForm1 &form = window();
         SetPersistentStorePath(TRELLITH_ROUTE_STORE);
         SetCommandSearchDirectory(std::filesystem::path(TRELLITH_ROUTE_TOOL).parent_path().string());
-        // The interface list names the adapters; where it has not, the name is put in.
-        if (form.ComboBox1->findText(QStringLiteral("veth0")) < 0)
-            form.ComboBox1->addItem(QStringLiteral("veth0"));
         form.ComboBox1->setCurrentIndex(form.ComboBox1->findText(QStringLiteral("veth0")));
         ASSERT_EQ(form.ComboBox1->currentText(), QStringLiteral("veth0"));
     }
