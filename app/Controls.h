@@ -1,24 +1,61 @@
 #pragma once
 // The few controls whose behaviour Qt's own widgets do not give as they are.
+#include <QColor>
 #include <QIcon>
+#include <QObject>
 #include <QPushButton>
 #include <QSplitter>
 
+#include <functional>
 #include <vector>
 
-// Two-pane splitter that keeps its bar at a percentage of its size, or at a
-// fixed pixel distance, when resized.
+class QTabWidget;
+
+// Two-pane splitter whose bar stays at a percentage of its size (UsePercent)
+// or at a fixed distance in pixels from the left or top edge when resized.
 class TRzSplitter : public QSplitter {
     Q_OBJECT
 public:
-    using QSplitter::QSplitter;
+    TRzSplitter(Qt::Orientation orientation, QWidget *parent = nullptr);
+
+    // Distance of the bar from the left (or top) edge of the panes.
+    int Position() const;
+    void SetPosition(int pixels);
+    // Keeps the bar at `percent` of the size from now on.
+    void SetPercent(int percent);
+    int Percent() const { return percent_; }
+    bool UsePercent() const { return usePercent_; }
+    // Bar drawn with a few raised bumps in its middle.
+    void SetBumpStyle(bool on) { bumps_ = on; }
+
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+    QSplitterHandle *createHandle() override;
+
+private:
+    int extent() const;
+    void placeBar(int pixels);
+
+    int position_ = 0;
+    int percent_ = 0;
+    bool usePercent_ = false;
+    bool bumps_ = false;
+    bool placing_ = false;
 };
 
-// Button with an image and hot tracking.
+// Button with an image and hot tracking: a frame in HotTrackColor while the
+// mouse is over it, in HighlightColor while it has the focus.
 class TRzBitBtn : public QPushButton {
     Q_OBJECT
 public:
-    using QPushButton::QPushButton;
+    explicit TRzBitBtn(const QString &text, QWidget *parent = nullptr);
+
+    bool HotTrack = true;
+    QColor HotTrackColor{255, 199, 60};
+    QColor HighlightColor{106, 141, 244};
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
 };
 
 // Small button with a two-state glyph and no caption.
@@ -29,11 +66,23 @@ public:
 };
 
 // The window's 16 x 16 images, indexed from 0.
-class TImageList {
+class TImageList : public QObject {
+    Q_OBJECT
 public:
+    using QObject::QObject;
     std::vector<QIcon> Images;
+    int Count() const { return int(Images.size()); }
     QIcon Icon(int index) const
     {
-        return index >= 0 && std::size_t(index) < Images.size() ? Images[std::size_t(index)] : QIcon();
+        return index >= 0 && index < Count() ? Images[std::size_t(index)] : QIcon();
     }
 };
+
+// The image index a control, menu item or tab page shows (-1: none). The
+// icon itself is set from `images` along with it.
+void SetImageIndex(QObject *target, const TImageList *images, int index);
+void SetTabImageIndex(QTabWidget *tabs, QWidget *page, const TImageList *images, int index);
+int ImageIndexOf(const QObject *target);
+
+// Runs `handler` each time `widget` becomes visible (an OnShow event).
+void OnShow(QWidget *widget, std::function<void()> handler);

@@ -2,6 +2,7 @@
 #include "Unit1.h"
 
 #include "Controls.h"
+#include "ImageList.h"
 #include "NMHTTP.h"
 
 #include <QAction>
@@ -9,11 +10,14 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
+#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -24,6 +28,11 @@ QFont TimesFont(int points, bool bold = false)
     QFont font(QStringLiteral("Times New Roman"), points);
     font.setBold(bold);
     return font;
+}
+
+QFont SansFont(int points)
+{
+    return QFont(QStringLiteral("MS Sans Serif"), points);
 }
 
 template <class Widget>
@@ -42,14 +51,57 @@ QLabel *PlacedLabel(QWidget *parent, const char *name, const QString &text, int 
     return label;
 }
 
+void SetTextColor(QWidget *widget, const QColor &color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    widget->setPalette(palette);
+}
+
+// A label that reads as a web link: blue, underlined, hand cursor.
+void MakeLink(QLabel *label)
+{
+    QFont font = label->font();
+    font.setUnderline(true);
+    label->setFont(font);
+    SetTextColor(label, Qt::blue);
+    label->setCursor(Qt::PointingHandCursor);
+    label->adjustSize();
+}
+
 QLineEdit *OctetEdit(QWidget *parent, const char *name, int x, int y, const QString &accessibleName)
 {
     auto *edit = Named(new QLineEdit(parent), name);
     edit->setGeometry(x, y, 25, 21);
     edit->setMaxLength(3);
-    edit->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    edit->setFont(SansFont(8));
     edit->setAccessibleName(accessibleName);
     return edit;
+}
+
+QVBoxLayout *FillingLayout(QWidget *parent, int margin)
+{
+    auto *layout = new QVBoxLayout(parent);
+    layout->setContentsMargins(margin, margin, margin, margin);
+    layout->setSpacing(0);
+    return layout;
+}
+
+QGroupBox *CaptionedBox(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *box = Named(new QGroupBox(caption, parent), name);
+    box->setFont(TimesFont(12, true));
+    box->setAccessibleName(caption);
+    return box;
+}
+
+TListView *List(QWidget *parent, const char *name, const QStringList &columns, const QString &accessibleName)
+{
+    auto *list = Named(new TListView(columns, parent), name);
+    list->setFont(TimesFont(10));
+    list->setAccessibleName(accessibleName);
+    FillingLayout(parent, parent->inherits("QGroupBox") ? 2 : 0)->addWidget(list);
+    return list;
 }
 
 } // namespace
@@ -59,67 +111,118 @@ void TForm1::CreateControls()
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
     setFont(TimesFont(8));
-    resize(768, 596);
 
-    ImageList1 = new TImageList;
+    ImageList1 = LoadImageList(this);
+    setWindowIcon(ProgramIcon());
     NMHTTP1 = new TNMHTTP;
 
     RzSplitter1 = Named(new TRzSplitter(Qt::Horizontal, this), "RzSplitter1");
+    RzSplitter1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    RzSplitter1->setLineWidth(1);
+    RzSplitter1->setHandleWidth(6);
+    RzSplitter1->setAccessibleName(QStringLiteral("Main panes"));
     setCentralWidget(RzSplitter1);
     RzSplitter2 = Named(new TRzSplitter(Qt::Vertical, RzSplitter1), "RzSplitter2");
+    RzSplitter2->setHandleWidth(6);
+    RzSplitter2->SetBumpStyle(true);
+    RzSplitter2->setAccessibleName(QStringLiteral("Interfaces and routes"));
 
-    GroupBox1 = Named(new QGroupBox(QStringLiteral("Interfaces"), RzSplitter2), "GroupBox1");
-    GroupBox1->setFont(TimesFont(12, true));
-    ListView3 = Named(new TListView({QStringLiteral("Index"), QStringLiteral("Name"), QStringLiteral("Description")}, GroupBox1), "ListView3");
-    ListView3->setFont(TimesFont(10));
-    (new QVBoxLayout(GroupBox1))->addWidget(ListView3);
+    // Upper left: the interfaces.
+    GroupBox1 = CaptionedBox(RzSplitter2, "GroupBox1", QStringLiteral("Interfaces"));
+    ListView3 = List(GroupBox1, "ListView3",
+                     {QStringLiteral("Index"), QStringLiteral("Name"), QStringLiteral("Description")},
+                     QStringLiteral("Interfaces"));
+    ListView3->header()->setMinimumSectionSize(50);
+    ListView3->setColumnWidth(0, 50);
+    ListView3->header()->setSectionResizeMode(0, QHeaderView::Fixed);
+    ListView3->setColumnWidth(1, 150);
+    ListView3->header()->setStretchLastSection(true);
 
+    // Lower left: the route lists on two tabs.
     const QStringList routeColumns{QStringLiteral("Destination"), QStringLiteral("Network Mask"),
                                    QStringLiteral("Gateway"), QStringLiteral("Interface")};
     Routes = Named(new QTabWidget(RzSplitter2), "Routes");
     Routes->setFont(TimesFont(12, true));
+    Routes->setAccessibleName(QStringLiteral("Routes"));
     TabSheet3 = Named(new QWidget, "TabSheet3");
-    ListView1 = Named(new TListView(routeColumns, TabSheet3), "ListView1");
-    ListView1->setFont(TimesFont(10));
-    (new QVBoxLayout(TabSheet3))->addWidget(ListView1);
+    TabSheet3->setAccessibleName(QStringLiteral("Persistent Routes"));
+    ListView1 = List(TabSheet3, "ListView1", routeColumns, QStringLiteral("Persistent Routes"));
     TabSheet4 = Named(new QWidget, "TabSheet4");
-    ListView2 = Named(new TListView(routeColumns, TabSheet4), "ListView2");
-    ListView2->setFont(TimesFont(10));
-    (new QVBoxLayout(TabSheet4))->addWidget(ListView2);
+    TabSheet4->setAccessibleName(QStringLiteral("Active Routes"));
+    ListView2 = List(TabSheet4, "ListView2", routeColumns, QStringLiteral("Active Routes"));
     Routes->addTab(TabSheet3, QStringLiteral("Persistent Routes"));
     Routes->addTab(TabSheet4, QStringLiteral("Active Routes"));
+    Routes->setCurrentWidget(TabSheet3);
+    SetTabImageIndex(Routes, TabSheet3, ImageList1, 24);
+    SetTabImageIndex(Routes, TabSheet4, ImageList1, 26);
+    OnShow(TabSheet3, [this] { TabSheet3Show(TabSheet3); });
+    OnShow(TabSheet4, [this] { TabSheet4Show(TabSheet4); });
+    for (TListView *list : {ListView1, ListView2}) {
+        list->header()->setMaximumSectionSize(QWIDGETSIZE_MAX);
+        list->header()->setStretchLastSection(true);
+    }
 
-    auto *rightPane = new QWidget(RzSplitter1);
-    auto *rightLayout = new QVBoxLayout(rightPane);
-    rightLayout->setContentsMargins(0, 0, 0, 0);
-    rightLayout->setSpacing(0);
+    // Right: the IP configuration and the route entry above the update notice.
+    auto *rightPane = Named(new QWidget(RzSplitter1), "RightPane");
+    rightPane->setAccessibleName(QStringLiteral("Configuration and route entry"));
+    auto *rightLayout = FillingLayout(rightPane, 0);
     Panel4 = Named(new QFrame(rightPane), "Panel4");
-    auto *panel4Layout = new QVBoxLayout(Panel4);
-    panel4Layout->setContentsMargins(0, 0, 0, 0);
-    GroupBox2 = Named(new QGroupBox(QStringLiteral("IP Configuration"), Panel4), "GroupBox2");
-    GroupBox2->setFont(TimesFont(12, true));
+    Panel4->setAccessibleName(QStringLiteral("IP configuration and route entry"));
+    auto *panel4Layout = FillingLayout(Panel4, 0);
+    GroupBox2 = CaptionedBox(Panel4, "GroupBox2", QStringLiteral("IP Configuration"));
     GroupBox2->setFixedHeight(113);
     Label13 = PlacedLabel(GroupBox2, "Label13", QStringLiteral("DNS\nIP\nSubnet mask\nHost\nDomain"), 18, 26, TimesFont(10));
+    Label13->setAccessibleName(QStringLiteral("DNS, IP, Subnet mask, Host, Domain"));
     Label14 = PlacedLabel(GroupBox2, "Label14", QString(), 120, 26, TimesFont(10));
-    GroupBox5 = Named(new QGroupBox(QStringLiteral("Add/Delete Route"), Panel4), "GroupBox5");
-    GroupBox5->setFont(TimesFont(12, true));
+    GroupBox5 = CaptionedBox(Panel4, "GroupBox5", QStringLiteral("Add/Delete Route"));
     GroupBox5->setFixedHeight(276);
     panel4Layout->addWidget(GroupBox2);
     panel4Layout->addWidget(GroupBox5);
     panel4Layout->addStretch();
-    rightLayout->addWidget(Panel4);
+    rightLayout->addWidget(Panel4, 1);
 
-    QWidget *g = GroupBox5;
+    CreateEntryPanel(GroupBox5);
+    CreateUpdateNotice(rightPane);
+    rightLayout->addWidget(Panel1);
+
+    RzSplitter1->addWidget(RzSplitter2);
+    RzSplitter1->addWidget(rightPane);
+    RzSplitter1->setStretchFactor(0, 1);
+    RzSplitter1->SetPosition(477);
+    RzSplitter1->SetPercent(63);
+    RzSplitter2->SetPosition(200);
+
+    CreateMenus();
+
+    // 760 x 550 client area below the menu, centred on the desktop.
+    resize(760, 550 + menuBar()->sizeHint().height());
+    if (QScreen *desktop = screen())
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), desktop->availableGeometry()));
+
+    AttachEntryPanel();
+    AttachUpdateNotice();
+}
+
+void TForm1::CreateEntryPanel(QWidget *g)
+{
     Label1 = PlacedLabel(g, "Label1", QStringLiteral("Interface"), 8, 24, TimesFont(12));
     Label2 = PlacedLabel(g, "Label2", QStringLiteral("Destination"), 8, 56, TimesFont(12));
     Label3 = PlacedLabel(g, "Label3", QStringLiteral("Network Mask"), 8, 88, TimesFont(12));
     Label4 = PlacedLabel(g, "Label4", QStringLiteral("Metric"), 8, 120, TimesFont(12));
     Label5 = PlacedLabel(g, "Label5", QStringLiteral("Make Route Persistent"), 8, 152, TimesFont(12));
-    Label11 = PlacedLabel(g, "Label11", QStringLiteral("*"), 116, 24, QFont(QStringLiteral("MS Sans Serif"), 18));
-    Label12 = PlacedLabel(g, "Label12", QStringLiteral("*"), 116, 56, QFont(QStringLiteral("MS Sans Serif"), 18));
+    Label5->setWordWrap(true);
+    Label5->setFixedWidth(180);
+    Label5->adjustSize();
+    Label11 = PlacedLabel(g, "Label11", QStringLiteral("*"), 116, 24, SansFont(18));
+    Label12 = PlacedLabel(g, "Label12", QStringLiteral("*"), 116, 56, SansFont(18));
+    for (QLabel *mark : {Label11, Label12}) {
+        SetTextColor(mark, Qt::red);
+        mark->setAccessibleName(QStringLiteral("Required"));
+    }
     ComboBox1 = Named(new QComboBox(g), "ComboBox1");
     ComboBox1->setGeometry(128, 24, 145, 21);
     ComboBox1->setFont(TimesFont(10));
+    ComboBox1->setEditable(false);
     ComboBox1->setAccessibleName(QStringLiteral("Interface"));
     Edit1 = OctetEdit(g, "Edit1", 128, 56, QStringLiteral("Destination octet 1"));
     Edit2 = OctetEdit(g, "Edit2", 152, 56, QStringLiteral("Destination octet 2"));
@@ -136,29 +239,61 @@ void TForm1::CreateControls()
     CheckBox1->setAccessibleName(QStringLiteral("Make Route Persistent"));
     RzBitBtn1 = Named(new TRzBitBtn(QStringLiteral("Add Route"), g), "RzBitBtn1");
     RzBitBtn1->setGeometry(16, 199, 113, 25);
-    RzBitBtn1->setFont(TimesFont(10));
+    SetImageIndex(RzBitBtn1, ImageList1, 9);
     RzBitBtn2 = Named(new TRzBitBtn(QStringLiteral("Delete Route"), g), "RzBitBtn2");
     RzBitBtn2->setGeometry(136, 199, 113, 25);
-    RzBitBtn2->setFont(TimesFont(10));
+    SetImageIndex(RzBitBtn2, ImageList1, 11);
+    for (TRzBitBtn *button : {RzBitBtn1, RzBitBtn2}) {
+        button->setFont(TimesFont(10));
+        button->setAccessibleName(button->text());
+    }
     QWidget *order[] = {ComboBox1, Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8, Edit9, CheckBox1, RzBitBtn1, RzBitBtn2};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
+    for (QLabel *label : {Label1, Label2, Label3, Label4, Label5})
+        label->setAccessibleName(label->text());
+}
 
-    Panel1 = Named(new QFrame(rightPane), "Panel1");
+void TForm1::CreateUpdateNotice(QWidget *pane)
+{
+    Panel1 = Named(new QFrame(pane), "Panel1");
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel1->setFixedHeight(84);
+    Panel1->setAccessibleName(QStringLiteral("Update notice"));
     Panel1->hide();
-    rightLayout->addWidget(Panel1);
+    // A 16 pixel strip along the top, with the close button at its right end.
     Panel2 = Named(new QFrame(Panel1), "Panel2");
+    Panel2->setFixedHeight(16);
+    Panel2->setAccessibleName(QStringLiteral("Update notice bar"));
+    auto *top = FillingLayout(Panel1, 0);
+    top->addWidget(Panel2);
+    top->addStretch();
     Panel3 = Named(new QFrame(Panel2), "Panel3");
+    Panel3->setFixedWidth(33);
+    Panel3->setAccessibleName(QStringLiteral("Close notice area"));
+    auto *strip = new QHBoxLayout(Panel2);
+    strip->setContentsMargins(0, 0, 0, 0);
+    strip->addStretch();
+    strip->addWidget(Panel3);
     BitBtn3 = Named(new TBitBtn(Panel3), "BitBtn3");
     BitBtn3->setGeometry(8, 0, 17, 17);
+    BitBtn3->setIcon(NoticeCloseGlyph());
+    BitBtn3->setIconSize(QSize(11, 11));
     BitBtn3->setAccessibleName(QStringLiteral("Close notice"));
     Label10 = PlacedLabel(Panel1, "Label10", QStringLiteral("New Version!"), 8, 16, TimesFont(14, true));
+    SetTextColor(Label10, Qt::black);
+    Label10->setAccessibleName(Label10->text());
     Label9 = PlacedLabel(Panel1, "Label9", QStringLiteral(TRELLITH_MAKER_URL), 8, 44, TimesFont(12));
+    MakeLink(Label9);
+}
 
+void TForm1::CreateMenus()
+{
     MainMenu1 = Named(menuBar(), "MainMenu1");
+    MainMenu1->setAccessibleName(QStringLiteral("Main menu"));
+    UseMenuBarImages(MainMenu1);
     File1 = Named(MainMenu1->addMenu(QStringLiteral("File")), "File1");
+    SetImageIndex(File1, ImageList1, 27);
     RefreshAllTables1 = Named(File1->addAction(QStringLiteral("Refresh All Tables")), "RefreshAllTables1");
     RefreshInterfaces1 = Named(File1->addAction(QStringLiteral("Refresh Interfaces")), "RefreshInterfaces1");
     Refr1 = Named(File1->addAction(QStringLiteral("Refresh Routes")), "Refr1");
@@ -166,6 +301,10 @@ void TForm1::CreateControls()
     About2 = Named(File1->addAction(QStringLiteral("About")), "About2");
     N2 = Named(File1->addSeparator(), "N2");
     Close2 = Named(File1->addAction(QStringLiteral("Close")), "Close2");
+    for (QAction *refresh : {RefreshAllTables1, RefreshInterfaces1, Refr1})
+        SetImageIndex(refresh, ImageList1, 13);
+    SetImageIndex(About2, ImageList1, 15);
+    SetImageIndex(Close2, ImageList1, 17);
     connect(RefreshAllTables1, &QAction::triggered, this, [this] { RefreshAllTables1Click(RefreshAllTables1); });
     connect(RefreshInterfaces1, &QAction::triggered, this, [this] { RefreshInterfaces1Click(RefreshInterfaces1); });
     connect(Refr1, &QAction::triggered, this, [this] { Refr1Click(Refr1); });
@@ -173,8 +312,11 @@ void TForm1::CreateControls()
     connect(Close2, &QAction::triggered, this, [this] { Close2Click(Close2); });
 
     PopupMenu1 = Named(new QMenu(this), "PopupMenu1");
+    PopupMenu1->setAccessibleName(QStringLiteral("Route actions"));
     Copy1 = Named(PopupMenu1->addAction(QStringLiteral("Copy")), "Copy1");
     Delete1 = Named(PopupMenu1->addAction(QStringLiteral("Delete")), "Delete1");
+    SetImageIndex(Copy1, ImageList1, 19);
+    SetImageIndex(Delete1, ImageList1, 21);
     connect(Copy1, &QAction::triggered, this, [this] { Copy1Click(Copy1); });
     connect(Delete1, &QAction::triggered, this, [this] { Delete1Click(Delete1); });
     for (TListView *list : {ListView1, ListView2}) {
@@ -182,10 +324,8 @@ void TForm1::CreateControls()
         connect(list, &QWidget::customContextMenuRequested, this,
                 [this, list](const QPoint &at) { PopupMenu1->popup(list->viewport()->mapToGlobal(at)); });
     }
+    ListView3->setContextMenuPolicy(Qt::NoContextMenu);
     for (TListView *list : {ListView1, ListView2, ListView3})
         connect(list->header(), &QHeaderView::sectionClicked, this,
                 [this, list](int column) { ListView1ColumnClick(list, column); });
-
-    AttachEntryPanel();
-    AttachUpdateNotice();
 }

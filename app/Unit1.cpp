@@ -16,6 +16,7 @@
 
 #include <QCloseEvent>
 #include <QFont>
+#include <QTabWidget>
 
 #include <cstdlib>
 
@@ -112,4 +113,16 @@ void TForm1::About2Click(QObject *)
 void TForm1::Close2Click(QObject *)
 {
     std::exit(0);
+}
+
+void TForm1::TabSheet3Show(QObject *)
+{
+    SetTabImageIndex(Routes, TabSheet3, ImageList1, 23);
+    SetTabImageIndex(Routes, TabSheet4, ImageList1, 26);
+}
+
+void TForm1::TabSheet4Show(QObject *)
+{
+    SetTabImageIndex(Routes, TabSheet3, ImageList1, 24);
+    SetTabImageIndex(Routes, TabSheet4, ImageList1, 25);
 }

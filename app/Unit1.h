@@ -134,6 +134,9 @@ protected:
 
 private:
     void CreateControls();      // app/: inherited construction, the design settings
+    void CreateEntryPanel(QWidget *Box);
+    void CreateUpdateNotice(QWidget *Pane);
+    void CreateMenus();
     void AttachEntryPanel();    // entry/: change and key handlers of the panel
     void AttachUpdateNotice();  // update/: notice panel handlers
 };

@@ -1,0 +1,173 @@
+#include "Controls.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QTabWidget>
+#include <QVariant>
+
+#include <cmath>
+
+namespace {
+
+const char kImageIndex[] = "ImageIndex";
+
+// A splitter bar that can draw three bumps across its middle.
+class BumpHandle : public QSplitterHandle {
+public:
+    BumpHandle(Qt::Orientation orientation, QSplitter *parent, const bool &bumps)
+        : QSplitterHandle(orientation, parent), bumps_(bumps) {}
+
+protected:
+    void paintEvent(QPaintEvent *e) override
+    {
+        QSplitterHandle::paintEvent(e);
+        if (!bumps_)
+            return;
+        QPainter painter(this);
+        const QPoint centre = rect().center();
+        for (int i = -1; i <= 1; ++i) {
+            const QPoint at = orientation() == Qt::Horizontal ? centre + QPoint(0, i * 5)
+                                                              : centre + QPoint(i * 5, 0);
+            painter.setPen(palette().color(QPalette::Light));
+            painter.drawPoint(at - QPoint(1, 1));
+            painter.setPen(palette().color(QPalette::Dark));
+            painter.drawPoint(at);
+        }
+    }
+
+private:
+    const bool &bumps_;
+};
+
+class ShowHook : public QObject {
+public:
+    ShowHook(QWidget *widget, std::function<void()> handler)
+        : QObject(widget), handler_(std::move(handler)) { widget->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Show)
+            handler_();
+        return false;
+    }
+
+private:
+    std::function<void()> handler_;
+};
+
+} // namespace
+
+TRzSplitter::TRzSplitter(Qt::Orientation orientation, QWidget *parent) : QSplitter(orientation, parent)
+{
+    setChildrenCollapsible(false);
+    connect(this, &QSplitter::splitterMoved, this, [this](int pos) {
+        if (placing_)
+            return;
+        // A bar the user moves keeps its new place, or its new percentage.
+        position_ = pos;
+        if (usePercent_ && extent() > 0)
+            percent_ = int(std::lround(100.0 * pos / extent()));
+    });
+}
+
+int TRzSplitter::extent() const
+{
+    const QRect r = contentsRect();
+    return orientation() == Qt::Horizontal ? r.width() : r.height();
+}
+
+int TRzSplitter::Position() const
+{
+    const QList<int> s = sizes();
+    return s.isEmpty() ? position_ : s.first();
+}
+
+void TRzSplitter::SetPosition(int pixels)
+{
+    position_ = pixels;
+    placeBar(pixels);
+}
+
+void TRzSplitter::SetPercent(int percent)
+{
+    percent_ = percent;
+    usePercent_ = true;
+}
+
+void TRzSplitter::placeBar(int pixels)
+{
+    if (count() < 2)
+        return;
+    const int rest = std::max(0, extent() - handleWidth() - pixels);
+    placing_ = true;
+    setSizes({pixels, rest});
+    placing_ = false;
+}
+
+void TRzSplitter::resizeEvent(QResizeEvent *e)
+{
+    QSplitter::resizeEvent(e);
+    if (usePercent_)
+        placeBar(int(std::lround(extent() * percent_ / 100.0)));
+    else
+        placeBar(position_);
+}
+
+QSplitterHandle *TRzSplitter::createHandle()
+{
+    return new BumpHandle(orientation(), this, bumps_);
+}
+
+TRzBitBtn::TRzBitBtn(const QString &text, QWidget *parent) : QPushButton(text, parent)
+{
+    setAttribute(Qt::WA_Hover);
+}
+
+void TRzBitBtn::paintEvent(QPaintEvent *e)
+{
+    QPushButton::paintEvent(e);
+    if (!HotTrack || !isEnabled())
+        return;
+    QColor frame;
+    if (underMouse())
+        frame = HotTrackColor;
+    else if (hasFocus())
+        frame = HighlightColor;
+    else
+        return;
+    QPainter painter(this);
+    painter.setPen(QPen(frame, 2));
+    painter.drawRect(rect().adjusted(1, 1, -1, -1));
+}
+
+void SetImageIndex(QObject *target, const TImageList *images, int index)
+{
+    target->setProperty(kImageIndex, index);
+    const QIcon icon = images ? images->Icon(index) : QIcon();
+    if (auto *action = qobject_cast<QAction *>(target))
+        action->setIcon(icon);
+    else if (auto *menu = qobject_cast<QMenu *>(target))
+        menu->setIcon(icon);
+    else if (auto *button = qobject_cast<QAbstractButton *>(target))
+        button->setIcon(icon);
+}
+
+void SetTabImageIndex(QTabWidget *tabs, QWidget *page, const TImageList *images, int index)
+{
+    page->setProperty(kImageIndex, index);
+    tabs->setTabIcon(tabs->indexOf(page), images ? images->Icon(index) : QIcon());
+}
+
+int ImageIndexOf(const QObject *target)
+{
+    const QVariant value = target->property(kImageIndex);
+    return value.isValid() ? value.toInt() : -1;
+}
+
+void OnShow(QWidget *widget, std::function<void()> handler)
+{
+    new ShowHook(widget, std::move(handler));
+}

@@ -1,0 +1,132 @@
+#include "ImageList.h"
+
+#include "Controls.h"
+
+#include <QDirIterator>
+#include <QImage>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
+#include <QProxyStyle>
+#include <QStyleOptionMenuItem>
+#include <QSvgRenderer>
+
+// The pictures live in a static library: make sure its resources are registered.
+static void InitResources()
+{
+    static const bool done = [] { Q_INIT_RESOURCE(images); return true; }();
+    (void)done;
+}
+
+namespace {
+
+constexpr int kImageCount = 29;
+
+QImage Render(const QString &file, int side)
+{
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QSvgRenderer renderer(file);
+    QPainter painter(&image);
+    renderer.render(&painter);
+    return image;
+}
+
+// The greyed twin: the picture's lightness in grey, paler, same transparency.
+QImage Greyed(const QImage &source)
+{
+    QImage image = source.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int grey = 96 + qGray(line[x]) * 5 / 8;
+            line[x] = qRgba(grey, grey, grey, qAlpha(line[x]));
+        }
+    }
+    return image;
+}
+
+// Menu bar items with an image: the image, then the caption (Qt alone would
+// show only the image).
+class MenuBarImageStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
+                           const QWidget *widget) const override
+    {
+        QSize result = QProxyStyle::sizeFromContents(type, option, size, widget);
+        if (type == CT_MenuBarItem)
+            if (auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option); item && !item->icon.isNull())
+                result.rwidth() += kGap + item->fontMetrics.horizontalAdvance(QString(item->text).remove(QLatin1Char('&')));
+        return result;
+    }
+
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
+        if (element != CE_MenuBarItem || !item || item->icon.isNull()) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        QStyleOptionMenuItem plain(*item);
+        plain.icon = QIcon();
+        plain.text.clear();
+        QProxyStyle::drawControl(element, &plain, painter, widget); // the background
+        const int side = pixelMetric(PM_SmallIconSize, option, widget);
+        const QIcon::Mode mode = (item->state & State_Enabled) ? QIcon::Normal : QIcon::Disabled;
+        const QSize content(side + kGap + item->fontMetrics.horizontalAdvance(QString(item->text).remove(QLatin1Char('&'))), side);
+        const QRect box = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, content, item->rect);
+        item->icon.paint(painter, QRect(box.topLeft(), QSize(side, side)), Qt::AlignCenter, mode);
+        const QRect textRect(box.left() + side + kGap, item->rect.top(), box.width() - side - kGap, item->rect.height());
+        drawItemText(painter, textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, item->palette,
+                     item->state & State_Enabled, item->text, QPalette::ButtonText);
+    }
+
+private:
+    static constexpr int kGap = 4;
+};
+
+} // namespace
+
+TImageList *LoadImageList(QObject *parent)
+{
+    InitResources();
+    auto *list = new TImageList(parent);
+    list->Images.resize(kImageCount);
+    QDirIterator files(QStringLiteral(":/images"), {QStringLiteral("[0-9][0-9]-*.svg")});
+    while (files.hasNext()) {
+        const QString file = files.next();
+        const int index = files.fileName().left(2).toInt();
+        if (index >= kImageCount)
+            continue;
+        const QImage picture = Render(file, 16);
+        list->Images[std::size_t(index)] = QIcon(QPixmap::fromImage(picture));
+        if (index % 2 == 1 && index + 1 < kImageCount)
+            list->Images[std::size_t(index + 1)] = QIcon(QPixmap::fromImage(Greyed(picture)));
+    }
+    return list;
+}
+
+QIcon ProgramIcon()
+{
+    InitResources();
+    return QIcon(QPixmap::fromImage(Render(QStringLiteral(":/images/program-icon.svg"), 26)));
+}
+
+QIcon NoticeCloseGlyph()
+{
+    InitResources();
+    const QImage glyph = Render(QStringLiteral(":/images/notice-close.svg"), 11);
+    QIcon icon(QPixmap::fromImage(glyph));
+    icon.addPixmap(QPixmap::fromImage(Greyed(glyph)), QIcon::Disabled);
+    return icon;
+}
+
+void UseMenuBarImages(QMenuBar *bar)
+{
+    auto *style = new MenuBarImageStyle;
+    style->setParent(bar);
+    bar->setStyle(style);
+}
