@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QTabWidget>
@@ -51,6 +53,33 @@ protected:
     {
         if (e->type() == QEvent::Show)
             handler_();
+        return false;
+    }
+
+private:
+    std::function<void()> handler_;
+};
+
+class ClickHook : public QObject {
+public:
+    ClickHook(QWidget *widget, std::function<void()> handler)
+        : QObject(widget), handler_(std::move(handler)) { widget->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (e->type() == QEvent::MouseButtonRelease) {
+            auto *mouse = static_cast<QMouseEvent *>(e);
+            if (mouse->button() == Qt::LeftButton
+                && static_cast<QWidget *>(watched)->rect().contains(mouse->position().toPoint()))
+                handler_();
+        } else if (e->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(e)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+                handler_();
+                return true;
+            }
+        }
         return false;
     }
 
@@ -170,4 +199,9 @@ int ImageIndexOf(const QObject *target)
 void OnShow(QWidget *widget, std::function<void()> handler)
 {
     new ShowHook(widget, std::move(handler));
+}
+
+void OnClick(QWidget *widget, std::function<void()> handler)
+{
+    new ClickHook(widget, std::move(handler));
 }

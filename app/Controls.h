@@ -86,3 +86,6 @@ int ImageIndexOf(const QObject *target);
 
 // Runs `handler` each time `widget` becomes visible (an OnShow event).
 void OnShow(QWidget *widget, std::function<void()> handler);
+// Runs `handler` when `widget` is clicked with the left button, or when
+// Enter or Space is pressed while it has the focus (an OnClick event).
+void OnClick(QWidget *widget, std::function<void()> handler);

@@ -32,7 +32,9 @@ QFont TimesFont(int points, bool bold = false)
 
 QFont SansFont(int points)
 {
-    return QFont(QStringLiteral("MS Sans Serif"), points);
+    QFont font(QStringLiteral("MS Sans Serif"), points);
+    font.setBold(false); // not the bold of the group box around it
+    return font;
 }
 
 template <class Widget>
@@ -293,6 +295,7 @@ void TForm1::CreateMenus()
     MainMenu1->setAccessibleName(QStringLiteral("Main menu"));
     UseMenuBarImages(MainMenu1);
     File1 = Named(MainMenu1->addMenu(QStringLiteral("File")), "File1");
+    File1->setAccessibleName(QStringLiteral("File"));
     SetImageIndex(File1, ImageList1, 27);
     RefreshAllTables1 = Named(File1->addAction(QStringLiteral("Refresh All Tables")), "RefreshAllTables1");
     RefreshInterfaces1 = Named(File1->addAction(QStringLiteral("Refresh Interfaces")), "RefreshInterfaces1");

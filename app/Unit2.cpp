@@ -1,13 +1,90 @@
 #include "Unit2.h"
 
+#include "Controls.h"
 #include "ExePath.h"
 #include "OpenLink.h"
+#include "Unit1.h"
 #include "Version.h"
 
 #include <QFrame>
 #include <QLabel>
+#include <QShowEvent>
+#include <QStyle>
+#include <QVBoxLayout>
 
 TForm2 *Form2 = nullptr;
+
+namespace {
+
+struct Product {
+    const char *name;
+    const char *page;   // under the maker's web address
+    const char *description;
+};
+
+// The maker's other products, in the order the panel lists them.
+const Product kProducts[] = {
+    {"Lanterna", "products/lanterna/", "Watches the hosts of a local network and lights up the ones that stop answering."},
+    {"Portwise", "products/portwise/", "Lists the open TCP and UDP ports of a machine and the programs that hold them."},
+    {"Tallyman", "products/tallyman/", "Counts the traffic of every network interface and keeps a tally for each day."},
+    {"Namewell", "products/namewell/", "Asks several DNS servers the same question at once and compares their answers."},
+    {"Hopscope", "products/hopscope/", "Traces the path to a host and shows the delay and loss of every hop on the way."},
+    {"Leasebook", "products/leasebook/", "Reads the leases of a DHCP server and shows which machine holds which address."},
+    {"Wirecheck", "products/wirecheck/", "Checks the links of a machine: speed, duplex and the error counts of each one."},
+    {"Subnetter", "products/subnetter/", "Splits an address range into subnets and prints their masks and host ranges."},
+};
+
+QFont TimesFont(int points, bool bold = false)
+{
+    QFont font(QStringLiteral("Times New Roman"), points);
+    font.setBold(bold);
+    return font;
+}
+
+QString MakerUrl()
+{
+    QString url = QStringLiteral(TRELLITH_MAKER_URL);
+    if (!url.endsWith(QLatin1Char('/')))
+        url += QLatin1Char('/');
+    return url;
+}
+
+QLabel *PlacedLabel(QWidget *parent, const QString &name, const QString &text, int x, int y, const QFont &font)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setFont(font);
+    label->move(x, y);
+    label->adjustSize();
+    return label;
+}
+
+// Blue, underlined, hand cursor; reachable with Tab and opened with Enter too.
+void MakeLink(QLabel *label, bool italic)
+{
+    QFont font = label->font();
+    font.setUnderline(true);
+    font.setItalic(italic);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::blue);
+    label->setPalette(palette);
+    label->setCursor(Qt::PointingHandCursor);
+    label->setFocusPolicy(Qt::TabFocus);
+    label->adjustSize();
+}
+
+QFrame *BevelPanel(QWidget *parent, const char *name, const QRect &geometry)
+{
+    auto *panel = new QFrame(parent);
+    panel->setObjectName(QString::fromLatin1(name));
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel->setLineWidth(2);
+    panel->setGeometry(geometry);
+    return panel;
+}
+
+} // namespace
 
 TForm2::TForm2(QWidget *Owner) : QDialog(Owner)
 {
@@ -21,13 +98,60 @@ void TForm2::CreateControls()
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("About"));
+    setFont(TimesFont(8));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFixedSize(768, 495);
+
     Panel2 = new QFrame(this);
-    Panel3 = new QFrame(Panel2);
-    Label6 = new QLabel(Panel3);
-    Label7 = new QLabel(QStringLiteral("Version"), Panel3);
-    StaticText1 = new QLabel(Panel3);
-    Label8 = new QLabel(QStringLiteral(TRELLITH_MAKER_URL), Panel3);
-    Panel1 = new QFrame(Panel2);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setFrameStyle(QFrame::Box | QFrame::Plain);
+    Panel2->setLineWidth(1);
+    Panel2->setAccessibleName(QStringLiteral("About Trellith"));
+    auto *fill = new QVBoxLayout(this);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(Panel2);
+
+    // The header: product, version, the maker's notice and web address.
+    Panel3 = BevelPanel(Panel2, "Panel3", QRect(8, 8, 753, 129));
+    Panel3->setAccessibleName(QStringLiteral("Product"));
+    Label6 = PlacedLabel(Panel3, QStringLiteral("Label6"), QStringLiteral("Trellith"), 10, 10, TimesFont(22, true));
+    Label7 = PlacedLabel(Panel3, QStringLiteral("Label7"), QStringLiteral("Version"), 10, 50, TimesFont(14));
+    StaticText1 = PlacedLabel(Panel3, QStringLiteral("StaticText1"), QStringLiteral("Freeware by Example Tools"),
+                              10, 74, QFont(QStringLiteral("MS Sans Serif"), 10));
+    StaticText1->setFixedSize(203, 20);
+    Label8 = PlacedLabel(Panel3, QStringLiteral("Label8"), MakerUrl(), 10, 96, TimesFont(12));
+    MakeLink(Label8, false);
+    OnClick(Label8, [this] { Label8Click(Label8); });
+
+    // The maker's other products, one entry every 40 pixels.
+    Panel1 = BevelPanel(Panel2, "Panel1", QRect(8, 144, 753, 345));
+    Panel1->setAccessibleName(QStringLiteral("Other products"));
+    QLabel **links[] = {&Label18, &Label19, &Label20, &Label21, &Label22, &Label23, &Label24, &Label27};
+    const char *linkNames[] = {"Label18", "Label19", "Label20", "Label21", "Label22", "Label23", "Label24", "Label27"};
+    for (int i = 0; i < 8; ++i) {
+        const Product &product = kProducts[i];
+        const int y = 8 + 40 * i;
+        PlacedLabel(Panel1, QStringLiteral("Label%1").arg(30 + i), QString::fromLatin1(product.name), 10, y,
+                    TimesFont(10, true));
+        QLabel *link = PlacedLabel(Panel1, QString::fromLatin1(linkNames[i]), MakerUrl() + QString::fromLatin1(product.page),
+                                   10, y + 18, TimesFont(10));
+        MakeLink(link, true);
+        OnClick(link, [this, link] { Label18Click(link); });
+        *links[i] = link;
+        QLabel *description = PlacedLabel(Panel1, QStringLiteral("Label%1").arg(40 + i),
+                                          QString::fromLatin1(product.description), 370, y, TimesFont(9));
+        description->setWordWrap(true);
+        description->setFixedWidth(350);
+        description->adjustSize();
+        if (i < 7) {
+            auto *line = new QFrame(Panel1);
+            line->setObjectName(QStringLiteral("Panel%1").arg(5 + i));
+            line->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+            line->setGeometry(10, y + 37, 720, 2);
+            line->setAccessibleName(QStringLiteral("Separator"));
+        }
+    }
 }
 
 void TForm2::FormCreate(QObject *)
@@ -35,6 +159,15 @@ void TForm2::FormCreate(QObject *)
     const std::string digits = ReadVersionDigits(ExecutablePath());
     Label6->setText(QStringLiteral("Trellith"));
     Label7->setText(QString::fromStdString(VersionLabelOfDigits(digits)));
+    Label7->adjustSize();
+}
+
+void TForm2::showEvent(QShowEvent *e)
+{
+    // Centred over the main window.
+    if (!e->spontaneous() && Form1)
+        move(Form1->frameGeometry().center() - rect().center());
+    QDialog::showEvent(e);
 }
 
 void TForm2::Label8Click(QObject *)

@@ -31,6 +31,9 @@ public:
     void Label8Click(QObject *Sender);
     void Label18Click(QObject *Sender);
 
+protected:
+    void showEvent(QShowEvent *e) override;
+
 private:
     void CreateControls();
 };

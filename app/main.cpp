@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "Entry.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "VersionNote.h"
@@ -10,17 +11,11 @@ int main(int argc, char **argv)
 {
     TApplication application(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral(TRELLITH_APP_ID));
-    try {
+    return RunGuarded([&application] {
         Application->Title = QStringLiteral("Trellith");
         CreateForm(Form1);
         CreateForm(Form2);
         Form1->show();
         application.exec();
-    } catch (const Exception &e) {
-        Application->ShowException(&e);
-    } catch (...) {
-        // Anything else is shown as an error box without text.
-        Application->ShowException(nullptr);
-    }
-    return 0;
+    });
 }

@@ -7,11 +7,17 @@
 
 #include "app/Application.h"
 #include "update/UpdateUrl.h"
+#include "VersionNote.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
+
+// Test programs carry the executable's version note, so the window they build
+// reads the same version as the program.
+TRELLITH_VERSION_NOTE(TRELLITH_VERSION_MAJOR, TRELLITH_VERSION_MINOR, TRELLITH_VERSION_PATCH,
+                      TRELLITH_VERSION_TWEAK);
 
 int main(int argc, char **argv)
 {

@@ -1,0 +1,15 @@
+#include "Entry.h"
+
+#include "Application.h"
+
+int RunGuarded(const std::function<void()> &steps)
+{
+    try {
+        steps();
+    } catch (const Exception &e) {
+        Application->ShowException(&e);
+    } catch (...) {
+        Application->ShowException(nullptr); // an error box without text
+    }
+    return 0;
+}
