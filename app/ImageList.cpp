@@ -115,15 +115,6 @@ QIcon ProgramIcon()
     return QIcon(QPixmap::fromImage(Render(QStringLiteral(":/images/program-icon.svg"), 26)));
 }
 
-QIcon NoticeCloseGlyph()
-{
-    InitResources();
-    const QImage glyph = Render(QStringLiteral(":/images/notice-close.svg"), 11);
-    QIcon icon(QPixmap::fromImage(glyph));
-    icon.addPixmap(QPixmap::fromImage(Greyed(glyph)), QIcon::Disabled);
-    return icon;
-}
-
 void UseMenuBarImages(QMenuBar *bar)
 {
     auto *style = new MenuBarImageStyle;

@@ -11,7 +11,5 @@ class TImageList;
 TImageList *LoadImageList(QObject *parent);
 // The program's icon, 26 x 26.
 QIcon ProgramIcon();
-// The glyph of the update notice's close button; greyed when disabled.
-QIcon NoticeCloseGlyph();
 // Menu bar items show their image before their caption.
 void UseMenuBarImages(QMenuBar *bar);

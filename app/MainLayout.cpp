@@ -263,24 +263,14 @@ void TForm1::CreateUpdateNotice(QWidget *pane)
     Panel1->setFixedHeight(84);
     Panel1->setAccessibleName(QStringLiteral("Update notice"));
     Panel1->hide();
-    // A 16 pixel strip along the top, with the close button at its right end.
+    // The strip along the top and the close button's place are laid out with
+    // the notice's behaviour (update/).
     Panel2 = Named(new QFrame(Panel1), "Panel2");
-    Panel2->setFixedHeight(16);
     Panel2->setAccessibleName(QStringLiteral("Update notice bar"));
-    auto *top = FillingLayout(Panel1, 0);
-    top->addWidget(Panel2);
-    top->addStretch();
     Panel3 = Named(new QFrame(Panel2), "Panel3");
-    Panel3->setFixedWidth(33);
     Panel3->setAccessibleName(QStringLiteral("Close notice area"));
-    auto *strip = new QHBoxLayout(Panel2);
-    strip->setContentsMargins(0, 0, 0, 0);
-    strip->addStretch();
-    strip->addWidget(Panel3);
     BitBtn3 = Named(new TBitBtn(Panel3), "BitBtn3");
     BitBtn3->setGeometry(8, 0, 17, 17);
-    BitBtn3->setIcon(NoticeCloseGlyph());
-    BitBtn3->setIconSize(QSize(11, 11));
     BitBtn3->setAccessibleName(QStringLiteral("Close notice"));
     Label10 = PlacedLabel(Panel1, "Label10", QStringLiteral("New Version!"), 8, 16, TimesFont(14, true));
     SetTextColor(Label10, Qt::black);
