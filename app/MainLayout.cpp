@@ -176,6 +176,9 @@ void TForm1::CreateControls()
     Label13 = PlacedLabel(GroupBox2, "Label13", QStringLiteral("DNS\nIP\nSubnet mask\nHost\nDomain"), 18, 26, TimesFont(10));
     Label13->setAccessibleName(QStringLiteral("DNS, IP, Subnet mask, Host, Domain"));
     Label14 = PlacedLabel(GroupBox2, "Label14", QString(), 120, 26, TimesFont(10));
+    // Empty until the values arrive: room for five lines of them.
+    Label14->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label14->resize(400, Label13->height());
     GroupBox5 = CaptionedBox(Panel4, "GroupBox5", QStringLiteral("Add/Delete Route"));
     GroupBox5->setFixedHeight(276);
     panel4Layout->addWidget(GroupBox2);

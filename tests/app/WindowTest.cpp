@@ -141,6 +141,10 @@ TEST(Layout, RouteEntryPanelControlsSitWhereDesigned)
     EXPECT_EQ(form->Routes->currentWidget(), form->TabSheet3);
     EXPECT_EQ(form->Edit9->text(), QStringLiteral("1"));
     EXPECT_EQ(form->Label13->text(), QStringLiteral("DNS\nIP\nSubnet mask\nHost\nDomain"));
+    // The values label has room for five lines of values before it gets any.
+    form->Label14->setText(QStringLiteral("192.0.2.53\n192.0.2.10\n255.255.255.0\nhost\nexample.com"));
+    EXPECT_GE(form->Label14->height(), form->Label14->sizeHint().height());
+    EXPECT_GE(form->Label14->width(), form->Label14->sizeHint().width());
 }
 
 struct FontCase {
