@@ -1,6 +1,7 @@
 // Times the window's own operations over the live kernel state:
 //   trellith_bench startup           shows the window and prints when it is exposed
-//   trellith_bench routes REPS       RefreshRoutes REPS times, then a sort by each column
+//   trellith_bench routes REPS       RefreshRoutes REPS times with the table unchanged, REPS
+//                                    times right after a change, then a sort by each column
 //   trellith_bench interfaces REPS   RefreshInterfaces REPS times
 #include "ShownClock.h"
 
@@ -71,6 +72,14 @@ int Routes(int reps)
         QCoreApplication::processEvents();
     }
     std::printf("rows_persistent %d\nrows_active %d\n", Form1->ListView1->Count(), Form1->ListView2->Count());
+    // The same after a change, so the kept-current source must read the kernel table again.
+    for (int i = 0; i < reps; ++i) {
+        if (std::system("ip route add 10.255.255.254/32 dev veth0") != 0)
+            std::fprintf(stderr, "could not change the table\n");
+        std::printf("refresh_changed_ms %.1f\n", MillisecondsOf(RefreshRoutes));
+        std::system("ip route del 10.255.255.254/32 dev veth0");
+        QCoreApplication::processEvents();
+    }
     for (int column = 0; column < RowListModel::kCells; ++column) {
         const double ms = MillisecondsOf([column] { Form1->ListView1ColumnClick(Form1->ListView2, column); });
         std::printf("sort_ms_%d %.1f\n", column, ms);

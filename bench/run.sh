@@ -97,6 +97,8 @@ for total in $route_counts; do
     ours=$(field refresh_ms "$work/routes.out" | median)
     theirs=$(time_ms sh -c 'ip -4 route show table main > /dev/null' | median)
     row "RefreshRoutes, $kernel active routes" "$ours ms" "$theirs ms (ip -4 route show)" "$(ratio "$ours" "$theirs")" "≤ 0.5"
+    changed=$(field refresh_changed_ms "$work/routes.out" | median)
+    row "RefreshRoutes right after a route change, $kernel routes" "$changed ms" "$theirs ms (ip -4 route show)" "$(ratio "$changed" "$theirs")" "≤ 0.5"
     for column in 0 1 2 3; do
         row "sort $kernel rows by column $column" "$(field "sort_ms_$column" "$work/routes.out") ms" "" "" "≤ 1500 ms"
     done
