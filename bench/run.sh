@@ -13,7 +13,10 @@ if [ -z "${TRELLITH_BENCH_INSIDE:-}" ]; then
     sh scripts/deps.sh
     cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     cmake --build build -j2 --target trellith_bench minimal_window >/dev/null
-    TRELLITH_BENCH_INSIDE=1 exec unshare -n -m --propagation private bash "$0" "$@"
+    # The same test host as the namespace tests: veth pair, address, default
+    # route, and a private store directory.
+    TRELLITH_BENCH_INSIDE=1 exec unshare -n -m --propagation private \
+        sh tests/support/netns-setup.sh bash "$0" "$@"
 fi
 
 bench=build/bench/trellith_bench
@@ -42,16 +45,7 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 rows=()
 row() { rows+=("| $1 | $2 | $3 | $4 | $5 |"); echo "${rows[-1]}"; }
 
-# The test host: loopback, a veth pair with an address and a default route,
-# an empty private store with a few persistent routes.
-ip link set lo up
-ip link add veth0 type veth peer name veth1
-ip addr add 192.0.2.1/24 dev veth0
-ip link set veth0 up
-ip link set veth1 up
-ip route add default via 192.0.2.254 dev veth0
-mkdir -p /etc/trellith
-mount -t tmpfs tmpfs /etc/trellith
+# A few persistent routes in the private store.
 for i in $(seq 1 100); do echo "172.16.$i.0,255.255.255.0,192.0.2.254,1"; done > /etc/trellith/persistent-routes
 
 echo "== start-up, small table"
