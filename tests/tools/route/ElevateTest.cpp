@@ -57,9 +57,11 @@ protected:
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("PKEXEC_UID"));
+        // Without the stand-in the search path holds no pkexec at all, even
+        // on a machine that has the real one installed.
         environment.insert(QStringLiteral("PATH"),
-                           directory_.filePath(c.pkexecInPath ? QStringLiteral("bin") : QStringLiteral("empty")) +
-                               QStringLiteral(":/usr/bin:/bin"));
+                           c.pkexecInPath ? directory_.filePath(QStringLiteral("bin")) + QStringLiteral(":/usr/bin:/bin")
+                                          : directory_.filePath(QStringLiteral("empty")));
         environment.insert(QStringLiteral("FAKE_PKEXEC_LOG"), log());
         environment.insert(QStringLiteral("FAKE_PKEXEC_ANSWER"), QString::fromStdString(c.answer));
         if (c.withCapability)
