@@ -1,3 +1,4 @@
+#include "support/ChildMarks.h"
 #include "support/DialogRecorder.h"
 #include "support/FormFixture.h"
 
@@ -157,22 +158,6 @@ TEST(AboutWindow, LinkLabelsOpenWithTheKeyboardToo)
 // Close ends the program, so it runs in a child: this test program again,
 // told by the environment to play the child's part.
 constexpr char kCloseChild[] = "TRELLITH_CLOSE_COMMAND_CHILD";
-
-void Mark(const char *text)
-{
-    std::printf("mark: %s\n", text);
-    std::fflush(stdout);
-}
-
-class CloseWatch : public QObject {
-protected:
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::Close)
-            Mark("close event");
-        return false;
-    }
-};
 
 TEST(CloseCommandChild, EndsTheProcess)
 {

@@ -1,6 +1,7 @@
 // Esc ends the program, so each case runs in a child process: this test
 // program started again with one scenario to play.
 #include "EntryWindow.h"
+#include "support/ChildMarks.h"
 
 #include "app/Controls.h"
 
@@ -18,26 +19,10 @@ constexpr char kScenarioVariable[] = "TRELLITH_ESC_SCENARIO";
 
 int cancelPresses = 0;
 
-void Mark(const std::string &text)
-{
-    std::printf("mark: %s\n", text.c_str());
-    std::fflush(stdout);
-}
-
 void MarkExit()
 {
     Mark("exit handlers ran, BitBtn3 pressed " + std::to_string(cancelPresses));
 }
-
-class CloseWatch : public QObject {
-protected:
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::Close)
-            Mark("close event");
-        return false;
-    }
-};
 
 struct ChildResult {
     bool finished = false;
