@@ -207,16 +207,16 @@ ActionResult Apply(const Store &store)
     RouteSocket socket;
     if (Outcome opened = socket.open(); !opened)
         return Refuse(opened, prefix);
-    ActionResult result;
     std::vector<StoredRoute> pending;
+    std::vector<std::string> unread;
     for (std::size_t at = 0; at < lines.size(); ++at) {
         if (routestore::IsStoreNote(lines[at]))
             continue;
         if (auto stored = ParseStoreLine(lines[at]))
             pending.push_back(std::move(*stored));
         else
-            result = Fail("The stored line " + std::to_string(at + 1) + " of " + store.path() +
-                          " could not be read: " + Printable(lines[at]));
+            unread.push_back("The stored line " + std::to_string(at + 1) + " of " + store.path() +
+                             " could not be read: " + Printable(lines[at]));
     }
     // A route may need another one first (its gateway reached through it), in
     // any file order: passes repeat while one of them adds something.
@@ -231,14 +231,20 @@ ActionResult Apply(const Store &store)
                 added |= bool(outcome);
                 continue;
             }
-            if (!changed && IsDenial(outcome.error))
+            // Left to the caller, to run again with rights, while nothing has changed.
+            if (!changed && !added && IsDenial(outcome.error))
                 return Refuse(outcome, prefix);
             refusals[kept] = outcome;
-            pending[kept++] = std::move(pending[at]);
+            if (kept != at)
+                pending[kept] = std::move(pending[at]);
+            ++kept;
         }
         changed |= added;
         pending.resize(kept);
     }
+    ActionResult result;
+    for (const std::string &line : unread)
+        result = Fail(line);
     for (std::size_t at = 0; at < pending.size(); ++at)
         result = Fail("The stored route " + Printable(StoreLine(pending[at])) + " could not be restored: " +
                       refusals[at].text);
