@@ -12,6 +12,7 @@
 #include "routes/RouteLists.h"
 #include "update/Download.h"
 #include "update/UpdateCheck.h"
+#include "update/UpdateSetting.h"
 #include "update/VersionFile.h"
 
 #include <QCloseEvent>
@@ -50,7 +51,8 @@ TForm1::TForm1(QWidget *Owner) : QMainWindow(Owner)
     // 10. The update check. The HTTP client is set up before any thread uses it.
     InitHttpClient();
     UpdateThreadHandle.store(nullptr);
-    UpdateThreadHandle.store(BeginThread(UpdateCheckThread, nullptr));
+    if (UpdateCheckEnabled())
+        UpdateThreadHandle.store(BeginThread(UpdateCheckThread, nullptr));
     UpdateThreadHandleStored();
 }
 

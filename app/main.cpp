@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "CommandLine.h"
 #include "Entry.h"
 #include "Unit1.h"
 #include "Unit2.h"
@@ -9,6 +10,8 @@ TRELLITH_VERSION_NOTE(TRELLITH_VERSION_MAJOR, TRELLITH_VERSION_MINOR, TRELLITH_V
 
 int main(int argc, char **argv)
 {
+    if (const std::optional<int> answered = AnswerCommandLine(argc, argv, TRELLITH_VERSION))
+        return *answered;
     TApplication application(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral(TRELLITH_APP_ID));
     return RunGuarded([&application] {

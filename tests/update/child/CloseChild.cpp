@@ -9,6 +9,7 @@
 #include "update/UpdateFiles.h"
 #include "update/UpdateUrl.h"
 
+#include <QSettings>
 #include <QTimer>
 #include <QtGlobal>
 
@@ -36,6 +37,10 @@ int main(int argc, char **argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     SetUpdateUrlForTests(argv[1]);
     SetProgramDirectoryForTests(argv[2]);
+    // The check runs whatever this machine's own setting says: the setting
+    // is read from the program directory, which holds none.
+    for (const auto scope : {QSettings::UserScope, QSettings::SystemScope})
+        QSettings::setPath(QSettings::NativeFormat, scope, argv[2]);
     defaultHandler = qInstallMessageHandler(DropOffscreenNotice);
     TApplication application(argc, argv);
     Application->Title = QStringLiteral("Trellith");
