@@ -1,10 +1,7 @@
-#include "Unit1.h"
+#include "app/Unit1.h"
 
-#include "Application.h"
-#include "Controls.h"
-#include "NMHTTP.h"
-#include "Unit2.h"
-#include "Version.h"
+#include "app/Unit2.h"
+#include "app/Version.h"
 #include "ExePath.h"
 #include "Thread.h"
 #include "netinfo/InterfaceList.h"
@@ -13,14 +10,14 @@
 #include "update/Download.h"
 #include "update/UpdateCheck.h"
 #include "update/VersionFile.h"
+#include "widgets/Application.h"
+#include "widgets/Controls.h"
 
 #include <QCloseEvent>
 #include <QFont>
 #include <QTabWidget>
 
 #include <cstdlib>
-
-TForm1 *Form1 = nullptr;
 
 TForm1::TForm1(QWidget *Owner) : QMainWindow(Owner)
 {
@@ -37,9 +34,9 @@ TForm1::TForm1(QWidget *Owner) : QMainWindow(Owner)
         for (int column = 0; column < 4; ++column)
             list->setColumnWidth(column, 110);
     // 4 to 6. What the window shows.
-    ShowIpConfiguration();
-    RefreshInterfaces();
-    RefreshRoutes();
+    ShowIpConfiguration(Label14);
+    RefreshInterfaces(ListView3, ComboBox1);
+    RefreshRoutes(Lists());
     // 7, 8. The versioned title.
     const std::string digits = ReadVersionDigits(ExecutablePath());
     const QString title = QString::fromStdString(TitleOfDigits(digits));
@@ -91,18 +88,18 @@ void TForm1::FormClose(QObject *, TCloseAction &)
 
 void TForm1::RefreshAllTables1Click(QObject *)
 {
-    RefreshRoutes();
-    RefreshInterfaces();
+    RefreshRoutes(Lists());
+    RefreshInterfaces(ListView3, ComboBox1);
 }
 
 void TForm1::RefreshInterfaces1Click(QObject *)
 {
-    RefreshInterfaces();
+    RefreshInterfaces(ListView3, ComboBox1);
 }
 
 void TForm1::Refr1Click(QObject *)
 {
-    RefreshRoutes();
+    RefreshRoutes(Lists());
 }
 
 void TForm1::About2Click(QObject *)

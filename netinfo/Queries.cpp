@@ -1,5 +1,6 @@
 #include "netinfo/Queries.h"
 
+#include <cstdio>
 #include <new>
 
 namespace {
@@ -78,6 +79,19 @@ QueryAnswer QueryIpAddrTable()
     return answer;
 }
 
+QueryAnswer QueryIpForwardTable()
+{
+    QueryAnswer answer;
+    ULONG size = 0;
+    if (!Take(answer, sizeof(DWORD) + sizeof(MIB_IPFORWARDROW)))
+        return answer;
+    if (GetIpForwardTable(BlockOf<MIB_IPFORWARDTABLE>(answer), &size, false) == ERROR_INSUFFICIENT_BUFFER
+        && !Take(answer, size))
+        return answer;
+    answer.code = GetIpForwardTable(BlockOf<MIB_IPFORWARDTABLE>(answer), &size, false);
+    return answer;
+}
+
 QueryAnswer QueryNetworkParams()
 {
     QueryAnswer answer;
@@ -100,4 +114,10 @@ bool ReadLoopbackRow(MIB_IFROW &row)
     row = MIB_IFROW{};
     row.dwIndex = 1;
     return GetIfEntry(&row) == NO_ERROR;
+}
+
+void ReportOnConsole(const char *line)
+{
+    std::fputs(line, stdout);
+    std::fflush(stdout);
 }

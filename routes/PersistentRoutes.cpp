@@ -2,8 +2,8 @@
 // DEST,MASK,GATEWAY,METRIC[,IFNAME]. Only the first three fields are shown.
 #include "routes/RouteLists.h"
 
-#include "app/Unit1.h"
 #include "netinfo/AdapterLookups.h"
+#include "widgets/ListView.h"
 
 #include <fstream>
 #include <string_view>
@@ -54,14 +54,13 @@ void SetPersistentStorePath(const std::string &path)
 
 // The store is opened for reading only: a user who may not change routes
 // still sees them. A missing or unreadable store is an empty list.
-void ListPersistentRoutes()
+void ListPersistentRoutes(TListView *List)
 {
-    TListView *list = Form1->ListView1;
-    BulkFill fill(list);
+    BulkFill fill(List);
     std::ifstream store(PersistentStorePath());
     std::string line;
     while (std::getline(store, line)) {
         if (!line.empty())
-            ListRoute(list, line);
+            ListRoute(List, line);
     }
 }
