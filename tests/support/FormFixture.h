@@ -1,6 +1,6 @@
 #pragma once
 // A fresh main window over the fixture network for each test.
-#include "NetworkSource.h"
+#include "support/FixtureSource.h"
 #include "app/Unit1.h"
 
 #include <memory>
