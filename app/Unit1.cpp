@@ -21,30 +21,30 @@
 
 TForm1::TForm1(QWidget *Owner) : QMainWindow(Owner)
 {
-    // 1. Inherited construction: the controls with their design settings.
+    // The controls with their design settings.
     CreateControls();
-    // 2. The route lists' fonts.
+    // The route lists read in 10 point.
     for (TListView *list : {ListView1, ListView2}) {
         QFont font = list->font();
         font.setPointSize(10);
         list->setFont(font);
     }
-    // 3. Column widths.
+    // Every column of the route lists starts 110 pixels wide.
     for (TListView *list : {ListView1, ListView2})
         for (int column = 0; column < 4; ++column)
             list->setColumnWidth(column, 110);
-    // 4 to 6. What the window shows.
+    // Fill the IP configuration summary, the interface list and both route lists.
     ShowIpConfiguration(Label14);
     RefreshInterfaces(ListView3, ComboBox1);
     RefreshRoutes(Lists());
-    // 7, 8. The versioned title.
+    // The window and the application take their title from the version.
     const std::string digits = ReadVersionDigits(ExecutablePath());
     const QString title = QString::fromStdString(TitleOfDigits(digits));
     setWindowTitle(title);
     Application->Title = title;
-    // 9. The local version file.
+    // Record this version where the update check compares it.
     WriteVersionFile(digits);
-    // 10. The update check. The HTTP client is set up before any thread uses it.
+    // Start the update check. The HTTP client is set up before any thread uses it.
     InitHttpClient();
     UpdateThreadHandle.store(nullptr);
     UpdateThreadHandle.store(BeginThread(UpdateCheckThread, nullptr));
