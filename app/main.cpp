@@ -1,8 +1,8 @@
-#include "Application.h"
-#include "CommandLine.h"
-#include "Entry.h"
-#include "Unit1.h"
-#include "Unit2.h"
+#include "app/CommandLine.h"
+#include "app/Entry.h"
+#include "app/Unit1.h"
+#include "app/Unit2.h"
+#include "widgets/Application.h"
 #include "VersionNote.h"
 
 TRELLITH_VERSION_NOTE(TRELLITH_VERSION_MAJOR, TRELLITH_VERSION_MINOR, TRELLITH_VERSION_PATCH,
@@ -16,9 +16,10 @@ int main(int argc, char **argv)
     QGuiApplication::setDesktopFileName(QStringLiteral(TRELLITH_APP_ID));
     return RunGuarded([&application] {
         Application->Title = QStringLiteral("Trellith");
-        CreateForm(Form1);
-        CreateForm(Form2);
-        Form1->show();
+        TForm1 form;
+        // Owned by the application: it lives until the program ends.
+        Form2 = new TForm2;
+        form.show();
         application.exec();
     });
 }

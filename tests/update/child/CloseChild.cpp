@@ -4,7 +4,7 @@
 #include "support/DialogRecorder.h"
 #include "support/FormFixture.h"
 
-#include "app/Application.h"
+#include "widgets/Application.h"
 #include "app/Unit1.h"
 #include "update/UpdateFiles.h"
 #include "update/UpdateUrl.h"
@@ -46,12 +46,12 @@ int main(int argc, char **argv)
     Application->Title = QStringLiteral("Trellith");
     UseTypicalNetwork();
     DialogRecorder::InstallDefault();
-    CreateForm(Form1);
-    Form1->show();
-    QTimer::singleShot(300, Form1, [] {
+    TForm1 form;
+    form.show();
+    QTimer::singleShot(300, &form, [&form] {
         std::puts("closing");
         std::fflush(stdout);
-        Form1->close();
+        form.close();
     });
     application.exec();
     return 0;
