@@ -32,6 +32,10 @@ struct LiveSource::State {
     live::Netlink netlink;
     bool linksStale = true;
     bool routesStale = true;
+    // The last read failed: the answers built from it fail too, rather than
+    // show a table that may be wrong.
+    bool linksFailed = false;
+    bool routesFailed = false;
     std::vector<live::Link> links;
     std::vector<AddressRow> addresses;
     live::RouteDump routes;
@@ -50,8 +54,9 @@ struct LiveSource::State {
 void LiveSource::State::readLinks()
 {
     dumps += 2;
-    if (!netlink.dumpLinks(links) || !netlink.dumpAddresses(addresses))
-        return; // keep the last good answer and try again next time
+    linksFailed = !netlink.dumpLinks(links) || !netlink.dumpAddresses(addresses);
+    if (linksFailed)
+        return; // try again on the next question
     linksStale = false;
 
     std::sort(links.begin(), links.end(), [](const auto &a, const auto &b) { return a.index < b.index; });
@@ -84,7 +89,8 @@ void LiveSource::State::readRoutes()
     ++dumps;
     // Room for the table as it was and some growth, so a large dump does not reallocate.
     routes.routes.reserve(snapshot.routes.size() + snapshot.routes.size() / 8);
-    if (!netlink.dumpRoutes(routes))
+    routesFailed = !netlink.dumpRoutes(routes);
+    if (routesFailed)
         return;
     routesStale = false;
     // Swapping keeps both vectors' room for the next dump.
@@ -158,9 +164,26 @@ const Snapshot &LiveSource::current()
     return s.snapshot;
 }
 
+std::optional<DWORD> LiveSource::forcedAnswer(Call call) const
+{
+    switch (call) {
+    case Call::NetworkParams:
+        return std::nullopt; // read from files, not the kernel
+    case Call::IpForwardTable:
+        return state_->routesFailed ? std::optional<DWORD>(ERROR_GEN_FAILURE) : std::nullopt;
+    default:
+        return state_->linksFailed ? std::optional<DWORD>(ERROR_GEN_FAILURE) : std::nullopt;
+    }
+}
+
 unsigned long long LiveSource::dumpCount() const
 {
     return state_->dumps;
+}
+
+unsigned long long LiveSource::unreadableCount() const
+{
+    return state_->netlink.unreadable();
 }
 
 std::unique_ptr<NetworkSource> MakeLiveSource()

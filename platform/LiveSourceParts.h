@@ -2,12 +2,11 @@
 // The pieces the live source is built from. Internal to platform/.
 #include "NetworkSource.h"
 
+#include "NetlinkSocket.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-struct mnl_socket;
-struct nlmsghdr;
 
 namespace net::live {
 
@@ -31,50 +30,40 @@ struct RouteDump {
     std::vector<DefaultRoute> defaults; // in route order
 };
 
-// A NETLINK_ROUTE socket used for request/dump exchanges.
+// The request side: dumps of the three tables. The socket opens on first
+// use and again after a failure, so a process short of descriptors fails its
+// queries until one is free, and then recovers.
 class Netlink {
 public:
-    Netlink();
-    ~Netlink();
-    Netlink(const Netlink &) = delete;
-    Netlink &operator=(const Netlink &) = delete;
-
-    bool ok() const { return sock_ != nullptr; }
-    // Each dump is repeated while the kernel flags it as interrupted.
+    // Open, or opened now; false when the socket cannot be made.
+    bool ready();
     bool dumpLinks(std::vector<Link> &links);
     bool dumpAddresses(std::vector<AddressRow> &addresses);
     bool dumpRoutes(RouteDump &dump);
+    // Messages left out of the dumps so far because they could not be read.
+    unsigned long long unreadable() const { return unreadable_; }
 
 private:
-    using Handler = int (*)(const ::nlmsghdr *, void *);
-    enum class Result { Done, Interrupted, Failed };
-    Result exchange(::nlmsghdr *request, Handler handler, void *data);
+    bool finish(const netlink::Status &status, unsigned long long unreadable);
 
-    mnl_socket *sock_ = nullptr;
-    unsigned portId_ = 0;
-    unsigned seq_ = 0;
-    std::vector<char> buffer_;
+    netlink::Socket socket_;
+    unsigned long long unreadable_ = 0;
 };
 
 // The notification side: tells whether anything relevant changed since the
 // last call, without blocking.
 class Watcher {
 public:
-    Watcher();
-    ~Watcher();
-    Watcher(const Watcher &) = delete;
-    Watcher &operator=(const Watcher &) = delete;
-
-    bool ok() const { return sock_ != nullptr; }
     struct Changes {
         bool links = false;  // links or addresses (routes may go with them)
         bool routes = false;
     };
+    // Everything counts as changed while the socket cannot be opened, on the
+    // call that opens it, and when notifications were lost.
     Changes drain();
 
 private:
-    mnl_socket *sock_ = nullptr;
-    std::vector<char> buffer_;
+    netlink::Socket socket_;
 };
 
 // "virtio_net Ethernet", "veth", "bridge", or the alias when one is set.
