@@ -1,8 +1,6 @@
 // Dumps of links, IPv4 addresses and main-table IPv4 routes over rtnetlink.
 #include "LiveSourceParts.h"
 
-#include "NetlinkMessages.h"
-
 // glibc's headers before the kernel's, which step aside for them.
 #include <net/if.h>
 #include <netinet/in.h>
@@ -30,6 +28,7 @@ private:
         link.index = read.index;
         link.type = read.type;
         link.loopback = (read.flags & IFF_LOOPBACK) != 0;
+        link.up = (read.flags & IFF_UP) != 0;
         link.ipv6 = read.ipv6;
         link.name = read.name;
         link.alias = read.alias;
@@ -67,13 +66,10 @@ private:
     {
         if (read.type != RTN_UNICAST || (read.flags & RTM_F_CLONED) || read.table != RT_TABLE_MAIN)
             return;
-        dump_.routes.push_back({read.destination, MaskOf(read.prefixLength), read.first.gateway, read.first.ifIndex,
-                                read.priority});
+        dump_.routes.push_back(RowOf(read));
         // Every next hop of a default route may name an adapter's gateway.
-        if (read.prefixLength == 0) {
-            for (const netlink::NextHop &hop : netlink::NextHops(read))
-                dump_.defaults.push_back({hop.ifIndex, hop.gateway});
-        }
+        if (read.prefixLength == 0)
+            dump_.defaults.push_back({dump_.routes.back(), netlink::NextHops(read)});
     }
     RouteDump &dump_;
 };

@@ -218,9 +218,11 @@ TEST_F(LiveSourceTest, ChangesAreSeenAndQuietCallsCostNoDump)
     EXPECT_EQ(source.dumpCount(), dumps);
     EXPECT_EQ(source.current().generation, generation);
 
+    // A route change is applied from its notification, without a dump.
     Ip("route add 10.7.0.0/16 via 192.0.2.20");
     EXPECT_TRUE(HasRoute(source.current(), "10.7.0.0"));
-    EXPECT_GT(source.dumpCount(), dumps);
+    EXPECT_EQ(source.dumpCount(), dumps);
+    EXPECT_GT(source.appliedCount(), 0u);
     EXPECT_GT(source.current().generation, generation);
     ExpectRoutesLikeIp(source.current());
 
