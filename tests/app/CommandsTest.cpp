@@ -1,4 +1,5 @@
-#include "support/ChildMarks.h"
+#include "support/ExitMarks.h"
+#include "support/LinkRecorder.h"
 #include "support/DialogRecorder.h"
 #include "support/FormFixture.h"
 
@@ -12,7 +13,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -89,25 +89,6 @@ TEST(AboutCommand, ShowsTheAboutWindowModally)
     Form2 = saved;
 }
 
-// Records what OpenLink hands to the desktop instead of opening it.
-class LinkRecorder : public QObject {
-    Q_OBJECT
-public:
-    LinkRecorder()
-    {
-        QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "open");
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open");
-    }
-    ~LinkRecorder() override
-    {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-    }
-    QStringList opened;
-
-public slots:
-    void open(const QUrl &url) { opened << url.toString(); }
-};
 
 TEST(AboutWindow, EachLinkOpensExactlyItsCaptionOtherLabelsNothing)
 {
@@ -155,14 +136,10 @@ TEST(AboutWindow, LinkLabelsOpenWithTheKeyboardToo)
     EXPECT_EQ(links.opened, QStringList{about.Label20->text()});
 }
 
-// Close ends the program, so it runs in a child: this test program again,
-// told by the environment to play the child's part.
-constexpr char kCloseChild[] = "TRELLITH_CLOSE_COMMAND_CHILD";
-
-TEST(CloseCommandChild, EndsTheProcess)
+// Close ends the process at once through the standard exit: the exit
+// handlers run, the window gets no close event and Close does not return.
+void PressClose()
 {
-    if (!std::getenv(kCloseChild))
-        GTEST_SKIP() << "runs only as the child of CloseCommand";
     FormHolder form;
     form->show();
     CloseWatch watch;
@@ -170,25 +147,13 @@ TEST(CloseCommandChild, EndsTheProcess)
     std::atexit([] { Mark("exit handlers ran"); });
     form->Close2->trigger();
     Mark("Close returned");
+    std::_Exit(3);
 }
 
-TEST(CloseCommand, EndsTheProcessAtOnceWithStatusZeroWithoutClosing)
+TEST(CloseCommandDeathTest, EndsTheProcessAtOnceWithStatusZeroWithoutClosing)
 {
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(kCloseChild), QStringLiteral("1"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=CloseCommandChild.*")});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("mark: exit handlers ran"))) << output.toStdString();
-    EXPECT_FALSE(output.contains(QStringLiteral("Close returned"))) << output.toStdString();
-    EXPECT_FALSE(output.contains(QStringLiteral("close event"))) << output.toStdString();
+    EXPECT_EXIT(PressClose(), ::testing::ExitedWithCode(0), MarksAre({"exit handlers ran"}));
 }
 
 } // namespace
 
-#include "CommandsTest.moc"

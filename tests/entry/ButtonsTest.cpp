@@ -12,8 +12,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include <fnmatch.h>
-
 namespace {
 
 enum class Press {
@@ -35,7 +33,7 @@ struct ButtonCase {
     Press press;
     Texts after;
     std::vector<std::string> boxes;
-    std::vector<std::string> commands; // patterns: "*" stands for the looked-up gateway or index
+    std::vector<std::string> commands;
 };
 
 void PrintTo(const ButtonCase &c, std::ostream *out)
@@ -45,7 +43,9 @@ void PrintTo(const ButtonCase &c, std::ostream *out)
 
 const Texts kFull = {"10", "0", "0", "0", "255", "0", "0", "0", "1"};
 const Texts kEmpty = {"", "", "", "", "", "", "", "", "1"};
-const char *const kAdd = "route ADD 10.0.0.0 MASK 255.0.0.0 * METRIC 1 IF *";
+// The window's network has one adapter, eth0 (index 2), whose default
+// gateway is 192.0.2.254: the combo box shows it, and Add takes both from it.
+const char *const kAdd = "route ADD 10.0.0.0 MASK 255.0.0.0 192.0.2.254 METRIC 1 IF 2";
 const char *const kDelete = "route DELETE 10.0.0.0";
 
 const ButtonCase kButtonCases[] = {
@@ -58,7 +58,7 @@ const ButtonCase kButtonCases[] = {
      Press::ClickAdd, {"10", "", "0", "0", "255", "0", "0", "0", "1"}, {"Incorrect IP"}, {}},
     {"AddPassesABlankField", {"10", " ", "0", "0", "255", "255", "0", "0", "1"}, Press::ClickAdd,
      {"10", " ", "0", "0", "255", "255", "0", "0", "1"}, {},
-     {"route ADD 10. .0.0 MASK 255.255.0.0 * METRIC 1 IF *"}},
+     {"route ADD 10. .0.0 MASK 255.255.0.0 192.0.2.254 METRIC 1 IF 2"}},
     {"AddWhoseMetricDefaultMeetsABlankField", {"10", " ", "0", "0", "255", "255", "0", "0", ""},
      Press::ClickAdd, {"10", " ", "0", "0", "255", "255", "0", "0", "1"},
      {"error: ' ' is not a valid integer value"}, {}},
@@ -131,10 +131,7 @@ TEST_P(RouteButtons, CheckTheFieldsAndRunTheCommand)
     press(c.press);
     EXPECT_EQ(texts(), c.after);
     EXPECT_EQ(boxes(), c.boxes);
-    const auto lines = recorder.lines();
-    ASSERT_EQ(lines.size(), c.commands.size()) << ::testing::PrintToString(lines);
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        EXPECT_EQ(fnmatch(c.commands[i].c_str(), lines[i].c_str(), 0), 0) << lines[i];
+    EXPECT_EQ(recorder.lines(), c.commands);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RouteButtons, ::testing::ValuesIn(kButtonCases),

@@ -2,6 +2,8 @@
 #include "LiveSourceParts.h"
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 #include <net/if_arp.h>
 
 namespace {
@@ -14,6 +16,11 @@ struct DescriptionCase {
     const char *driver;
     const char *expected;
 };
+
+void PrintTo(const DescriptionCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class Description : public ::testing::TestWithParam<DescriptionCase> {};
 

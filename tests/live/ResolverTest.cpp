@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +20,11 @@ struct ResolverCase {
     std::vector<std::string> servers;
     std::string search;
 };
+
+void PrintTo(const ResolverCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class ResolverFiles : public ::testing::TestWithParam<ResolverCase> {
 protected:

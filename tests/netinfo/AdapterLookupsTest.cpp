@@ -31,6 +31,11 @@ struct NameCase {
     DWORD indexOfName;       // expected
 };
 
+void PrintTo(const NameCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 const NameCase kNameCases[] = {
     {"PlainMatch", {{2, "eth0"}, {3, "wlan0"}}, {}, 3, "wlan0", "eth0", 2},
     {"SameIndexTwiceTheLastNameWins", {{2, "first"}, {2, "second"}}, {}, 2, "second", "first", 2},
@@ -87,6 +92,11 @@ struct GatewayCase {
     DWORD indexOfGateway;       // expected
     bool failureBox;            // each look-up shows the adapter-info failure
 };
+
+void PrintTo(const GatewayCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 const GatewayCase kGatewayCases[] = {
     {"PlainMatch", {{2, "eth0", "192.0.2.1"}, {3, "eth1", "10.0.0.1"}}, {1}, {}, 3, "10.0.0.1", "192.0.2.1", 2, false},

@@ -16,18 +16,8 @@ namespace {
 
 const QString kAdaptersInfoFailed = QStringLiteral("Call to GetAdaptersInfo failed.\n");
 
-class InterfaceList : public NetTest {
+class InterfaceList : public NetTest, public PrivateStoreWindow {
 protected:
-    InterfaceList() { SetPersistentStorePath(directory_.filePath(QStringLiteral("none")).toStdString()); }
-    ~InterfaceList() override { SetPersistentStorePath({}); }
-
-    // The window, built over what the test has set so far.
-    TForm1 &window()
-    {
-        if (!form_)
-            form_ = std::make_unique<FormHolder>();
-        return **form_;
-    }
     std::vector<std::string> rows()
     {
         std::vector<std::string> rows;
@@ -45,10 +35,6 @@ protected:
         return items;
     }
     void refreshFromMenu() { window().RefreshInterfaces1->trigger(); }
-
-private:
-    QTemporaryDir directory_;
-    std::unique_ptr<FormHolder> form_;
 };
 
 using Texts = std::vector<std::string>;

@@ -15,29 +15,16 @@
 
 namespace {
 
-class IpConfiguration : public NetTest {
+class IpConfiguration : public NetTest, public PrivateStoreWindow {
 protected:
     IpConfiguration()
     {
-        SetPersistentStorePath(directory_.filePath(QStringLiteral("none")).toStdString());
         addAddress("192.0.2.10", "255.255.255.0", 2);
         addAddress("127.0.0.1", "255.0.0.0", 1);
         state().params = {"desk", "example.net", {"192.0.2.53", "198.51.100.53"}};
         Fixture().changed();
     }
-    ~IpConfiguration() override { SetPersistentStorePath({}); }
-
-    TForm1 &window()
-    {
-        if (!form_)
-            form_ = std::make_unique<FormHolder>();
-        return **form_;
-    }
     QString summary() { return window().Label14->text(); }
-
-private:
-    QTemporaryDir directory_;
-    std::unique_ptr<FormHolder> form_;
 };
 
 TEST_F(IpConfiguration, TheWindowShowsTheFiveValuesFromTheStart)
@@ -52,6 +39,11 @@ struct SummaryCase {
     const char *expected;
     std::vector<QString> messages;
 };
+
+void PrintTo(const SummaryCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 const SummaryCase kSummaryCases[] = {
     {"NoDomain", [](net::Snapshot &s) { s.params.domainName.clear(); },

@@ -21,6 +21,11 @@ struct ContractCase {
     SizedCall run;
 };
 
+void PrintTo(const ContractCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 const ContractCase kContractCases[] = {
     {"AdaptersInfo", net::Call::AdaptersInfo, ERROR_BUFFER_OVERFLOW,
      [](void *b, ULONG *s) { return GetAdaptersInfo(static_cast<IP_ADAPTER_INFO *>(b), s); }},

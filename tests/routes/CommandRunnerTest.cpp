@@ -1,5 +1,7 @@
 #include "support/DialogRecorder.h"
+#include "support/Files.h"
 #include "support/RouteRecorder.h"
+#include "support/ScopedEnv.h"
 
 #include "routes/CommandRunner.h"
 #include "Spawn.h"
@@ -24,27 +26,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char *name, const std::string &value) : name_(name)
-    {
-        if (const char *old = std::getenv(name))
-            old_ = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv()
-    {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char *name_;
-    std::optional<std::string> old_;
-};
 
 void WriteFile(const std::string &path, const std::string &text, mode_t mode = 0644)
 {
@@ -55,8 +36,7 @@ void WriteFile(const std::string &path, const std::string &text, mode_t mode = 0
 // The state letter of a process in /proc, or 0 when there is none any more.
 char ProcessState(pid_t pid)
 {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    const std::string text = ReadAll("/proc/" + std::to_string(pid) + "/stat");
     const std::size_t end = text.rfind(')');
     return end == std::string::npos || end + 2 >= text.size() ? 0 : text[end + 2];
 }

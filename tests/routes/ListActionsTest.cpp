@@ -24,6 +24,11 @@ struct SortCase {
     Texts expected; // `column` after the click
 };
 
+void PrintTo(const SortCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 TListView *ListOf(TForm1 &form, List list)
 {
     switch (list) {

@@ -46,17 +46,9 @@ inline std::vector<std::string> RowsOf(const TListView *list)
     return rows;
 }
 
-class RouteWindow : public ::testing::Test {
+class RouteWindow : public ::testing::Test, public PrivateStoreWindow {
 protected:
-    RouteWindow()
-    {
-        UseFixtureNetwork();
-        SetPersistentStorePath(storePath());
-    }
-    ~RouteWindow() override { SetPersistentStorePath({}); }
-
-    std::string storePath() const { return directory_.filePath(QStringLiteral("persistent-routes")).toStdString(); }
-    void writeStore(const std::string &text) const { std::ofstream(storePath(), std::ios::binary) << text; }
+    RouteWindow() { UseFixtureNetwork(); }
 
     void addAdapter(DWORD index, const std::string &name, const std::string &gateway)
     {
@@ -74,15 +66,4 @@ protected:
         Fixture().state.routes.push_back({Address(destination), Address(mask), Address(nextHop), ifIndex, 1});
         Fixture().changed();
     }
-    // Builds the window; its start-up fills the lists from what is set so far.
-    TForm1 &window()
-    {
-        if (!form_)
-            form_ = std::make_unique<FormHolder>();
-        return **form_;
-    }
-
-private:
-    QTemporaryDir directory_;
-    std::unique_ptr<FormHolder> form_;
 };

@@ -2,6 +2,9 @@
 
 #include "widgets/Application.h"
 
+#include "routes/RouteLists.h"
+#include "support/Files.h"
+
 #include <arpa/inet.h>
 
 net::FixtureSource &Fixture()
@@ -44,3 +47,31 @@ FormHolder::FormHolder() : form_(std::make_unique<TForm1>())
 }
 
 FormHolder::~FormHolder() = default;
+
+PrivateStoreWindow::PrivateStoreWindow()
+{
+    SetPersistentStorePath(storePath());
+}
+
+PrivateStoreWindow::~PrivateStoreWindow()
+{
+    form_.reset();
+    SetPersistentStorePath({});
+}
+
+TForm1 &PrivateStoreWindow::window()
+{
+    if (!form_)
+        form_ = std::make_unique<FormHolder>();
+    return **form_;
+}
+
+std::string PrivateStoreWindow::storePath() const
+{
+    return directory_.filePath(QStringLiteral("persistent-routes")).toStdString();
+}
+
+void PrivateStoreWindow::writeStore(const std::string &text) const
+{
+    WriteAll(storePath(), text);
+}

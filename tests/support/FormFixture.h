@@ -3,7 +3,10 @@
 #include "support/FixtureSource.h"
 #include "app/Unit1.h"
 
+#include <QTemporaryDir>
+
 #include <memory>
+#include <string>
 
 // The fixture the IP Helper stand-ins answer from in tests.
 net::FixtureSource &Fixture();
@@ -25,4 +28,21 @@ public:
 
 private:
     std::unique_ptr<TForm1> form_;
+};
+
+// A main window built on first use, so it starts over what the test set up,
+// with the persistent route store in a private directory: no file there
+// until the test writes one.
+class PrivateStoreWindow {
+public:
+    PrivateStoreWindow();
+    ~PrivateStoreWindow();
+
+    TForm1 &window();
+    std::string storePath() const;
+    void writeStore(const std::string &text) const;
+
+private:
+    QTemporaryDir directory_;
+    std::unique_ptr<FormHolder> form_;
 };

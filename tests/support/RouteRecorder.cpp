@@ -19,17 +19,15 @@ std::vector<std::string> LinesOf(const std::string &path)
 } // namespace
 
 RouteRecorder::RouteRecorder()
+    : record_("ROUTE_RECORD", path("record")), details_("ROUTE_DETAILS", path("details")),
+      waitFor_("ROUTE_WAIT_FOR", std::nullopt), exitCode_("ROUTE_EXIT_CODE", std::nullopt)
 {
     SetCommandSearchDirectory(Directory());
-    setenv("ROUTE_RECORD", path("record").c_str(), 1);
-    setenv("ROUTE_DETAILS", path("details").c_str(), 1);
 }
 
 RouteRecorder::~RouteRecorder()
 {
     SetCommandSearchDirectory({});
-    for (const char *variable : {"ROUTE_RECORD", "ROUTE_DETAILS", "ROUTE_WAIT_FOR", "ROUTE_EXIT_CODE"})
-        unsetenv(variable);
 }
 
 std::vector<std::string> RouteRecorder::lines() const

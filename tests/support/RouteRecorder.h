@@ -1,6 +1,8 @@
 #pragma once
 // Puts the recording stand-in `route` first in the command search order and
 // reads back the command lines it was run with.
+#include "support/ScopedEnv.h"
+
 #include <QTemporaryDir>
 
 #include <string>
@@ -23,4 +25,9 @@ public:
 
 private:
     QTemporaryDir directory_;
+    // The stand-in's settings; a test may set the last two while it runs.
+    ScopedEnv record_;
+    ScopedEnv details_;
+    ScopedEnv waitFor_;
+    ScopedEnv exitCode_;
 };

@@ -1,4 +1,5 @@
 #include "support/FormFixture.h"
+#include "support/LinkRecorder.h"
 
 #include "widgets/Controls.h"
 #include "widgets/Messages.h"
@@ -47,17 +48,6 @@ protected:
     }
 
     FormHolder form;
-};
-
-// Records the addresses the desktop is asked to open, instead of opening them.
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    UrlRecorder() { QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "open"); }
-    ~UrlRecorder() override { QDesktopServices::unsetUrlHandler(QStringLiteral("http")); }
-    std::vector<QUrl> opened;
-public slots:
-    void open(const QUrl &url) { opened.push_back(url); }
 };
 
 } // namespace
@@ -167,12 +157,11 @@ TEST_F(NoticePanel, EscHidesItAndGoesNoFurther)
 
 TEST_F(NoticePanel, TheLinkOpensTheMakersAddressAndTheNoticeStays)
 {
-    UrlRecorder recorder;
+    LinkRecorder recorder;
     ShowNotice();
     QTest::mouseClick(form->Label9, Qt::LeftButton, {}, QPoint(10, 10));
     ASSERT_EQ(recorder.opened.size(), 1u);
-    EXPECT_EQ(recorder.opened[0], QUrl::fromUserInput(QStringLiteral(TRELLITH_MAKER_URL)));
+    EXPECT_EQ(recorder.opened[0], QUrl::fromUserInput(QStringLiteral(TRELLITH_MAKER_URL)).toString());
     EXPECT_FALSE(form->Panel1->isHidden());
 }
 
-#include "NoticePanelTest.moc"

@@ -1,5 +1,7 @@
 #include "UpdateFixture.h"
 
+#include "support/ScopedEnv.h"
+
 #include "Thread.h"
 #include "app/Version.h"
 
@@ -17,6 +19,11 @@ struct VersionCase {
     HttpReply published;
     bool notice;
 };
+
+void PrintTo(const VersionCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class VersionComparison : public UpdateWindow, public ::testing::WithParamInterface<VersionCase> {};
 
@@ -118,26 +125,13 @@ protected:
         UpdateWindow::SetUp();
         WriteAll(file("plain-file"), "");
         SetProgramDirectoryForTests(file("plain-file") + "/bin");
-        const char *state = std::getenv("XDG_STATE_HOME");
-        savedState = state ? std::optional<std::string>(state) : std::nullopt;
         server.reply(VersionPath, {200, "1010"});
     }
-
-    void TearDown() override
-    {
-        UpdateWindow::TearDown();
-        if (savedState)
-            setenv("XDG_STATE_HOME", savedState->c_str(), 1);
-        else
-            unsetenv("XDG_STATE_HOME");
-    }
-
-    std::optional<std::string> savedState;
 };
 
 TEST_F(UnwritableProgramDirectory, AndNoStateDirectoryGivesTheStartUpMessageOnly)
 {
-    setenv("XDG_STATE_HOME", (file("plain-file") + "/state").c_str(), 1);
+    ScopedEnv state("XDG_STATE_HOME", (file("plain-file") + "/state"));
     form.emplace();
     EXPECT_EQ(dialogs.texts(), std::vector<QString>{QStringLiteral("Cannot open file update.dat")});
     FinishCheck();
@@ -147,13 +141,13 @@ TEST_F(UnwritableProgramDirectory, AndNoStateDirectoryGivesTheStartUpMessageOnly
 
 TEST_F(UnwritableProgramDirectory, KeepsBothFilesInTheStateDirectory)
 {
-    setenv("XDG_STATE_HOME", file("state").c_str(), 1);
+    ScopedEnv state("XDG_STATE_HOME", file("state"));
     form.emplace();
     FinishCheck();
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_EQ(ReadAll(file("state/trellith/update.dat")), ReadVersionDigits(ExecutablePath()));
     EXPECT_EQ(ReadAll(file("state/trellith/update2.dat")), "1010");
-    // The test program has no version note: 0000 is older than 1010.
+    // The test program carries the version note of the program (1000), older than 1010.
     EXPECT_TRUE(NoticeShown());
 }
 

@@ -1,5 +1,7 @@
 #include "update/UpdateFiles.h"
 
+#include "support/ScopedEnv.h"
+
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -10,25 +12,12 @@
 #include <string>
 #include <unistd.h>
 
+#include "support/ScopedEnv.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-// Sets or clears an environment variable for the life of the test.
-class EnvironmentValue {
-public:
-    EnvironmentValue(const char *name, std::optional<std::string> value) : name_(name)
-    {
-        if (const char *old = std::getenv(name))
-            saved_ = old;
-        value ? setenv(name, value->c_str(), 1) : unsetenv(name);
-    }
-    ~EnvironmentValue() { saved_ ? setenv(name_, saved_->c_str(), 1) : unsetenv(name_); }
-
-private:
-    const char *name_;
-    std::optional<std::string> saved_;
-};
 
 class VersionFileDirectory : public ::testing::Test {
 protected:
@@ -48,14 +37,14 @@ protected:
 
 TEST_F(VersionFileDirectory, WritableProgramDirectoryIsUsedAsItIs)
 {
-    EnvironmentValue state("XDG_STATE_HOME", path("state"));
+    ScopedEnv state("XDG_STATE_HOME", path("state"));
     EXPECT_EQ(UpdateFilesDirectoryFor(path("program")), path("program"));
     EXPECT_FALSE(fs::exists(path("state")));
 }
 
 TEST_F(VersionFileDirectory, OtherwiseTheStateDirectoryIsCreatedAndUsed)
 {
-    EnvironmentValue state("XDG_STATE_HOME", path("state"));
+    ScopedEnv state("XDG_STATE_HOME", path("state"));
     EXPECT_EQ(UpdateFilesDirectoryFor(unwritable("bin")), path("state/trellith"));
     EXPECT_TRUE(fs::is_directory(path("state/trellith")));
 }
@@ -64,8 +53,8 @@ TEST_F(VersionFileDirectory, StateDirectoryDefaultsToTheHomeDirectory)
 {
     for (std::optional<std::string> value : {std::optional<std::string>(), std::optional<std::string>(""),
                                              std::optional<std::string>("relative/state")}) {
-        EnvironmentValue state("XDG_STATE_HOME", value);
-        EnvironmentValue home("HOME", path("home"));
+        ScopedEnv state("XDG_STATE_HOME", value);
+        ScopedEnv home("HOME", path("home"));
         EXPECT_EQ(UpdateFilesDirectoryFor(unwritable("bin")), path("home/.local/state/trellith"))
             << value.value_or("(unset)");
     }
@@ -73,7 +62,7 @@ TEST_F(VersionFileDirectory, StateDirectoryDefaultsToTheHomeDirectory)
 
 TEST_F(VersionFileDirectory, NeitherWritableLeavesTheProgramDirectory)
 {
-    EnvironmentValue state("XDG_STATE_HOME", unwritable("state"));
+    ScopedEnv state("XDG_STATE_HOME", unwritable("state"));
     EXPECT_EQ(UpdateFilesDirectoryFor(unwritable("bin")), unwritable("bin"));
 }
 
@@ -81,7 +70,7 @@ TEST_F(VersionFileDirectory, ReadOnlyProgramDirectoryForAUser)
 {
     if (geteuid() == 0)
         GTEST_SKIP() << "root writes into a read-only directory; the plain-file cases cover this";
-    EnvironmentValue state("XDG_STATE_HOME", path("state"));
+    ScopedEnv state("XDG_STATE_HOME", path("state"));
     fs::permissions(path("program"), fs::perms::owner_read | fs::perms::owner_exec);
     EXPECT_EQ(UpdateFilesDirectoryFor(path("program")), path("state/trellith"));
     fs::permissions(path("program"), fs::perms::owner_all);

@@ -3,6 +3,7 @@
 // version files in a private directory.
 #include "support/ClosedPort.h"
 #include "support/DialogRecorder.h"
+#include "support/Files.h"
 #include "support/FormFixture.h"
 #include "support/LocalHttpServer.h"
 
@@ -23,17 +24,6 @@
 #include <string>
 
 inline const std::string VersionPath = "/products/trellith/update.dat";
-
-inline std::string ReadAll(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void WriteAll(const std::string &path, const std::string &text)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
 
 // QSettings reads the user's and the system's files from under `root` only.
 inline void UseSettingsUnder(const QString &root)

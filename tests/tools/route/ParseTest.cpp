@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <sstream>
 
 using namespace routetool;
@@ -32,6 +34,11 @@ struct Good {
     std::uint32_t metric;
     std::uint32_t ifIndex;
 };
+
+void PrintTo(const Good &c, std::ostream *out)
+{
+    *out << '"' << c.line << '"';
+}
 
 class ParseGood : public ::testing::TestWithParam<Good> {};
 
@@ -69,6 +76,12 @@ struct Bad {
     std::vector<std::string> args;
     std::string errorPart;  // a part the refusal line must hold
 };
+
+void PrintTo(const Bad &c, std::ostream *out)
+{
+    for (const std::string &arg : c.args)
+        *out << '[' << arg << ']';
+}
 
 class ParseBad : public ::testing::TestWithParam<Bad> {};
 

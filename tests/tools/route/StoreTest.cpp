@@ -1,6 +1,9 @@
 #include "Store.h"
+#include "support/Files.h"
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -26,13 +29,7 @@ protected:
     ~StoreFiles() override { fs::remove_all(directory_); }
 
     std::string path() const { return (directory_ / "etc" / "persistent-routes").string(); }
-    std::string text() const
-    {
-        std::ifstream file(path(), std::ios::binary);
-        std::ostringstream out;
-        out << file.rdbuf();
-        return out.str();
-    }
+    std::string text() const { return ReadAll(path()); }
     std::vector<std::string> names() const
     {
         std::vector<std::string> found;
@@ -154,6 +151,11 @@ struct LineCase {
     bool understood;
     StoredRoute route;
 };
+
+void PrintTo(const LineCase &c, std::ostream *out)
+{
+    *out << '"' << c.line << '"';
+}
 
 class StoreLines : public ::testing::TestWithParam<LineCase> {};
 

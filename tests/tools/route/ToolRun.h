@@ -1,5 +1,7 @@
 #pragma once
 // Runs the real route tool and reads the kernel table, for the namespace tests.
+#include "support/Files.h"
+
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -68,10 +70,7 @@ inline std::vector<std::string> KernelRoutes()
 
 inline std::string StoreText()
 {
-    std::ifstream file(TRELLITH_ROUTE_STORE, std::ios::binary);
-    std::ostringstream out;
-    out << file.rdbuf();
-    return out.str();
+    return ReadAll(TRELLITH_ROUTE_STORE);
 }
 
 inline void WriteStore(const std::string &text)
