@@ -7,6 +7,7 @@
 
 #include "NetworkSource.h"
 #include "netinfo/AdapterLookups.h"
+#include "netinfo/InterfaceList.h"
 #include "routes/CommandRunner.h"
 #include "routes/RouteCommands.h"
 
@@ -95,6 +96,20 @@ TEST_F(WindowRoutes, ARefusedRouteChangesNothing)
     AddRoute();
     EXPECT_EQ(KernelRoutes(), table);
     EXPECT_TRUE(RowsOf(window().ListView1).empty());
+}
+
+TEST_F(WindowRoutes, TheLoopbackIsNamedLoInTheListsButIsNoComboBoxItem)
+{
+    ASSERT_EQ(RunProgram(QStringLiteral("ip"), {"route", "add", "10.77.0.0/16", "dev", "lo", "proto", "static"}).exitCode, 0);
+    RefreshRoutes();
+    RefreshInterfaces();
+    const std::vector<std::string> active = RowsOf(window().ListView2);
+    EXPECT_NE(std::ranges::find(active, "10.77.0.0|255.255.0.0|0.0.0.0|lo"), active.end());
+    const std::vector<std::string> interfaces = RowsOf(window().ListView3);
+    ASSERT_FALSE(interfaces.empty());
+    EXPECT_EQ(interfaces.back().substr(0, interfaces.back().rfind('|')), "1|lo|Loopback");
+    EXPECT_EQ(window().ComboBox1->findText(QStringLiteral("lo")), -1);
+    EXPECT_NE(window().ComboBox1->findText(QStringLiteral("veth0")), -1);
 }
 
 } // namespace
