@@ -28,7 +28,8 @@ RouteRecorder::RouteRecorder()
 RouteRecorder::~RouteRecorder()
 {
     SetCommandSearchDirectory({});
-    for (const char *variable : {"ROUTE_RECORD", "ROUTE_DETAILS", "ROUTE_WAIT_FOR", "ROUTE_EXIT_CODE"})
+    for (const char *variable :
+         {"ROUTE_RECORD", "ROUTE_DETAILS", "ROUTE_WAIT_FOR", "ROUTE_EXIT_CODE", "ROUTE_SLEEP_MS", "ROUTE_STDERR"})
         unsetenv(variable);
 }
 
