@@ -1,7 +1,7 @@
 #include "routes/CommandRunner.h"
 
-#include "app/Dialogs.h"
 #include "routes/CommandWait.h"
+#include "widgets/Dialogs.h"
 #include "ExePath.h"
 #include "Spawn.h"
 
@@ -36,7 +36,7 @@ bool RunCommand(const std::vector<std::string> &commandLine, std::uint16_t /*sho
     const std::string program = commandLine.empty() ? std::string() : FindProgram(commandLine[0], SearchDirectory());
     WatchedProgram tool;
     if (!tool.start(program, commandLine)) {
-        MessageBoxError(QStringLiteral(u"Внимание"), QString::fromStdString(failureMessage));
+        ShowErrorBox(QStringLiteral(u"Внимание"), QString::fromStdString(failureMessage));
         return false;
     }
     if (WaitWhilePainting(tool, waitLimit) && ended)
