@@ -8,7 +8,7 @@
 #include <vector>
 
 struct CommandOutcome {
-    enum Kind { Done, Refused, Dismissed } kind = Done;
+    enum Kind { Done, Refused, Dismissed, NotStarted, StillRunning } kind = Done;
     std::string text;
 };
 
