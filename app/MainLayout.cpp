@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -169,9 +170,10 @@ void TForm1::CreateControls()
     RzSplitter2->SetPosition(200);
 
     CreateMenus();
+    CreateStatusLine();
 
-    // 760 x 550 client area below the menu, centred on the desktop.
-    resize(760, 550 + menuBar()->sizeHint().height());
+    // 760 x 550 client area between the menu and the status line, centred on the desktop.
+    resize(760, 550 + menuBar()->sizeHint().height() + StatusBar1->sizeHint().height());
     if (QScreen *desktop = screen())
         setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), desktop->availableGeometry()));
 

@@ -48,7 +48,7 @@ void TForm1::Copy1Click(QObject *)
 
 void TForm1::Delete1Click(QObject *)
 {
-    DeleteSelectedRoute(ShownListWithSelection(), Lists());
+    ShowOutcome(DeleteSelectedRoute(ShownListWithSelection(), Lists()));
 }
 
 void TForm1::AttachEntryPanel()
@@ -77,12 +77,12 @@ void TForm1::Edit1KeyDown(QObject *Sender, int &Key, Qt::KeyboardModifiers)
 
 void TForm1::BitBtn1Click(QObject *)
 {
-    AddRouteOfPanel(*this, Lists());
+    ShowOutcome(AddRouteOfPanel(*this, Lists()));
 }
 
 void TForm1::BitBtn2Click(QObject *)
 {
-    DeleteRouteOfPanel(*this, Lists());
+    ShowOutcome(DeleteRouteOfPanel(*this, Lists()));
 }
 
 void TForm1::AttachUpdateNotice()

@@ -2,6 +2,7 @@
 // The main window. Handlers are methods named after the control and event;
 // the work behind them lives in free functions in the other folders.
 #include "entry/Fields.h"
+#include "routes/CommandOutcome.h"
 #include "routes/RouteLists.h"
 #include "widgets/ListView.h"
 #include "widgets/Messages.h"
@@ -9,6 +10,7 @@
 #include <QMainWindow>
 
 #include <atomic>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -19,6 +21,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
+class QStatusBar;
 class QTabWidget;
 class QWidget;
 class TImageList;
@@ -61,6 +64,10 @@ public:
     QLabel *Label5 = nullptr;
     QLabel *Label11 = nullptr;
     QLabel *Label12 = nullptr;
+
+    // Status line: the outcome of the last route command
+    QStatusBar *StatusBar1 = nullptr;
+    QLabel *StatusText1 = nullptr;
 
     // Update notice
     QFrame *Panel1 = nullptr;
@@ -116,6 +123,10 @@ public:
     void BitBtn3Click(QObject *Sender);
     void Label9Click(QObject *Sender);
 
+    // Shows a route command's outcome in the status line; nothing when no
+    // command ran.
+    void ShowOutcome(const std::optional<CommandOutcome> &Outcome);
+
 protected:
     bool event(QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
@@ -125,6 +136,7 @@ private:
     void CreateEntryPanel(QWidget *Box);
     void CreateUpdateNotice(QWidget *Pane);
     void CreateMenus();
+    void CreateStatusLine();
     void AttachEntryPanel();
     void AttachUpdateNotice();
     // The two route lists, as the route work fills them.

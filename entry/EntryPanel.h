@@ -1,11 +1,13 @@
 #pragma once
 // The work behind the entry panel's handlers.
 #include "entry/Fields.h"
+#include "routes/CommandOutcome.h"
 #include "routes/RouteLists.h"
 
 #include <Qt>
 
 #include <functional>
+#include <optional>
 
 class QObject;
 class QPushButton;
@@ -16,11 +18,11 @@ constexpr int VK_ESCAPE = 27;
 // The change rule shared by the nine octet fields, for a change of `Field`.
 void ApplyChangeRule(const EntryPanel &Panel, QLineEdit *Field);
 // Add Route: the metric becomes 1 when empty; with every field filled the
-// route is added, else "Incorrect IP".
-void AddRouteOfPanel(const EntryPanel &Panel, const RouteLists &Lists);
-// Delete Route: with the destination and mask filled the route is deleted,
-// else "Incorrect IP".
-void DeleteRouteOfPanel(const EntryPanel &Panel, const RouteLists &Lists);
+// route is added, else "Incorrect IP" and no outcome.
+std::optional<CommandOutcome> AddRouteOfPanel(const EntryPanel &Panel, const RouteLists &Lists);
+// Delete Route: with the destination and mask filled the routes with that
+// destination and mask are deleted, else "Incorrect IP" and no outcome.
+std::optional<CommandOutcome> DeleteRouteOfPanel(const EntryPanel &Panel, const RouteLists &Lists);
 
 // The handlers the panel's controls are wired to.
 struct EntryHandlers {

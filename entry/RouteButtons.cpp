@@ -22,13 +22,13 @@ std::string Dotted(const std::array<QLineEdit *, 4> &fields)
 
 } // namespace
 
-void AddRouteOfPanel(const EntryPanel &Panel, const RouteLists &Lists)
+std::optional<CommandOutcome> AddRouteOfPanel(const EntryPanel &Panel, const RouteLists &Lists)
 {
     if (Panel.Edit9->text().isEmpty())
         WriteField(Panel.Edit9, QStringLiteral("1"));
     if (AnyEmpty(EntryFields(Panel))) {
         ShowMessage(QStringLiteral("Incorrect IP"));
-        return;
+        return std::nullopt;
     }
     RouteEntry entry;
     entry.Destination = Dotted(DestinationFields(Panel));
@@ -36,15 +36,16 @@ void AddRouteOfPanel(const EntryPanel &Panel, const RouteLists &Lists)
     entry.InterfaceName = Panel.ComboBox1->currentText().toStdString();
     entry.Metric = TextOf(Panel.Edit9);
     entry.Persistent = Panel.CheckBox1->isChecked();
-    AddRoute(entry, Lists);
+    return AddRoute(entry, Lists);
 }
 
-void DeleteRouteOfPanel(const EntryPanel &Panel, const RouteLists &Lists)
+std::optional<CommandOutcome> DeleteRouteOfPanel(const EntryPanel &Panel, const RouteLists &Lists)
 {
     const auto destination = DestinationFields(Panel);
-    if (AnyEmpty(destination) || AnyEmpty(MaskFields(Panel))) {
+    const auto mask = MaskFields(Panel);
+    if (AnyEmpty(destination) || AnyEmpty(mask)) {
         ShowMessage(QStringLiteral("Incorrect IP"));
-        return;
+        return std::nullopt;
     }
-    DeleteRoute(Dotted(destination), Lists);
+    return DeleteRoute(Dotted(destination), Dotted(mask), Lists);
 }

@@ -134,19 +134,24 @@ DWORD GetAdaptersInfo(IP_ADAPTER_INFO *AdapterInfo, ULONG *SizePointer)
     if (!SizePointer)
         return ERROR_INVALID_PARAMETER;
     const net::Snapshot &state = net::CurrentSource().current();
-    const std::size_t needed = state.adapters.size() * sizeof(IP_ADAPTER_INFO);
+    // The original platform's adapter-info list leaves the loopback interface out.
+    const auto listed = [](const net::Adapter &adapter) { return !adapter.loopback; };
+    const std::size_t records = std::ranges::count_if(state.adapters, listed);
+    const std::size_t needed = records * sizeof(IP_ADAPTER_INFO);
     DWORD answer;
     if (Forced(net::Call::AdaptersInfo, SizePointer, needed, answer))
         return answer;
-    if (state.adapters.empty())
+    if (records == 0)
         return ERROR_NO_DATA;
     if (DWORD room = CheckRoom(AdapterInfo, SizePointer, needed, ERROR_BUFFER_OVERFLOW))
         return room;
     IP_ADAPTER_INFO *record = AdapterInfo;
-    for (std::size_t i = 0; i < state.adapters.size(); ++i, ++record) {
-        const net::Adapter &adapter = state.adapters[i];
+    std::size_t done = 0;
+    for (const net::Adapter &adapter : state.adapters) {
+        if (!listed(adapter))
+            continue;
         std::memset(record, 0, sizeof *record);
-        record->Next = i + 1 < state.adapters.size() ? record + 1 : nullptr;
+        record->Next = ++done < records ? record + 1 : nullptr;
         record->ComboIndex = adapter.index;
         CopyText(record->AdapterName, adapter.name);
         CopyText(record->Description, adapter.description);
@@ -156,6 +161,7 @@ DWORD GetAdaptersInfo(IP_ADAPTER_INFO *AdapterInfo, ULONG *SizePointer)
         AddressText(record->IpAddressList.IpMask, address ? address->mask : 0);
         CopyText(record->GatewayList.IpAddress.String, adapter.gateway);
         CopyText(record->GatewayList.IpMask.String, "255.255.255.255");
+        ++record;
     }
     return NO_ERROR;
 }

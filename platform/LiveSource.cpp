@@ -87,15 +87,14 @@ void LiveSource::State::readLinks()
     for (const auto &link : links) {
         std::string description = live::DescriptionOf(link, live::DriverOf(link.name));
         snapshot.interfaces.push_back({link.index, description});
-        if (link.loopback) {
+        if (link.loopback)
             loopbacks.push_back(link.index);
-            continue;
-        }
         Adapter adapter;
         adapter.index = link.index;
         adapter.name = link.name;
         adapter.description = std::move(description);
         adapter.hasIpv6 = link.ipv6;
+        adapter.loopback = link.loopback;
         snapshot.adapters.push_back(std::move(adapter));
     }
     // Loopback addresses last, so the first row is the machine's own address.

@@ -17,6 +17,7 @@ struct Adapter {
     std::string description; // alias, or driver and link kind
     std::string gateway;     // text of the first default gateway, "0.0.0.0" when none
     bool hasIpv6 = true;     // listed by the AF_INET6 adapter-address query
+    bool loopback = false;   // listed by the adapter-address query only
 };
 
 struct InterfaceRow {        // one GetIfTable / GetIfEntry row
@@ -74,7 +75,7 @@ enum class Call {
 // What one answer is built from. `generation` changes whenever anything
 // in it may have changed, so callers can keep derived look-ups.
 struct Snapshot {
-    std::vector<Adapter> adapters;        // adapter-info and adapter-address order
+    std::vector<Adapter> adapters;        // adapter-info and adapter-address order, loopback included
     std::vector<InterfaceRow> interfaces; // the interface table, loopback included
     std::vector<AddressRow> addresses;
     std::vector<RouteRow> routes;

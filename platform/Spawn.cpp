@@ -125,7 +125,7 @@ std::string FindProgram(const std::string &name, const std::string &firstDirecto
     return FindInPath(name);
 }
 
-pid_t StartProgram(const std::string &path, const std::vector<std::string> &argv)
+pid_t StartProgram(const std::string &path, const std::vector<std::string> &argv, int errorDescriptor)
 {
     if (path.empty() || argv.empty()) {
         errno = ENOENT;
@@ -139,7 +139,9 @@ pid_t StartProgram(const std::string &path, const std::vector<std::string> &argv
 
     SpawnActions actions;
     SpawnAttributes attributes;
-    int error = KeepOnlyStandardDescriptors(actions);
+    int error = errorDescriptor < 0 ? 0 : posix_spawn_file_actions_adddup2(actions.get(), errorDescriptor, STDERR_FILENO);
+    if (!error)
+        error = KeepOnlyStandardDescriptors(actions);
     if (!error)
         error = CleanSignals(attributes);
     pid_t pid = -1;

@@ -13,13 +13,15 @@
 std::string FindProgram(const std::string &name, const std::string &firstDirectory);
 
 // Starts `path` with `argv` and the caller's environment. The child keeps
-// descriptors 0, 1 and 2 only, and starts with default signal handling.
-// Returns its pid, or -1 with errno set.
-pid_t StartProgram(const std::string &path, const std::vector<std::string> &argv);
+// descriptors 0, 1 and 2 only, and starts with default signal handling; its
+// stderr is `errorDescriptor` when that is not -1. Returns its pid, or -1
+// with errno set.
+pid_t StartProgram(const std::string &path, const std::vector<std::string> &argv, int errorDescriptor = -1);
 
 // Waits for the child `pid` for at most `milliseconds` (0xFFFFFFFF: until it
 // ends). True when it ended and was reaped; otherwise it is remembered and
-// reaped by a later ReapLeftChildren.
+// reaped by a later ReapLeftChildren. A wait of 0 hands a running child over
+// to that later reaping.
 bool WaitForProgram(pid_t pid, std::uint32_t milliseconds);
 
 // Reaps the remembered children that have ended since; never blocks.

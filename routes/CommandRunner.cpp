@@ -1,5 +1,6 @@
 #include "routes/CommandRunner.h"
 
+#include "routes/CommandWait.h"
 #include "widgets/Dialogs.h"
 #include "ExePath.h"
 #include "Spawn.h"
@@ -27,15 +28,18 @@ void SetCommandSearchDirectory(const std::string &directory)
 
 // A Linux child has no window of its own, so the show state has nothing to hide.
 bool RunCommand(const std::vector<std::string> &commandLine, std::uint16_t /*showState*/,
-                const std::string &failureMessage, std::uint32_t waitLimit)
+                const std::string &failureMessage, std::uint32_t waitLimit, std::optional<ProgramResult> *ended)
 {
     ReapLeftChildren();
+    if (ended)
+        ended->reset();
     const std::string program = commandLine.empty() ? std::string() : FindProgram(commandLine[0], SearchDirectory());
-    const pid_t pid = StartProgram(program, commandLine);
-    if (pid < 0) {
+    WatchedProgram tool;
+    if (!tool.start(program, commandLine)) {
         ShowErrorBox(QStringLiteral(u"Внимание"), QString::fromStdString(failureMessage));
         return false;
     }
-    WaitForProgram(pid, waitLimit);
+    if (WaitWhilePainting(tool, waitLimit) && ended)
+        *ended = tool.result();
     return true;
 }

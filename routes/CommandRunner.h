@@ -1,16 +1,22 @@
 #pragma once
+#include "WatchedProgram.h"
+
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 constexpr std::uint16_t SW_HIDE = 0;
 
 // Runs a program with its arguments (argv[0] names it, no shell) and waits for
-// it up to `waitLimit` milliseconds (INFINITE: until it ends); false, after an
-// error box with `failureMessage`, when it cannot be started. The program is
-// looked for in the command search directory first, then in PATH.
+// it up to `waitLimit` milliseconds (INFINITE: until it ends), the window
+// painting meanwhile; false, after an error box with `failureMessage`, when it
+// cannot be started. The program is looked for in the command search
+// directory first, then in PATH. When it ended within the limit, `ended`
+// receives its exit status and the last line it wrote to stderr.
 bool RunCommand(const std::vector<std::string> &commandLine, std::uint16_t showState,
-                const std::string &failureMessage, std::uint32_t waitLimit);
+                const std::string &failureMessage, std::uint32_t waitLimit,
+                std::optional<ProgramResult> *ended = nullptr);
 
 // The command search directory is the one holding Trellith's own executable;
 // tests point it elsewhere. An empty text goes back to the executable's.

@@ -34,13 +34,16 @@ void CopySelectedRoute(const TListView *List)
         QGuiApplication::clipboard()->setText(QString::fromStdString(RouteLine(List, List->Selected())));
 }
 
-void DeleteSelectedRoute(const TListView *List, const RouteLists &Lists)
+std::optional<CommandOutcome> DeleteSelectedRoute(const TListView *List, const RouteLists &Lists)
 {
     if (!List || List->Selected() < 0)
-        return;
-    const std::string destination(List->Caption(List->Selected()));
+        return std::nullopt;
+    const int row = List->Selected();
+    const std::string destination(List->Caption(row));
+    const std::vector<std::string> command =
+        DeleteCommand(destination, std::string(List->SubItem(row, 0)), std::string(List->SubItem(row, 1)));
     const QString question = QStringLiteral("Delete ") + QString::fromStdString(destination) + QStringLiteral("?");
     if (MessageDlgWarning(question) != DialogAnswer::Ok)
-        return;
-    DeleteRoute(destination, Lists);
+        return std::nullopt;
+    return RunRouteCommand(command, Lists);
 }

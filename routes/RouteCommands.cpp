@@ -16,23 +16,37 @@ std::vector<std::string> AddCommand(const RouteEntry &Entry)
     return command;
 }
 
-std::vector<std::string> DeleteCommand(const std::string &Destination)
+std::vector<std::string> DeleteCommand(const std::string &Destination, const std::string &Mask,
+                                       const std::string &Gateway)
 {
-    return {"route", "DELETE", Destination};
+    std::vector<std::string> command{"route", "DELETE", Destination};
+    if (Mask.empty())
+        return command;
+    command.insert(command.end(), {"MASK", Mask});
+    if (!Gateway.empty())
+        command.push_back(Gateway);
+    return command;
 }
 
-void RunRouteCommand(const std::vector<std::string> &Command, const RouteLists &Lists)
+CommandOutcome RunRouteCommand(const std::vector<std::string> &Command, const RouteLists &Lists,
+                               const std::string &InterfaceName)
 {
-    RunCommand(Command, SW_HIDE, "Error", INFINITE);
+    std::optional<ProgramResult> ended;
+    const bool started = RunCommand(Command, SW_HIDE, "Error", INFINITE, &ended);
     RefreshRoutes(Lists);
+    if (!started)
+        return {CommandOutcome::NotStarted, "The route tool could not be started."};
+    if (!ended)
+        return {CommandOutcome::StillRunning, "The route tool is still running."};
+    return DescribeOutcome(Command, InterfaceName, *ended);
 }
 
-void AddRoute(const RouteEntry &Entry, const RouteLists &Lists)
+CommandOutcome AddRoute(const RouteEntry &Entry, const RouteLists &Lists)
 {
-    RunRouteCommand(AddCommand(Entry), Lists);
+    return RunRouteCommand(AddCommand(Entry), Lists, Entry.InterfaceName);
 }
 
-void DeleteRoute(const std::string &Destination, const RouteLists &Lists)
+CommandOutcome DeleteRoute(const std::string &Destination, const std::string &Mask, const RouteLists &Lists)
 {
-    RunRouteCommand(DeleteCommand(Destination), Lists);
+    return RunRouteCommand(DeleteCommand(Destination, Mask), Lists);
 }

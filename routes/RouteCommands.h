@@ -1,6 +1,7 @@
 #pragma once
 // The route commands. Each runs the route tool and then rebuilds the route
 // lists.
+#include "routes/CommandOutcome.h"
 #include "routes/RouteLists.h"
 
 #include <string>
@@ -17,13 +18,18 @@ struct RouteEntry {
 
 // The gateway is never typed: it is the default gateway of the chosen adapter.
 std::vector<std::string> AddCommand(const RouteEntry &Entry);
-// The tool's delete command for one destination, which stays one argument
+// The tool's delete command for the routes with this destination and, when
+// given, this mask and gateway, and no other. Each part stays one argument
 // whatever it holds.
-std::vector<std::string> DeleteCommand(const std::string &Destination);
+std::vector<std::string> DeleteCommand(const std::string &Destination, const std::string &Mask = {},
+                                       const std::string &Gateway = {});
 
-void AddRoute(const RouteEntry &Entry, const RouteLists &Lists);
-void DeleteRoute(const std::string &Destination, const RouteLists &Lists);
+CommandOutcome AddRoute(const RouteEntry &Entry, const RouteLists &Lists);
+CommandOutcome DeleteRoute(const std::string &Destination, const std::string &Mask, const RouteLists &Lists);
 
 // Runs a route command the way every route change runs: hidden, waiting
-// until the tool ends, then rebuilding the lists whatever happened.
-void RunRouteCommand(const std::vector<std::string> &Command, const RouteLists &Lists);
+// until the tool ends, then rebuilding the lists whatever happened. The
+// outcome is what the status line shows; `InterfaceName` names the IF of an
+// added route.
+CommandOutcome RunRouteCommand(const std::vector<std::string> &Command, const RouteLists &Lists,
+                               const std::string &InterfaceName = {});

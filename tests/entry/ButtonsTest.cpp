@@ -46,7 +46,7 @@ const Texts kEmpty = {"", "", "", "", "", "", "", "", "1"};
 // The window's network has one adapter, eth0 (index 2), whose default
 // gateway is 192.0.2.254: the combo box shows it, and Add takes both from it.
 const char *const kAdd = "route ADD 10.0.0.0 MASK 255.0.0.0 192.0.2.254 METRIC 1 IF 2";
-const char *const kDelete = "route DELETE 10.0.0.0";
+const char *const kDelete = "route DELETE 10.0.0.0 MASK 255.0.0.0";
 
 const ButtonCase kButtonCases[] = {
     {"AddRunsTheAddCommand", kFull, Press::ClickAdd, kFull, {}, {kAdd}},
@@ -63,6 +63,8 @@ const ButtonCase kButtonCases[] = {
      Press::ClickAdd, {"10", " ", "0", "0", "255", "255", "0", "0", "1"},
      {"error: ' ' is not a valid integer value"}, {}},
     {"DeleteRunsTheDeleteCommand", kFull, Press::ClickDelete, kFull, {}, {kDelete}},
+    {"DeleteNamesTheTypedMask", {"10", "20", "0", "0", "255", "255", "0", "0", "1"}, Press::ClickDelete,
+     {"10", "20", "0", "0", "255", "255", "0", "0", "1"}, {}, {"route DELETE 10.20.0.0 MASK 255.255.0.0"}},
     {"DeleteLeavesAnEmptyMetricEmpty", {"10", "0", "0", "0", "255", "0", "0", "0", ""}, Press::ClickDelete,
      {"10", "0", "0", "0", "255", "0", "0", "0", ""}, {}, {kDelete}},
     {"DeleteWithAnEmptyMaskField", {"10", "0", "0", "0", "255", "0", "", "0", "1"}, Press::ClickDelete,

@@ -131,14 +131,20 @@ TEST_F(LiveSourceTest, RoutesMatchIpRouteShowRowForRow)
     Ip("route del 10.5.0.0/16 table 100");
 }
 
-TEST_F(LiveSourceTest, AdaptersAreEveryLinkButLoopback)
+TEST_F(LiveSourceTest, AdaptersAreEveryLinkTheLoopbackMarked)
 {
     Ip("link add trbr0 type bridge");
     Ip("link set veth1 alias 'lab uplink'");
     net::LiveSource source;
     const net::Snapshot &s = source.current();
 
-    EXPECT_EQ(FindAdapter(s, "lo"), nullptr);
+    // The loopback is listed for the adapter-address query only.
+    const net::Adapter *lo = FindAdapter(s, "lo");
+    ASSERT_NE(lo, nullptr);
+    EXPECT_EQ(lo->index, 1u);
+    EXPECT_EQ(lo->description, "Loopback");
+    EXPECT_TRUE(lo->loopback);
+    EXPECT_EQ(std::ranges::count_if(s.adapters, [](const auto &a) { return a.loopback; }), 1);
     const net::Adapter *veth0 = FindAdapter(s, "veth0");
     const net::Adapter *veth1 = FindAdapter(s, "veth1");
     const net::Adapter *bridge = FindAdapter(s, "trbr0");
@@ -157,7 +163,7 @@ TEST_F(LiveSourceTest, AdaptersAreEveryLinkButLoopback)
     ASSERT_FALSE(s.interfaces.empty());
     EXPECT_EQ(s.interfaces.front().index, 1u);
     EXPECT_EQ(s.interfaces.front().description, "Loopback");
-    EXPECT_EQ(s.interfaces.size(), s.adapters.size() + 1);
+    EXPECT_EQ(s.interfaces.size(), s.adapters.size());
 
     Ip("link set veth1 alias ''");
     Ip("link del trbr0");

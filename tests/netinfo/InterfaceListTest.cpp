@@ -39,14 +39,14 @@ protected:
 
 using Texts = std::vector<std::string>;
 
-TEST_F(InterfaceList, AdaptersInListOrderThenTheLoopbackRow)
+TEST_F(InterfaceList, AdaptersInListOrderThenTheLoopbackRowNamedLo)
 {
+    addLoopback();
     addAdapter(3, "wlan0", "iwlwifi Wireless");
     addAdapter(2, "eth0", "virtio_net Ethernet");
-    addInterface(1, "Loopback");
     addInterface(2, "virtio_net Ethernet");
     addInterface(3, "iwlwifi Wireless");
-    EXPECT_EQ(rows(), (Texts{"3|wlan0|iwlwifi Wireless", "2|eth0|virtio_net Ethernet", "1||Loopback"}));
+    EXPECT_EQ(rows(), (Texts{"3|wlan0|iwlwifi Wireless", "2|eth0|virtio_net Ethernet", "1|lo|Loopback"}));
     EXPECT_EQ(items(), (Texts{"wlan0", "eth0"}));
     EXPECT_EQ(window().ComboBox1->currentIndex(), 0);
 }
@@ -78,12 +78,12 @@ TEST_F(InterfaceList, ARefreshShowsWhatChanged)
 
 TEST_F(InterfaceList, NoAdaptersShowsTheBoxOnceAndOnlyTheLoopbackRow)
 {
-    addInterface(1, "lo");
+    addLoopback();
     window();
     DialogRecorder dialogs;
     refreshFromMenu();
     EXPECT_EQ(dialogs.texts(), std::vector<QString>{kAdaptersInfoFailed});
-    EXPECT_EQ(rows(), (Texts{"1||lo"}));
+    EXPECT_EQ(rows(), (Texts{"1|lo|Loopback"}));
     EXPECT_EQ(items(), Texts{});
     EXPECT_EQ(window().ComboBox1->currentIndex(), -1);
 }

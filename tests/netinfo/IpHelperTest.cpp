@@ -219,6 +219,41 @@ TEST_F(IpHelperTest, AdapterAddressesCarryUtf16NamesAndListOnlyIpv6AdaptersForTh
     }
 }
 
+TEST_F(IpHelperTest, TheLoopbackIsAnAdapterAddressRecordButNoAdapterInfoRecord)
+{
+    state().adapters.insert(state().adapters.begin(), net::Adapter{1, "lo", "Loopback", "0.0.0.0", true, true});
+    Fixture().changed();
+    DWORD answer;
+    for (ULONG family : {AF_INET_FAMILY, AF_INET6_FAMILY}) {
+        SCOPED_TRACE(family);
+        auto block = Fetch<IP_ADAPTER_ADDRESSES>(
+            [family](auto *b, ULONG *s) { return GetAdaptersAddresses(family, 0, nullptr, b, s); }, answer);
+        ASSERT_EQ(answer, NO_ERROR);
+        const auto *first = reinterpret_cast<IP_ADAPTER_ADDRESSES *>(block.get());
+        EXPECT_EQ(first->IfIndex, 1u);
+        EXPECT_EQ(FriendlyNameOf(first), u"lo");
+        ASSERT_NE(first->Next, nullptr);
+        EXPECT_EQ(first->Next->IfIndex, 2u);
+    }
+    auto info = Fetch<IP_ADAPTER_INFO>([](auto *b, ULONG *s) { return GetAdaptersInfo(b, s); }, answer);
+    ASSERT_EQ(answer, NO_ERROR);
+    std::vector<DWORD> indexes;
+    for (auto *r = reinterpret_cast<IP_ADAPTER_INFO *>(info.get()); r; r = r->Next)
+        indexes.push_back(r->Index);
+    EXPECT_EQ(indexes, (std::vector<DWORD>{2, 3, 7}));
+}
+
+TEST_F(IpHelperTest, OnlyTheLoopbackIsNoAdapterInfoData)
+{
+    state().adapters = {net::Adapter{1, "lo", "Loopback", "0.0.0.0", true, true}};
+    Fixture().changed();
+    ULONG size = 640;
+    auto block = std::make_unique<unsigned char[]>(size);
+    EXPECT_EQ(GetAdaptersInfo(reinterpret_cast<IP_ADAPTER_INFO *>(block.get()), &size), ERROR_NO_DATA);
+    size = 0;
+    EXPECT_EQ(GetAdaptersAddresses(AF_INET_FAMILY, 0, nullptr, nullptr, &size), ERROR_BUFFER_OVERFLOW);
+}
+
 TEST_F(IpHelperTest, NoAdaptersIsNoData)
 {
     state().adapters.clear();

@@ -40,6 +40,14 @@ protected:
         state().adapters.push_back(adapter);
         Fixture().changed();
     }
+    // The loopback link as the live source has it: interface 1, "lo",
+    // listed by the adapter-address query only.
+    void addLoopback()
+    {
+        addAdapter(1, "lo", "Loopback");
+        state().adapters.back().loopback = true;
+        addInterface(1, "Loopback");
+    }
     void addInterface(DWORD index, const std::string &description)
     {
         state().interfaces.push_back({index, description});

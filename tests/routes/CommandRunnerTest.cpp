@@ -9,6 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -62,6 +68,20 @@ pid_t FirstRunPid(const RouteRecorder &recorder)
     }
     return -1;
 }
+
+// Counts the paint events of the widget it watches.
+class PaintCounter : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
 
 void ExpectErrorBox(const DialogRecorder &dialogs)
 {
@@ -215,4 +235,82 @@ TEST(RunCommand, LeavesOtherChildrenToTheirOwners)
     EXPECT_TRUE(RunCommand({"route", "mine"}, SW_HIDE, "Error", INFINITE));
     EXPECT_EQ(ProcessState(other), 'Z');
     EXPECT_EQ(waitpid(other, nullptr, 0), other);
+}
+
+TEST(RunCommand, GivesTheToolsExitStatusAndLastErrorLine)
+{
+    RouteRecorder recorder;
+    ScopedEnv said("ROUTE_STDERR", "The route addition failed: File exists.");
+    ScopedEnv exitCode("ROUTE_EXIT_CODE", "1");
+    DialogRecorder dialogs;
+    std::optional<ProgramResult> ended;
+    EXPECT_TRUE(RunCommand({"route", "ADD", "10.0.0.0"}, SW_HIDE, "Error", INFINITE, &ended));
+    ASSERT_TRUE(ended.has_value());
+    EXPECT_TRUE(ended->exited);
+    EXPECT_EQ(ended->status, 1);
+    EXPECT_EQ(ended->lastLine, "The route addition failed: File exists.");
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST(RunCommand, NoEndToGiveWhenTheToolOutlivesTheLimitOrNeverStarts)
+{
+    RouteRecorder recorder;
+    std::optional<ProgramResult> ended = ProgramResult{};
+    {
+        ScopedEnv sleep("ROUTE_SLEEP_MS", "400");
+        EXPECT_TRUE(RunCommand({"route", "slow"}, SW_HIDE, "Error", 50, &ended));
+        EXPECT_FALSE(ended.has_value());
+    }
+    SetCommandSearchDirectory(recorder.path(""));
+    ScopedEnv path("PATH", recorder.path(""));
+    DialogRecorder dialogs;
+    ended = ProgramResult{};
+    EXPECT_FALSE(RunCommand({"route"}, SW_HIDE, "Error", INFINITE, &ended));
+    EXPECT_FALSE(ended.has_value());
+    ExpectErrorBox(dialogs);
+}
+
+TEST(RunCommand, TheWindowPaintsWhileTheToolRunsAndInputMeanwhileIsDropped)
+{
+    RouteRecorder recorder;
+    ScopedEnv sleep("ROUTE_SLEEP_MS", "3000");
+    QWidget window;
+    auto *button = new QPushButton(QStringLiteral("Add"), &window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    int clicked = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicked; });
+    PaintCounter paints;
+    window.installEventFilter(&paints);
+
+    int ticks = 0;
+    bool busyMeanwhile = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        window.update();
+        busyMeanwhile = busyMeanwhile || QGuiApplication::overrideCursor();
+        if (ticks == 5) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            QTest::keyClick(button, Qt::Key_Space);
+            QCoreApplication::postEvent(button, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier));
+            QCoreApplication::postEvent(button, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier));
+        }
+    });
+    timer.start(100);
+    const auto begun = std::chrono::steady_clock::now();
+    EXPECT_TRUE(RunCommand({"route", "slow"}, SW_HIDE, "Error", INFINITE));
+    EXPECT_GE(std::chrono::steady_clock::now() - begun, std::chrono::milliseconds(2900)) << "returned before the tool ended";
+    timer.stop();
+    QCoreApplication::processEvents();
+
+    EXPECT_GE(ticks, 20);
+    EXPECT_GE(paints.count, 10);
+    EXPECT_TRUE(busyMeanwhile);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(clicked, 0);
+    EXPECT_EQ(recorder.lines(), Lines{"route slow"});
+    // Input after the wait works again.
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(clicked, 1);
 }

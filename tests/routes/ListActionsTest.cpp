@@ -3,6 +3,8 @@
 #include "support/DialogRecorder.h"
 #include "support/RouteRecorder.h"
 
+#include <QLabel>
+
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -171,6 +173,7 @@ protected:
         window().ListView1->AddRow("10.0.0.0", "255.0.0.0", "192.168.1.1", "eth0");
         window().ListView1->AddRow("", "", "", "");
         window().ListView1->AddRow("10.0.0.0 MASK 0.0.0.0", "", "", "");
+        window().ListView1->AddRow("192.168.9.0", "255.255.255.0", "", "");
         window().ListView2->AddRow("172.16.0.0", "255.240.0.0", "0.0.0.0", "eth0");
         window().Routes->setCurrentWidget(window().TabSheet3);
     }
@@ -190,10 +193,11 @@ TEST_F(Deleting, AsksAndOnOkRunsTheDeleteLineThenRefreshes)
     EXPECT_EQ(asked.caption, QStringLiteral("Warning"));
     EXPECT_EQ(asked.icon, DialogIcon::Warning);
     EXPECT_TRUE(asked.okCancel);
-    EXPECT_EQ(recorder.lines(), Texts{"route DELETE 10.0.0.0"});
+    EXPECT_EQ(recorder.lines(), Texts{"route DELETE 10.0.0.0 MASK 255.0.0.0 192.168.1.1"});
     EXPECT_EQ(RowsOf(window().ListView1).size(), 1u);
     EXPECT_EQ(window().ListView1->Caption(0), "192.168.5.0");
     EXPECT_EQ(window().ListView1->Selected(), -1);
+    EXPECT_EQ(window().StatusText1->text(), QStringLiteral("Deleted 10.0.0.0/8 via 192.168.1.1"));
 }
 
 TEST_F(Deleting, CancelRunsNothingAndKeepsTheLists)
@@ -203,7 +207,8 @@ TEST_F(Deleting, CancelRunsNothingAndKeepsTheLists)
     window().Delete1->trigger();
     EXPECT_EQ(dialogs.shown.size(), 1u);
     EXPECT_TRUE(recorder.lines().empty());
-    EXPECT_EQ(window().ListView1->Count(), 3);
+    EXPECT_EQ(window().ListView1->Count(), 4);
+    EXPECT_TRUE(window().StatusText1->text().isEmpty());
 }
 
 TEST_F(Deleting, AnActiveRouteIsDeletedFromItsOwnTab)
@@ -213,7 +218,7 @@ TEST_F(Deleting, AnActiveRouteIsDeletedFromItsOwnTab)
     window().ListView2->Select(0);
     window().Delete1->trigger();
     EXPECT_EQ(dialogs.texts(), std::vector<QString>{QStringLiteral("Delete 172.16.0.0?")});
-    EXPECT_EQ(recorder.lines(), Texts{"route DELETE 172.16.0.0"});
+    EXPECT_EQ(recorder.lines(), Texts{"route DELETE 172.16.0.0 MASK 255.240.0.0 0.0.0.0"});
 }
 
 TEST_F(Deleting, NothingHappensWithoutASelectionInTheShownTab)
@@ -222,7 +227,7 @@ TEST_F(Deleting, NothingHappensWithoutASelectionInTheShownTab)
     window().Delete1->trigger();
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_TRUE(recorder.lines().empty());
-    EXPECT_EQ(window().ListView1->Count(), 3);
+    EXPECT_EQ(window().ListView1->Count(), 4);
 }
 
 TEST_F(Deleting, AnEmptyDestinationIsAskedAndPassedAsItIs)
@@ -242,4 +247,14 @@ TEST_F(Deleting, AStoredDestinationWithSpacesStaysOneArgument)
     EXPECT_EQ(recorder.lines(), Texts{"route DELETE 10.0.0.0 MASK 0.0.0.0"});
     ASSERT_EQ(recorder.details().size(), 1u);
     EXPECT_TRUE(recorder.details()[0].starts_with("argc=3 ")) << recorder.details()[0];
+}
+
+TEST_F(Deleting, AStoredLineWithoutAGatewayIsDeletedByDestinationAndMask)
+{
+    window().ListView1->Select(3);
+    window().Delete1->trigger();
+    EXPECT_EQ(dialogs.texts(), std::vector<QString>{QStringLiteral("Delete 192.168.9.0?")});
+    EXPECT_EQ(recorder.lines(), Texts{"route DELETE 192.168.9.0 MASK 255.255.255.0"});
+    ASSERT_EQ(recorder.details().size(), 1u);
+    EXPECT_TRUE(recorder.details()[0].starts_with("argc=5 ")) << recorder.details()[0];
 }

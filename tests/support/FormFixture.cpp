@@ -34,7 +34,13 @@ void UseTypicalNetwork()
     eth0.name = "eth0";
     eth0.description = "virtio_net Ethernet";
     eth0.gateway = "192.0.2.254";
-    state.adapters = {eth0};
+    net::Adapter lo;
+    lo.index = 1;
+    lo.name = "lo";
+    lo.description = "Loopback";
+    lo.gateway = "0.0.0.0";
+    lo.loopback = true;
+    state.adapters = {lo, eth0};
     state.interfaces = {{1, "Loopback"}, {2, "virtio_net Ethernet"}};
     state.addresses = {{inet_addr("192.0.2.1"), inet_addr("255.255.255.0"), 2},
                        {inet_addr("127.0.0.1"), inet_addr("255.0.0.0"), 1}};

@@ -12,8 +12,9 @@
 net::FixtureSource &Fixture();
 // Makes the fixture the current source, emptied.
 void UseFixtureNetwork();
-// Makes the fixture a plain machine: loopback and one Ethernet adapter
-// (index 2, "eth0", 192.0.2.1/24, default gateway 192.0.2.254).
+// Makes the fixture a plain machine: loopback ("lo", in the adapter-address
+// list only) and one Ethernet adapter (index 2, "eth0", 192.0.2.1/24,
+// default gateway 192.0.2.254).
 void UseTypicalNetwork();
 
 // Builds the main window (the real constructor, start-up sequence included)

@@ -25,9 +25,11 @@ public:
 
 private:
     QTemporaryDir directory_;
-    // The stand-in's settings; a test may set the last two while it runs.
+    // The stand-in's settings; a test may set the last four while it runs.
     ScopedEnv record_;
     ScopedEnv details_;
     ScopedEnv waitFor_;
     ScopedEnv exitCode_;
+    ScopedEnv sleepMs_;
+    ScopedEnv stderr_;
 };

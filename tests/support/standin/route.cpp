@@ -5,6 +5,8 @@
 //   ROUTE_DETAILS   file that gets one line per call: "argc=N fds=N pid=N",
 //                   fds counting the open descriptors above 2
 //   ROUTE_WAIT_FOR  a file to wait for (up to a minute) before ending
+//   ROUTE_SLEEP_MS  milliseconds to sleep before ending
+//   ROUTE_STDERR    a line to write to stderr before ending
 //   ROUTE_EXIT_CODE the exit status
 #include <dirent.h>
 #include <fcntl.h>
@@ -64,6 +66,12 @@ int main(int argc, char **argv)
                                 " pid=" + std::to_string(getpid()));
     if (const char *path = std::getenv("ROUTE_WAIT_FOR"))
         WaitFor(path);
+    if (const char *sleep = std::getenv("ROUTE_SLEEP_MS"))
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(sleep)));
+    if (const char *said = std::getenv("ROUTE_STDERR")) {
+        const std::string text = said + std::string("\n");
+        (void)!write(STDERR_FILENO, text.data(), text.size());
+    }
     const char *code = std::getenv("ROUTE_EXIT_CODE");
     return code ? std::atoi(code) : 0;
 }

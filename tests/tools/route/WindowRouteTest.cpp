@@ -7,8 +7,14 @@
 
 #include "NetworkSource.h"
 #include "netinfo/AdapterLookups.h"
+#include "netinfo/InterfaceList.h"
 #include "routes/CommandRunner.h"
 #include "entry/EntryPanel.h"
+#include "support/DialogRecorder.h"
+
+#include <QLabel>
+#include <QTabWidget>
+#include <QTemporaryDir>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -49,6 +55,29 @@ protected:
     }
 
     std::unique_ptr<net::NetworkSource> live_;
+
+    static void ip(const QStringList &args)
+    {
+        ASSERT_EQ(RunProgram(QStringLiteral("ip"), args).exitCode, 0) << args.join(' ').toStdString();
+    }
+    // Whether the kernel has this prefix through this gateway, whatever else the line says.
+    static bool kernelHas(const std::string &prefix, const std::string &gateway)
+    {
+        return std::ranges::any_of(KernelRoutes(), [&](const std::string &line) {
+            return line.starts_with(prefix + " via " + gateway + " ");
+        });
+    }
+    // Selects the row of `list` that reads `row` on its tab and deletes it through the popup command.
+    void deleteRow(TListView *list, const std::string &row)
+    {
+        TForm1 &form = window();
+        form.Routes->setCurrentWidget(list == form.ListView1 ? form.TabSheet3 : form.TabSheet4);
+        const std::vector<std::string> rows = RowsOf(list);
+        const auto found = std::ranges::find(rows, row);
+        ASSERT_NE(found, rows.end()) << row << " is not among " << testing::PrintToString(rows);
+        list->Select(int(found - rows.begin()));
+        form.Delete1->trigger();
+    }
 
     void enter(const QStringList &destination, const QStringList &mask, const QString &metric, bool persistent)
     {
@@ -95,6 +124,94 @@ TEST_F(WindowRoutes, ARefusedRouteChangesNothing)
     AddRouteOfPanel(window(), {window().ListView1, window().ListView2});
     EXPECT_EQ(KernelRoutes(), table);
     EXPECT_TRUE(RowsOf(window().ListView1).empty());
+}
+
+TEST_F(WindowRoutes, TheLoopbackIsNamedLoInTheListsButIsNoComboBoxItem)
+{
+    ASSERT_EQ(RunProgram(QStringLiteral("ip"), {"route", "add", "10.77.0.0/16", "dev", "lo", "proto", "static"}).exitCode, 0);
+    RefreshRoutes({window().ListView1, window().ListView2});
+    RefreshInterfaces(window().ListView3, window().ComboBox1);
+    const std::vector<std::string> active = RowsOf(window().ListView2);
+    EXPECT_NE(std::ranges::find(active, "10.77.0.0|255.255.0.0|0.0.0.0|lo"), active.end());
+    const std::vector<std::string> interfaces = RowsOf(window().ListView3);
+    ASSERT_FALSE(interfaces.empty());
+    EXPECT_EQ(interfaces.back().substr(0, interfaces.back().rfind('|')), "1|lo|Loopback");
+    EXPECT_EQ(window().ComboBox1->findText(QStringLiteral("lo")), -1);
+    EXPECT_NE(window().ComboBox1->findText(QStringLiteral("veth0")), -1);
+}
+
+TEST_F(WindowRoutes, TheStatusLineSaysWhatTheToolDidOrRefused)
+{
+    DialogRecorder dialogs;
+    enter({"198", "51", "100", "0"}, {"255", "255", "255", "0"}, "7", false);
+    window().BitBtn1Click(nullptr);
+    EXPECT_EQ(window().StatusText1->text(), QStringLiteral("Added 198.51.100.0/24 via 192.0.2.254 dev veth0 metric 7"));
+    EXPECT_TRUE(kernelHas("198.51.100.0/24", "192.0.2.254"));
+
+    window().BitBtn1Click(nullptr);
+    const ToolRun again = RunTool({"ADD", "198.51.100.0", "MASK", "255.255.255.0", "192.0.2.254", "METRIC", "7"});
+    ASSERT_TRUE(again.err.starts_with("The route addition failed: File exists")) << again.err;
+    EXPECT_EQ(window().StatusText1->text().toStdString() + "\n", again.err);
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(WindowRoutes, AToolThatCannotBeFoundGivesTheErrorBox)
+{
+    DialogRecorder dialogs;
+    QTemporaryDir nowhere;
+    SetCommandSearchDirectory(nowhere.path().toStdString());
+    const std::string path = std::getenv("PATH");
+    setenv("PATH", nowhere.path().toLocal8Bit().constData(), 1);
+    enter({"198", "51", "100", "0"}, {"255", "255", "255", "0"}, "7", false);
+    window().BitBtn1Click(nullptr);
+    setenv("PATH", path.c_str(), 1);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("Error"));
+    EXPECT_EQ(dialogs.shown[0].icon, DialogIcon::Error);
+    EXPECT_FALSE(kernelHas("198.51.100.0/24", "192.0.2.254"));
+}
+
+TEST_F(WindowRoutes, PopupDeleteRemovesOnlyTheChosenMaskFromKernelAndStore)
+{
+    DialogRecorder dialogs;
+    ip({"route", "add", "10.99.0.0/24", "via", "192.0.2.254", "proto", "static"});
+    ip({"route", "add", "10.99.0.0/16", "via", "192.0.2.254", "proto", "static"});
+    WriteStore("10.99.0.0,255.255.255.0,192.0.2.254,1,veth0\n10.99.0.0,255.255.0.0,192.0.2.254,1,veth0\n");
+    RefreshRoutes({window().ListView1, window().ListView2});
+
+    deleteRow(window().ListView2, "10.99.0.0|255.255.255.0|192.0.2.254|veth0");
+    EXPECT_EQ(dialogs.texts(), std::vector<QString>{QStringLiteral("Delete 10.99.0.0?")});
+    EXPECT_FALSE(kernelHas("10.99.0.0/24", "192.0.2.254"));
+    EXPECT_TRUE(kernelHas("10.99.0.0/16", "192.0.2.254"));
+    EXPECT_EQ(StoreText(), "10.99.0.0,255.255.0.0,192.0.2.254,1,veth0\n");
+    EXPECT_EQ(window().StatusText1->text(), QStringLiteral("Deleted 10.99.0.0/24 via 192.0.2.254"));
+    EXPECT_EQ(RowsOf(window().ListView1), (std::vector<std::string>{"10.99.0.0|255.255.0.0|192.0.2.254|veth0"}));
+}
+
+TEST_F(WindowRoutes, PopupDeleteRemovesOnlyTheChosenGateway)
+{
+    DialogRecorder dialogs;
+    ip({"route", "add", "10.98.0.0/16", "via", "192.0.2.254", "metric", "10", "proto", "static"});
+    ip({"route", "add", "10.98.0.0/16", "via", "192.0.2.253", "metric", "20", "proto", "static"});
+    WriteStore("10.98.0.0,255.255.0.0,192.0.2.254,10,veth0\n10.98.0.0,255.255.0.0,192.0.2.253,20,veth0\n");
+    RefreshRoutes({window().ListView1, window().ListView2});
+
+    // A stored gateway that is no adapter's default gateway lists as "Disabled".
+    deleteRow(window().ListView1, "10.98.0.0|255.255.0.0|192.0.2.253|Disabled");
+    EXPECT_FALSE(kernelHas("10.98.0.0/16", "192.0.2.253"));
+    EXPECT_TRUE(kernelHas("10.98.0.0/16", "192.0.2.254"));
+    EXPECT_EQ(StoreText(), "10.98.0.0,255.255.0.0,192.0.2.254,10,veth0\n");
+}
+
+TEST_F(WindowRoutes, TheDeleteButtonRemovesOnlyTheTypedMask)
+{
+    ip({"route", "add", "10.50.0.0/16", "via", "192.0.2.254", "proto", "static"});
+    ip({"route", "add", "10.50.0.0/24", "via", "192.0.2.254", "proto", "static"});
+    enter({"10", "50", "0", "0"}, {"255", "255", "255", "0"}, "1", false);
+    window().BitBtn2Click(nullptr);
+    EXPECT_FALSE(kernelHas("10.50.0.0/24", "192.0.2.254"));
+    EXPECT_TRUE(kernelHas("10.50.0.0/16", "192.0.2.254"));
+    EXPECT_EQ(window().StatusText1->text(), QStringLiteral("Deleted 10.50.0.0/24"));
 }
 
 } // namespace

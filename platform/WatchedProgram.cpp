@@ -1,0 +1,173 @@
+#include "WatchedProgram.h"
+
+#include "Spawn.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/epoll.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string_view>
+
+namespace {
+
+// The most of one stderr line that is kept; the rest of it is read and dropped.
+constexpr std::size_t kLineLimit = 4096;
+
+void Close(int &fd)
+{
+    if (fd >= 0)
+        close(fd);
+    fd = -1;
+}
+
+// The kernel's descriptor for the child's end (Linux 5.3), or -1.
+int OpenPidDescriptor(pid_t pid)
+{
+#ifdef SYS_pidfd_open
+    return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+#else
+    (void)pid;
+    return -1;
+#endif
+}
+
+void Watch(int epoll, int fd)
+{
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.fd = fd;
+    epoll_ctl(epoll, EPOLL_CTL_ADD, fd, &event);
+}
+
+bool IsBlank(std::string_view text)
+{
+    return text.find_first_not_of(" \t\r\f\v") == std::string_view::npos;
+}
+
+} // namespace
+
+WatchedProgram::~WatchedProgram()
+{
+    Close(watch_);
+    Close(exit_);
+    Close(errors_);
+    if (pid_ > 0 && !ended_)
+        WaitForProgram(pid_, 0);
+}
+
+bool WatchedProgram::start(const std::string &path, const std::vector<std::string> &argv)
+{
+    int pipeEnds[2];
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0)
+        return false;
+    const pid_t pid = StartProgram(path, argv, pipeEnds[1]);
+    const int startError = errno;
+    close(pipeEnds[1]);
+    if (pid < 0) {
+        close(pipeEnds[0]);
+        errno = startError;
+        return false;
+    }
+    pid_ = pid;
+    errors_ = pipeEnds[0];
+    fcntl(errors_, F_SETFL, fcntl(errors_, F_GETFL) | O_NONBLOCK);
+    // Without a pidfd the end of the stderr pipe stands for the child's end.
+    exit_ = OpenPidDescriptor(pid);
+    watch_ = epoll_create1(EPOLL_CLOEXEC);
+    if (watch_ >= 0) {
+        Watch(watch_, errors_);
+        if (exit_ >= 0)
+            Watch(watch_, exit_);
+    }
+    return true;
+}
+
+void WatchedProgram::readErrors()
+{
+    char buffer[4096];
+    while (errors_ >= 0) {
+        const ssize_t count = read(errors_, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return; // EAGAIN: all read for now
+        if (count == 0) {
+            endErrors();
+            return;
+        }
+        std::string_view rest(buffer, static_cast<std::size_t>(count));
+        for (;;) {
+            const std::size_t newline = rest.find('\n');
+            const std::string_view piece = rest.substr(0, newline);
+            partial_.append(piece.substr(0, kLineLimit - std::min(kLineLimit, partial_.size())));
+            if (newline == std::string_view::npos)
+                break;
+            if (!IsBlank(partial_))
+                result_.lastLine = partial_;
+            partial_.clear();
+            rest.remove_prefix(newline + 1);
+        }
+    }
+}
+
+void WatchedProgram::endErrors()
+{
+    if (!IsBlank(partial_))
+        result_.lastLine = partial_;
+    partial_.clear();
+    if (watch_ >= 0 && errors_ >= 0)
+        epoll_ctl(watch_, EPOLL_CTL_DEL, errors_, nullptr);
+    Close(errors_);
+}
+
+bool WatchedProgram::reap()
+{
+    const bool block = exit_ < 0 && errors_ < 0;
+    int status = 0;
+    pid_t answer;
+    do
+        answer = waitpid(pid_, &status, block ? 0 : WNOHANG);
+    while (answer < 0 && errno == EINTR);
+    if (answer == 0)
+        return false;
+    if (answer == pid_) {
+        result_.exited = WIFEXITED(status);
+        result_.status = result_.exited ? WEXITSTATUS(status) : WTERMSIG(status);
+    }
+    return true;
+}
+
+bool WatchedProgram::step()
+{
+    if (ended_ || pid_ < 0)
+        return true;
+    readErrors();
+    if (!reap())
+        return false;
+    // What it wrote before it ended is in the pipe; a descendant still
+    // holding the pipe is not waited for.
+    readErrors();
+    endErrors();
+    Close(exit_);
+    Close(watch_);
+    ended_ = true;
+    return true;
+}
+
+ProgramResult WatchedProgram::finish()
+{
+    while (!step()) {
+        pollfd fds[2];
+        nfds_t count = 0;
+        for (int fd : {errors_, exit_})
+            if (fd >= 0)
+                fds[count++] = {fd, POLLIN, 0};
+        if (count > 0)
+            poll(fds, count, -1);
+    }
+    return result_;
+}

@@ -1,0 +1,142 @@
+#include "routes/CommandOutcome.h"
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cstdint>
+#include <optional>
+
+namespace {
+
+// pkexec's answer when the user closes its authentication dialog.
+constexpr int kPkexecDismissed = 126;
+// The route tool's line for the same, after it ran pkexec itself.
+constexpr std::string_view kDismissedLine = "The authentication was dismissed.";
+
+bool SameWord(std::string_view a, std::string_view b)
+{
+    return std::ranges::equal(a, b, [](char x, char y) { return (x | 0x20) == (y | 0x20); });
+}
+
+// Decimal octets, leading zeros allowed, as the tool reads them.
+std::optional<std::uint32_t> Address(std::string_view text)
+{
+    std::uint32_t address = 0;
+    for (int octet = 0; octet < 4; ++octet) {
+        const std::size_t dot = text.find('.');
+        if ((dot == std::string_view::npos) != (octet == 3))
+            return std::nullopt;
+        const std::string_view part = text.substr(0, dot);
+        unsigned value = 256;
+        const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
+        if (part.empty() || error != std::errc() || end != part.data() + part.size() || value > 255)
+            return std::nullopt;
+        address = address << 8 | value;
+        text.remove_prefix(octet == 3 ? text.size() : dot + 1);
+    }
+    return address;
+}
+
+std::string AddressText(std::uint32_t address)
+{
+    return std::to_string(address >> 24) + "." + std::to_string(address >> 16 & 255) + "." +
+           std::to_string(address >> 8 & 255) + "." + std::to_string(address & 255);
+}
+
+// The text as the kernel would print it, or as given when it is no address.
+std::string Plain(const std::string &text)
+{
+    const auto address = Address(text);
+    return address ? AddressText(*address) : text;
+}
+
+std::string Prefix(const std::string &destination, const std::string *mask)
+{
+    if (!mask)
+        return Plain(destination);
+    const auto bits = Address(*mask);
+    const int length = bits ? std::countl_one(*bits) : 0;
+    if (!bits || (length < 32 && (*bits << length) != 0))
+        return Plain(destination) + " mask " + Plain(*mask);
+    if (length == 0 && Address(destination) == 0u)
+        return "default";
+    return Plain(destination) + "/" + std::to_string(length);
+}
+
+std::string Via(const std::string &gateway)
+{
+    const auto address = Address(gateway);
+    if (gateway.empty() || address == 0u)
+        return {};
+    return " via " + Plain(gateway);
+}
+
+// The word after `keyword` when the keyword stands at `at`, else null.
+const std::string *After(const std::vector<std::string> &words, std::size_t at, std::string_view keyword)
+{
+    return at + 1 < words.size() && SameWord(words[at], keyword) ? &words[at + 1] : nullptr;
+}
+
+std::string Added(const std::vector<std::string> &command, const std::string &interfaceName)
+{
+    std::size_t at = 2;
+    const bool persistent = at < command.size() && SameWord(command[at], "-p");
+    if (persistent)
+        ++at;
+    if (at >= command.size())
+        return "Added";
+    const std::string &destination = command[at];
+    const std::string *mask = After(command, at + 1, "MASK");
+    const std::size_t gatewayAt = at + 3;
+    std::string sentence = "Added " + Prefix(destination, mask);
+    if (mask && gatewayAt < command.size())
+        sentence += Via(command[gatewayAt]);
+    if (!interfaceName.empty())
+        sentence += " dev " + interfaceName;
+    if (const std::string *metric = After(command, gatewayAt + 1, "METRIC")) {
+        int value = 0;
+        const auto [end, error] = std::from_chars(metric->data(), metric->data() + metric->size(), value);
+        sentence += " metric " + (error == std::errc() && end == metric->data() + metric->size()
+                                      ? std::to_string(value) : *metric);
+    }
+    return persistent ? sentence + " (persistent)" : sentence;
+}
+
+std::string Deleted(const std::vector<std::string> &command)
+{
+    if (command.size() < 3)
+        return "Deleted";
+    const std::string *mask = After(command, 3, "MASK");
+    std::string sentence = "Deleted " + Prefix(command[2], mask);
+    const std::size_t gatewayAt = mask ? 5 : 3;
+    if (gatewayAt < command.size())
+        sentence += Via(command[gatewayAt]);
+    return sentence;
+}
+
+} // namespace
+
+std::string SuccessSentence(const std::vector<std::string> &command, const std::string &interfaceName)
+{
+    if (command.size() < 2)
+        return "Done.";
+    if (SameWord(command[1], "ADD"))
+        return Added(command, interfaceName);
+    if (SameWord(command[1], "DELETE"))
+        return Deleted(command);
+    return "Done.";
+}
+
+CommandOutcome DescribeOutcome(const std::vector<std::string> &command, const std::string &interfaceName,
+                               const ProgramResult &end)
+{
+    if (end.exited && end.status == 0)
+        return {CommandOutcome::Done, SuccessSentence(command, interfaceName)};
+    if ((end.exited && end.status == kPkexecDismissed) || end.lastLine.ends_with(kDismissedLine))
+        return {CommandOutcome::Dismissed, "The authentication was dismissed; no route was changed."};
+    if (!end.lastLine.empty())
+        return {CommandOutcome::Refused, end.lastLine};
+    if (end.exited)
+        return {CommandOutcome::Refused, "The route tool ended with exit status " + std::to_string(end.status) + "."};
+    return {CommandOutcome::Refused, "The route tool was ended by signal " + std::to_string(end.status) + "."};
+}

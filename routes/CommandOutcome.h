@@ -1,0 +1,23 @@
+#pragma once
+// What a route command came to, in the words the status line shows. The tool
+// says nothing when it succeeds, so the sentence for a success is built from
+// the command line that was run.
+#include "WatchedProgram.h"
+
+#include <string>
+#include <vector>
+
+struct CommandOutcome {
+    enum Kind { Done, Refused, Dismissed, NotStarted, StillRunning } kind = Done;
+    std::string text;
+};
+
+// "Added 10.20.0.0/16 via 192.168.77.1 dev v0 metric 1", "Deleted 10.99.0.0/24":
+// the change `command` (a route tool command line) made, in `ip route` terms;
+// `interfaceName` names its IF index.
+std::string SuccessSentence(const std::vector<std::string> &command, const std::string &interfaceName);
+
+// A success gives its sentence; a refusal the tool's own last line; the user
+// dismissing the authentication says just that.
+CommandOutcome DescribeOutcome(const std::vector<std::string> &command, const std::string &interfaceName,
+                               const ProgramResult &end);
