@@ -1,5 +1,6 @@
 #include "Actions.h"
 
+#include "Apply.h"
 #include "Netlink.h"
 
 #include <net/if.h>
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <ranges>
 
 namespace routetool {
 
@@ -127,34 +129,22 @@ ActionResult Delete(const Command &command, const Store &store)
 
 ActionResult Apply(const Store &store)
 {
-    std::vector<std::string> lines;
-    if (Outcome read = store.read(lines); !read)
-        return Fail("Cannot read " + store.path() + ": " + read.text);
     RouteSocket socket;
     if (Outcome opened = socket.open(); !opened)
         return Refuse(opened, "The stored routes could not be restored: ");
-    ActionResult result;
-    bool changed = false;
-    for (const std::string &line : lines) {
-        const auto stored = ParseStoreLine(line);
-        if (!stored)
-            continue;
-        const std::string prefix = "The stored route " + line + " could not be restored: ";
-        std::uint32_t ifIndex = 0;
-        if (!stored->ifName.empty() && (ifIndex = if_nametoindex(stored->ifName.c_str())) == 0) {
-            result = Fail(prefix + "No interface " + stored->ifName + ".");
-            continue;
-        }
-        const Outcome added =
-            socket.add(KernelRoute(stored->destination, stored->mask, stored->gateway, stored->metric, ifIndex));
-        if (added || added.error == EEXIST) {
-            changed |= added.error == 0;
-            continue;
-        }
-        result = Refuse(added, prefix, !changed);
-        if (result.status == ActionResult::Denied)
-            return result;
+    std::vector<StoredAttempt> attempts;
+    if (Outcome applied = ApplyStore(store, socket, attempts); !applied)
+        return Fail(applied.text);
+    const bool changed = std::ranges::any_of(attempts, [](const StoredAttempt &a) { return a.state == a.Added; });
+    const auto failed = [](const StoredAttempt &a) { return a.state == a.Failed; };
+    // Refused for lack of rights with nothing added: the caller may elevate.
+    for (const StoredAttempt &attempt : attempts | std::views::filter(failed)) {
+        if (!changed && IsDenial(attempt.outcome.error))
+            return {ActionResult::Denied, "The stored routes could not be restored: " + attempt.outcome.text};
     }
+    ActionResult result;
+    for (const StoredAttempt &attempt : attempts | std::views::filter(failed))
+        result = Fail("The stored route " + attempt.line + " could not be restored: " + attempt.outcome.text);
     return result;
 }
 

@@ -6,6 +6,7 @@
 #include "Elevate.h"
 #include "Parse.h"
 #include "Store.h"
+#include "Watch.h"
 
 #include <cstdio>
 
@@ -18,6 +19,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", parsed.error.c_str());
         return 2;
     }
+    if (parsed.command->verb == Verb::Apply && parsed.command->watch)
+        return Watch(Store(DefaultStorePath()));
     const ActionResult result = Run(*parsed.command, Store(DefaultStorePath()));
     switch (result.status) {
     case ActionResult::Done:
