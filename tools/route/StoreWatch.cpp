@@ -89,18 +89,16 @@ bool StoreWatch::drain()
             }
             if (event.wd != watch_)
                 continue;  // from a watch already given up
-            if (event.mask & (SelfEvents | IN_IGNORED)) {
-                changed = rearm = true;
-            } else if (awaited_.empty()) {
-                changed |= name == name_;
-            } else if (name == awaited_) {
-                // A step of the way appeared: the store may be there already.
-                changed = rearm = true;
-            }
+            if (awaited_.empty())
+                changed |= name == name_ || (event.mask & (SelfEvents | IN_IGNORED));
+            rearm |= (event.mask & (SelfEvents | IN_IGNORED)) || (!awaited_.empty() && name == awaited_);
         }
     }
-    if (rearm)
+    if (rearm) {
         arm();
+        // Arrived at the store's directory: the store may be there already.
+        changed |= awaited_.empty();
+    }
     return changed;
 }
 
