@@ -1,12 +1,12 @@
 // The persistent routes: one stored line per route, in the form
-// DEST,MASK,GATEWAY,METRIC[,IFNAME]. Only the first three fields are shown.
+// DEST,MASK,GATEWAY,METRIC[,IFNAME], read as the route tool reads them. Only
+// the first three fields are shown; lines the tool would not apply are not.
 #include "routes/RouteLists.h"
 
 #include "app/Unit1.h"
 #include "netinfo/AdapterLookups.h"
 
-#include <fstream>
-#include <string_view>
+#include "RouteStore.h"
 
 namespace {
 
@@ -16,27 +16,12 @@ std::string &StorePathSetting()
     return path;
 }
 
-// A field ends at the next comma; without one the field is empty and the
-// text is left as it is. Nothing is trimmed.
-std::string_view TakeField(std::string_view &rest)
+void ListRoute(TListView *list, const std::vector<std::string> &fields)
 {
-    const std::size_t comma = rest.find(',');
-    if (comma == std::string_view::npos)
-        return {};
-    std::string_view field = rest.substr(0, comma);
-    rest.remove_prefix(comma + 1);
-    return field;
-}
-
-void ListRoute(TListView *list, std::string_view line)
-{
-    std::string_view rest = line;
-    const std::string_view destination = TakeField(rest);
-    const std::string_view mask = TakeField(rest);
-    const std::string_view gateway = TakeField(rest);
-    const std::uint32_t index = IndexOfGateway(std::string(gateway));
+    const std::string &gateway = fields[2];
+    const std::uint32_t index = IndexOfGateway(gateway);
     const std::string interface = index != 0 ? FriendlyNameOfIndex(index) : std::string("Disabled");
-    list->AddRow(destination, mask, gateway, interface);
+    list->AddRow(fields[0], fields[1], gateway, interface);
 }
 
 } // namespace
@@ -58,10 +43,10 @@ void ListPersistentRoutes()
 {
     TListView *list = Form1->ListView1;
     BulkFill fill(list);
-    std::ifstream store(PersistentStorePath());
-    std::string line;
-    while (std::getline(store, line)) {
-        if (!line.empty())
-            ListRoute(list, line);
+    std::vector<routestore::StoreEntry> entries;
+    routestore::ReadStoreFile(PersistentStorePath(), entries);
+    for (const routestore::StoreEntry &entry : entries) {
+        if (entry.route)
+            ListRoute(list, entry.fields);
     }
 }

@@ -8,6 +8,6 @@ ip link set veth0 up
 ip link set veth1 up
 ip route add default via 192.0.2.254 dev veth0
 mkdir -p /etc/trellith
-mount -t tmpfs tmpfs /etc/trellith
+mount -t tmpfs -o mode=0755 tmpfs /etc/trellith
 export TRELLITH_NETNS=1
 exec "$@"

@@ -3,6 +3,7 @@
 #include "Apply.h"
 #include "Netlink.h"
 
+#include <linux/rtnetlink.h>
 #include <net/if.h>
 
 #include <algorithm>
@@ -51,6 +52,24 @@ Route KernelRoute(std::uint32_t destination, std::uint32_t mask, std::uint32_t g
     return route;
 }
 
+// Whether the table holds this route just as the command asks for it.
+bool IsActive(RouteSocket &socket, const Command &command)
+{
+    std::vector<Route> routes;
+    if (!socket.list(routes))
+        return false;
+    return std::ranges::any_of(routes, [&](const Route &route) {
+        return route.destination == command.destination && route.prefixLength == PrefixLength(*command.mask) &&
+               route.gateway == *command.gateway && route.priority == command.metric && route.tos == 0 &&
+               route.type == RTN_UNICAST && (command.ifIndex == 0 || route.ifIndex == command.ifIndex);
+    });
+}
+
+bool Holds(const std::vector<std::string> &lines, const StoredRoute &stored)
+{
+    return std::ranges::any_of(lines, [&](const std::string &line) { return ParseStoreLine(line) == stored; });
+}
+
 ActionResult Add(const Command &command, const Store &store)
 {
     const std::string prefix = "The route addition failed: ";
@@ -59,25 +78,38 @@ ActionResult Add(const Command &command, const Store &store)
         return Refuse(opened, prefix);
     const Route route = KernelRoute(command.destination, *command.mask, *command.gateway, command.metric,
                                     command.ifIndex);
-    if (Outcome added = socket.add(route); !added)
-        return Refuse(added, prefix);
-    if (!command.persistent)
+    if (!command.persistent) {
+        if (Outcome added = socket.add(route); !added)
+            return Refuse(added, prefix);
         return {};
+    }
+    // The store is checked and locked before the table changes, and stays
+    // locked until the two agree.
+    LockedStore locked;
+    std::vector<std::string> lines;
+    Outcome ready = store.lock(locked);
+    if (ready)
+        ready = locked.read(lines);
+    if (!ready)
+        return Refuse(ready, prefix);
+    const Outcome added = socket.add(route);
+    // Active just as asked (added without -p, or by a tool killed before it
+    // stored it): making it persistent is storing it.
+    const bool wasActive = !added && added.error == EEXIST && IsActive(socket, command);
+    if (!added && !wasActive)
+        return Refuse(added, prefix);
     const StoredRoute stored{command.destination, *command.mask, *command.gateway, command.metric,
                              InterfaceName(command.ifIndex)};
-    const Outcome kept = store.update([&](std::vector<std::string> &lines) {
-        for (const std::string &line : lines) {
-            if (ParseStoreLine(line) == stored)
-                return false;
-        }
-        lines.push_back(StoreLine(stored));
-        return true;
-    });
+    if (Holds(lines, stored))
+        return {};
+    lines.push_back(StoreLine(stored));
+    const Outcome kept = locked.write(lines);
     if (kept)
         return {};
     // All or nothing: a persistent route that cannot be stored is taken back.
-    socket.remove(route);
-    return Refuse(kept, prefix + "Cannot write " + store.path() + ": ");
+    if (!wasActive)
+        socket.remove(route);
+    return Refuse(kept, prefix);
 }
 
 bool Matches(const Command &command, std::uint32_t destination, int prefixLength, std::uint32_t gateway)
@@ -96,55 +128,76 @@ ActionResult Delete(const Command &command, const Store &store)
         return Refuse(opened, prefix);
     if (Outcome listed = socket.list(routes); !listed)
         return Refuse(listed, prefix);
-    int removed = 0;
-    for (const Route &route : routes) {
-        if (!Matches(command, route.destination, route.prefixLength, route.gateway))
-            continue;
-        const Outcome outcome = socket.remove(route);
-        // Gone meanwhile: what was asked for holds.
-        if (!outcome && outcome.error != ESRCH)
-            return Refuse(outcome, prefix, removed == 0);
-        ++removed;
-    }
+    std::erase_if(routes, [&](const Route &route) {
+        return !Matches(command, route.destination, route.prefixLength, route.gateway);
+    });
     const auto storedMatch = [&](const std::string &line) {
         const auto stored = ParseStoreLine(line);
         return stored && Matches(command, stored->destination, *PrefixLength(stored->mask), stored->gateway);
     };
-    // The store is only locked and rewritten when it holds such a route.
+    // The store changes first and the table after, so a store that cannot be
+    // written leaves both as they were. It is only locked and rewritten when
+    // it holds such a route.
     std::vector<std::string> lines;
-    Outcome kept = store.read(lines);
+    if (Outcome read = store.read(lines); !read)
+        return Refuse(read, prefix);
+    LockedStore locked;
+    std::vector<std::string> before;
     std::size_t unstored = 0;
-    if (kept && std::ranges::any_of(lines, storedMatch)) {
-        kept = store.update([&](std::vector<std::string> &current) {
-            unstored = std::erase_if(current, storedMatch);
-            return unstored > 0;
-        });
+    if (std::ranges::any_of(lines, storedMatch)) {
+        Outcome kept = store.lock(locked);
+        if (kept)
+            kept = locked.read(before);
+        lines = before;
+        if (kept && (unstored = std::erase_if(lines, storedMatch)) > 0)
+            kept = locked.write(lines);
+        if (!kept)
+            return Refuse(kept, prefix);
     }
-    if (!kept)
-        return Refuse(kept, prefix + "Cannot write " + store.path() + ": ", removed == 0);
-    if (removed == 0 && unstored == 0)
+    std::vector<Route> removed;
+    for (const Route &route : routes) {
+        const Outcome outcome = socket.remove(route);
+        if (outcome)
+            removed.push_back(route);
+        // Gone meanwhile: what was asked for holds.
+        if (outcome || outcome.error == ESRCH)
+            continue;
+        // Undo what was done, so that the table and the store still agree.
+        bool undone = !unstored || locked.write(before);
+        for (const Route &back : removed)
+            undone = socket.add(back) && undone;
+        if (!undone)
+            return Fail(prefix + outcome.text + " Part of the deletion could not be undone.");
+        return Refuse(outcome, prefix);
+    }
+    if (routes.empty() && unstored == 0)
         return Fail(prefix + "No such route.");
     return {};
 }
 
 ActionResult Apply(const Store &store)
 {
+    const std::string prefix = "The stored routes could not be restored: ";
     RouteSocket socket;
     if (Outcome opened = socket.open(); !opened)
-        return Refuse(opened, "The stored routes could not be restored: ");
-    std::vector<StoredAttempt> attempts;
-    if (Outcome applied = ApplyStore(store, socket, attempts); !applied)
-        return Fail(applied.text);
-    const bool changed = std::ranges::any_of(attempts, [](const StoredAttempt &a) { return a.state == a.Added; });
-    const auto failed = [](const StoredAttempt &a) { return a.state == a.Failed; };
-    // Refused for lack of rights with nothing added: the caller may elevate.
-    for (const StoredAttempt &attempt : attempts | std::views::filter(failed)) {
+        return Refuse(opened, prefix);
+    ApplyPass pass;
+    if (Outcome applied = ApplyStore(store, socket, pass); !applied)
+        return Refuse(applied, prefix);
+    const auto failed = [](const StoredAttempt &a) { return a.state == StoredAttempt::Failed; };
+    const bool changed =
+        std::ranges::any_of(pass.attempts, [](const StoredAttempt &a) { return a.state == StoredAttempt::Added; });
+    // Left to the caller, to run again with rights, while nothing has changed.
+    for (const StoredAttempt &attempt : pass.attempts | std::views::filter(failed)) {
         if (!changed && IsDenial(attempt.outcome.error))
-            return {ActionResult::Denied, "The stored routes could not be restored: " + attempt.outcome.text};
+            return Refuse(attempt.outcome, prefix);
     }
     ActionResult result;
-    for (const StoredAttempt &attempt : attempts | std::views::filter(failed))
-        result = Fail("The stored route " + attempt.line + " could not be restored: " + attempt.outcome.text);
+    for (const std::string &line : pass.unread)
+        result = Fail(line);
+    for (const StoredAttempt &attempt : pass.attempts | std::views::filter(failed))
+        result = Fail("The stored route " + Printable(StoreLine(attempt.route)) + " could not be restored: " +
+                      attempt.outcome.text);
     return result;
 }
 
@@ -174,7 +227,8 @@ ActionResult Print(const Store &store)
     }
     std::vector<std::string> lines;
     if (Outcome read = store.read(lines); !read)
-        return Fail("Cannot read " + store.path() + ": " + read.text);
+        return Fail("The stored routes could not be listed: " + read.text);
+    std::erase_if(lines, [](const std::string &line) { return routestore::IsStoreNote(line); });
     std::printf("%s\nPersistent Routes:\n", rule.c_str());
     if (lines.empty())
         std::printf("  None\n");
@@ -184,12 +238,13 @@ ActionResult Print(const Store &store)
     for (const std::string &line : lines) {
         const auto stored = ParseStoreLine(line);
         if (!stored) {
-            std::printf("  (kept as written) %s\n", line.c_str());
+            std::printf("  (kept as written) %s\n", Printable(line).c_str());
             continue;
         }
         std::printf("%s%s%s%s%s\n", Column(AddressText(stored->destination), 19).c_str(),
                     Column(AddressText(stored->mask), 17).c_str(), Column(AddressText(stored->gateway), 17).c_str(),
-                    Column(std::to_string(stored->metric), 7).c_str(), Column(stored->ifName, 16).c_str());
+                    Column(std::to_string(stored->metric), 7).c_str(),
+                    Column(Printable(stored->ifName), 16).c_str());
     }
     std::printf("%s\n", rule.c_str());
     return {};

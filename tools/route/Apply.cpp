@@ -2,41 +2,16 @@
 
 #include "Parse.h"
 
-#include <fcntl.h>
 #include <linux/rtnetlink.h>
 #include <net/if.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 
 namespace routetool {
 
 namespace {
-
-// The store's lock held shared for as long as this lives. Best effort: with
-// no lock file no writer has run yet, and a reader without the right to open
-// it (a user before elevation) still reads.
-class SharedLock {
-public:
-    explicit SharedLock(const Store &store)
-        : fd_(::open((store.path() + ".lock").c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC))
-    {
-        while (fd_ >= 0 && ::flock(fd_, LOCK_SH) < 0 && errno == EINTR) {
-        }
-    }
-    ~SharedLock()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    SharedLock(const SharedLock &) = delete;
-    SharedLock &operator=(const SharedLock &) = delete;
-
-private:
-    int fd_;
-};
 
 Route KernelRoute(const StoredRoute &stored, std::uint32_t ifIndex)
 {
@@ -59,7 +34,7 @@ bool Satisfies(const Route &listed, const Route &wanted)
            listed.priority == wanted.priority && (wanted.ifIndex == 0 || listed.ifIndex == wanted.ifIndex);
 }
 
-// One round over the lines not yet settled; true when it added a route.
+// One round over the routes not yet settled; true when it added one.
 bool AddMissing(RouteSocket &socket, std::vector<Route> &table, std::vector<StoredAttempt> &attempts)
 {
     bool added = false;
@@ -69,7 +44,7 @@ bool AddMissing(RouteSocket &socket, std::vector<Route> &table, std::vector<Stor
         std::uint32_t ifIndex = 0;
         const std::string &ifName = attempt.route.ifName;
         if (!ifName.empty() && (ifIndex = if_nametoindex(ifName.c_str())) == 0) {
-            attempt.outcome = {ENODEV, "No interface " + ifName + "."};
+            attempt.outcome = {ENODEV, "No interface " + Printable(ifName) + "."};
             continue;
         }
         const Route route = KernelRoute(attempt.route, ifIndex);
@@ -91,23 +66,28 @@ bool AddMissing(RouteSocket &socket, std::vector<Route> &table, std::vector<Stor
 
 } // namespace
 
-Outcome ApplyStore(const Store &store, RouteSocket &socket, std::vector<StoredAttempt> &attempts)
+Outcome ApplyStore(const Store &store, RouteSocket &socket, ApplyPass &pass)
 {
-    attempts.clear();
-    const SharedLock lock(store);
+    pass = {};
+    Descriptor lock;
     std::vector<std::string> lines;
-    if (Outcome read = store.read(lines); !read)
-        return {read.error, "Cannot read " + store.path() + ": " + read.text};
-    for (std::string &line : lines) {
-        if (auto route = ParseStoreLine(line))
-            attempts.push_back({std::move(line), std::move(*route), StoredAttempt::Failed, {}});
+    if (Outcome read = store.readShared(lines, lock); !read)
+        return read;
+    for (std::size_t at = 0; at < lines.size(); ++at) {
+        if (routestore::IsStoreNote(lines[at]))
+            continue;
+        if (auto route = ParseStoreLine(lines[at]))
+            pass.attempts.push_back({std::move(lines[at]), std::move(*route), StoredAttempt::Failed, {}});
+        else
+            pass.unread.push_back("The stored line " + std::to_string(at + 1) + " of " + store.path() +
+                                  " could not be read: " + Printable(lines[at]));
     }
-    if (attempts.empty())
+    if (pass.attempts.empty())
         return {};
     std::vector<Route> table;
     if (Outcome listed = socket.list(table); !listed)
-        return {listed.error, "The routes could not be listed: " + listed.text};
-    while (AddMissing(socket, table, attempts)) {
+        return listed;
+    while (AddMissing(socket, table, pass.attempts)) {
     }
     return {};
 }
@@ -121,10 +101,26 @@ std::string RouteText(const StoredRoute &route)
     if (route.gateway)
         text += " via " + AddressText(route.gateway);
     if (!route.ifName.empty())
-        text += " dev " + route.ifName;
+        text += " dev " + Printable(route.ifName);
     if (route.metric)
         text += " metric " + std::to_string(route.metric);
     return text;
+}
+
+std::string Printable(std::string_view text)
+{
+    std::string printable;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < ' ' || byte == 127) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+            printable += escaped;
+        } else {
+            printable += c;
+        }
+    }
+    return printable;
 }
 
 } // namespace routetool

@@ -1,7 +1,6 @@
 #include "Parse.h"
 
 #include <algorithm>
-#include <bit>
 #include <cctype>
 #include <charconv>
 
@@ -171,41 +170,6 @@ ParseResult ParseAlone(Reader &reader, Verb verb)
 }
 
 } // namespace
-
-std::optional<std::uint32_t> ParseAddress(std::string_view text)
-{
-    std::uint32_t address = 0;
-    for (int part = 0; part < 4; ++part) {
-        const std::size_t dot = part < 3 ? text.find('.') : text.size();
-        if (dot == std::string_view::npos)
-            return std::nullopt;
-        const auto octet = ParseNumber(text.substr(0, dot), 3);
-        if (!octet || *octet > 255)
-            return std::nullopt;
-        address = address << 8 | *octet;
-        text.remove_prefix(part < 3 ? dot + 1 : dot);
-    }
-    return address;
-}
-
-std::optional<int> PrefixLength(std::uint32_t mask)
-{
-    const std::uint32_t hostBits = ~mask;
-    if ((hostBits & (hostBits + 1)) != 0)
-        return std::nullopt;
-    return std::popcount(mask);
-}
-
-std::uint32_t MaskOfLength(int length)
-{
-    return length <= 0 ? 0 : ~std::uint32_t(0) << (32 - length);
-}
-
-std::string AddressText(std::uint32_t address)
-{
-    return std::to_string(address >> 24) + "." + std::to_string(address >> 16 & 255) + "." +
-           std::to_string(address >> 8 & 255) + "." + std::to_string(address & 255);
-}
 
 ParseResult Parse(const std::vector<std::string> &args)
 {

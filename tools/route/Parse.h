@@ -5,6 +5,8 @@
 //   PRINT
 //   APPLY [--watch]
 // Addresses are host-order 32-bit values here.
+#include "Ipv4Text.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -34,11 +36,9 @@ struct ParseResult {
 
 ParseResult Parse(const std::vector<std::string> &args);
 
-// Exactly four decimal octets of one to three digits, each at most 255.
-std::optional<std::uint32_t> ParseAddress(std::string_view text);
-// The prefix length of a contiguous mask, or nothing.
-std::optional<int> PrefixLength(std::uint32_t mask);
-std::uint32_t MaskOfLength(int length);
-std::string AddressText(std::uint32_t address);
+using ipv4::AddressText;
+using ipv4::MaskOfLength;
+using ipv4::ParseAddress;
+using ipv4::PrefixLength;
 
 } // namespace routetool

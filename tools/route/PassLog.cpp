@@ -2,7 +2,7 @@
 
 namespace routetool {
 
-std::vector<std::string> PassLog::lines(const Outcome &outcome, const std::vector<StoredAttempt> &attempts)
+std::vector<std::string> PassLog::lines(const Outcome &outcome, const ApplyPass &pass)
 {
     std::vector<std::string> lines;
     if (!outcome) {
@@ -12,8 +12,14 @@ std::vector<std::string> PassLog::lines(const Outcome &outcome, const std::vecto
         return lines;
     }
     passFailure_.clear();
+    std::set<std::string> unread(pass.unread.begin(), pass.unread.end());
+    for (const std::string &line : pass.unread) {
+        if (!unread_.contains(line))
+            lines.push_back(line);
+    }
+    unread_ = std::move(unread);
     std::map<std::string, std::string> failing;
-    for (const StoredAttempt &attempt : attempts) {
+    for (const StoredAttempt &attempt : pass.attempts) {
         if (attempt.state == StoredAttempt::Added)
             lines.push_back("added " + RouteText(attempt.route));
         if (attempt.state != StoredAttempt::Failed)

@@ -1,61 +1,14 @@
 #include "Store.h"
 
-#include "Parse.h"
-
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <net/if.h>
-
-#include <cerrno>
-#include <charconv>
-#include <fstream>
+#include <thread>
 
 namespace routetool {
 
 namespace {
-
-// Closes a descriptor when it goes out of scope.
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-std::vector<std::string_view> Split(std::string_view line)
-{
-    std::vector<std::string_view> fields;
-    for (;;) {
-        const std::size_t comma = line.find(',');
-        fields.push_back(line.substr(0, comma));
-        if (comma == std::string_view::npos)
-            return fields;
-        line.remove_prefix(comma + 1);
-    }
-}
-
-bool ValidIfName(std::string_view name)
-{
-    if (name.empty() || name.size() >= IFNAMSIZ || name == "." || name == "..")
-        return false;
-    for (const char c : name) {
-        if (c == '/' || c == ':' || static_cast<unsigned char>(c) <= ' ' || c == 127)
-            return false;
-    }
-    return true;
-}
 
 std::string DirectoryOf(const std::string &path)
 {
@@ -65,10 +18,66 @@ std::string DirectoryOf(const std::string &path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// Creates the directory and its missing parents.
+std::string NameOf(const std::string &path)
+{
+    return path.substr(path.rfind('/') + 1);
+}
+
+Outcome Failure(const std::string &what, const std::string &path, int error)
+{
+    return FromErrno(error, what + " " + path + ": " + std::strerror(error));
+}
+
+Outcome Refusal(const std::string &path, const std::string &why)
+{
+    return {StoreRefused, path + " " + why + "; the store is not used."};
+}
+
+// Whether a file or directory may be trusted: the right type, owned by root or
+// `owner`, and writable by nobody else.
+Outcome Trust(int fd, const std::string &path, uid_t owner, bool directory)
+{
+    struct stat status {};
+    if (::fstat(fd, &status) < 0)
+        return Failure("Cannot read", path, errno);
+    if (directory ? !S_ISDIR(status.st_mode) : !S_ISREG(status.st_mode))
+        return Refusal(path, directory ? "is not a directory" : "is not a regular file");
+    if (status.st_uid != 0 && status.st_uid != owner) {
+        const std::string owners = owner == 0 ? "root" : "root or user " + std::to_string(owner);
+        return Refusal(path, "belongs to user " + std::to_string(status.st_uid) + ", not to " + owners);
+    }
+    if (status.st_mode & (S_IWGRP | S_IWOTH))
+        return Refusal(path, "is writable by group or others");
+    return {};
+}
+
+// Opens `name` in the directory, never through a symbolic link, and checks it.
+Outcome OpenTrusted(int directory, const std::string &name, const std::string &path, uid_t owner, int flags,
+                    Descriptor &file)
+{
+    // Non-blocking, so that a FIFO put in its place cannot hold the tool.
+    file.reset(::openat(directory, name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+    if (file.get() < 0) {
+        if (errno == ELOOP)
+            return Refusal(path, "is a symbolic link");
+        return Failure(flags & O_CREAT ? "Cannot open" : "Cannot read", path, errno);
+    }
+    return Trust(file.get(), path, owner, false);
+}
+
+Outcome OpenDirectory(const std::string &directory, uid_t owner, Descriptor &fd)
+{
+    fd.reset(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() < 0)
+        return Failure("Cannot read", directory, errno);
+    return Trust(fd.get(), directory, owner, true);
+}
+
+// Creates the directory and its missing parents as 0755, whatever the umask:
+// a user's window must be able to read the store.
 Outcome MakeDirectories(const std::string &directory)
 {
-    struct stat status;
+    struct stat status {};
     if (::stat(directory.c_str(), &status) == 0)
         return {};
     const std::string parent = DirectoryOf(directory);
@@ -76,8 +85,25 @@ Outcome MakeDirectories(const std::string &directory)
         if (Outcome made = MakeDirectories(parent); !made)
             return made;
     }
-    if (::mkdir(directory.c_str(), 0755) < 0 && errno != EEXIST)
-        return FromErrno(errno);
+    if (::mkdir(directory.c_str(), 0755) < 0)
+        return errno == EEXIST ? Outcome{} : Failure("Cannot create", directory, errno);
+    Descriptor made(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (made.get() < 0 || ::fchmod(made.get(), 0755) < 0)
+        return Failure("Cannot create", directory, errno);
+    return {};
+}
+
+Outcome ReadLines(int directory, const std::string &name, const std::string &path, uid_t owner,
+                  std::vector<std::string> &lines)
+{
+    lines.clear();
+    Descriptor file;
+    if (Outcome opened = OpenTrusted(directory, name, path, owner, O_RDONLY, file); !opened)
+        return opened.error == ENOENT ? Outcome{} : opened;
+    std::string text;
+    if (const int error = routestore::ReadToEnd(file.get(), text))
+        return Failure("Cannot read", path, error);
+    lines = routestore::StoreTextLines(text);
     return {};
 }
 
@@ -104,116 +130,131 @@ std::string Joined(const std::vector<std::string> &lines)
     return text;
 }
 
-// Writes the new store under the name `temporary`, on disk before it has a name where
-// the file system allows, then renames it over the store and makes the rename durable.
-Outcome Replace(const std::string &path, const std::string &temporary, const std::string &text)
+// Takes the lock, giving up after LockWait rather than hang the window behind
+// a writer that never lets go.
+Outcome WaitForLock(int fd, const std::string &path, int operation = LOCK_EX)
 {
-    const std::string directory = DirectoryOf(path);
-    ::unlink(temporary.c_str());  // left by a writer that was killed
-    bool named = false;
-    int fd = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        named = true;
+    const auto deadline = std::chrono::steady_clock::now() + LockWait;
+    while (::flock(fd, operation | LOCK_NB) < 0) {
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK)
+            return Failure("Cannot lock", path, errno);
+        if (std::chrono::steady_clock::now() >= deadline)
+            return {StoreRefused, path + " is held by another process; gave up after " +
+                                      std::to_string(LockWait.count()) + " seconds."};
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    Descriptor file(fd);
-    if (file.get() < 0)
-        return FromErrno(errno);
-    Outcome outcome = WriteAll(file.get(), text);
-    if (outcome && (::fchmod(file.get(), 0644) < 0 || ::fsync(file.get()) < 0))
-        outcome = FromErrno(errno);
-    if (outcome && !named) {
-        const std::string self = "/proc/self/fd/" + std::to_string(file.get());
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) < 0)
-            return FromErrno(errno);
-        named = true;
-    }
-    if (outcome && ::rename(temporary.c_str(), path.c_str()) < 0)
-        outcome = FromErrno(errno);
-    if (!outcome) {
-        if (named)
-            ::unlink(temporary.c_str());
-        return outcome;
-    }
-    Descriptor directoryFd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (directoryFd.get() < 0 || ::fsync(directoryFd.get()) < 0)
-        return FromErrno(errno);
     return {};
 }
 
 } // namespace
-
-std::string StoreLine(const StoredRoute &route)
-{
-    std::string line = AddressText(route.destination) + "," + AddressText(route.mask) + "," +
-                       AddressText(route.gateway) + "," + std::to_string(route.metric);
-    if (!route.ifName.empty())
-        line += "," + route.ifName;
-    return line;
-}
-
-std::optional<StoredRoute> ParseStoreLine(std::string_view line)
-{
-    const std::vector<std::string_view> fields = Split(line);
-    if (fields.size() != 4 && fields.size() != 5)
-        return std::nullopt;
-    const auto destination = ParseAddress(fields[0]);
-    const auto mask = ParseAddress(fields[1]);
-    const auto gateway = ParseAddress(fields[2]);
-    if (!destination || !mask || !gateway || !PrefixLength(*mask) || (*destination & *mask) != *destination)
-        return std::nullopt;
-    const std::string_view metricText = fields[3];
-    StoredRoute route{*destination, *mask, *gateway, 0, {}};
-    const auto [end, error] = std::from_chars(metricText.data(), metricText.data() + metricText.size(), route.metric);
-    if (metricText.empty() || metricText.size() > 4 || error != std::errc() ||
-        end != metricText.data() + metricText.size() || metricText[0] == '-' || metricText[0] == '+')
-        return std::nullopt;
-    if (fields.size() == 5) {
-        if (!ValidIfName(fields[4]))
-            return std::nullopt;
-        route.ifName = fields[4];
-    }
-    return route;
-}
 
 std::string DefaultStorePath()
 {
     return TRELLITH_ROUTE_STORE;
 }
 
+Outcome LockedStore::read(std::vector<std::string> &lines) const
+{
+    return ReadLines(directory_.get(), name_, path_, owner_, lines);
+}
+
+// Writes the new store under a temporary name, on disk before it has a name where
+// the file system allows, then renames it over the store and makes the rename durable.
+Outcome LockedStore::write(const std::vector<std::string> &lines) const
+{
+    const int directory = directory_.get();
+    const std::string temporary = name_ + ".tmp";
+    const auto failed = [&](int error) { return Failure("Cannot write", path_, error); };
+    ::unlinkat(directory, temporary.c_str(), 0);  // left by a writer that was killed
+    bool named = false;
+    Descriptor file(::openat(directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644));
+    if (file.get() < 0) {
+        file.reset(::openat(directory, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+        named = true;
+    }
+    if (file.get() < 0)
+        return failed(errno);
+    Outcome outcome = WriteAll(file.get(), Joined(lines));
+    // Created under the caller's umask; readers need 0644.
+    if (outcome && (::fchmod(file.get(), 0644) < 0 || ::fsync(file.get()) < 0))
+        outcome = FromErrno(errno);
+    if (outcome && !named) {
+        const std::string self = "/proc/self/fd/" + std::to_string(file.get());
+        if (::linkat(AT_FDCWD, self.c_str(), directory, temporary.c_str(), AT_SYMLINK_FOLLOW) < 0)
+            return failed(errno);
+        named = true;
+    }
+    if (outcome && ::renameat(directory, temporary.c_str(), directory, name_.c_str()) < 0)
+        outcome = FromErrno(errno);
+    if (!outcome) {
+        if (named)
+            ::unlinkat(directory, temporary.c_str(), 0);
+        return failed(outcome.error);
+    }
+    if (::fsync(directory) < 0)
+        return failed(errno);
+    return {};
+}
+
 Outcome Store::read(std::vector<std::string> &lines) const
 {
     lines.clear();
-    std::ifstream file(path_, std::ios::binary);
-    if (!file) {
-        const int error = errno;
-        return error == ENOENT ? Outcome{} : FromErrno(error);
+    const std::string directoryPath = DirectoryOf(path_);
+    Descriptor directory;
+    if (Outcome opened = OpenDirectory(directoryPath, owner_, directory); !opened)
+        return opened.error == ENOENT ? Outcome{} : opened;
+    return ReadLines(directory.get(), NameOf(path_), path_, owner_, lines);
+}
+
+Outcome Store::readShared(std::vector<std::string> &lines, Descriptor &hold) const
+{
+    lines.clear();
+    hold.reset();
+    Descriptor directory;
+    if (Outcome opened = OpenDirectory(DirectoryOf(path_), owner_, directory); !opened)
+        return opened.error == ENOENT ? Outcome{} : opened;
+    const std::string lockPath = path_ + ".lock";
+    Outcome locked = OpenTrusted(directory.get(), NameOf(path_) + ".lock", lockPath, owner_, O_RDONLY, hold);
+    if (!locked && (locked.error == ENOENT || locked.error == EACCES)) {
+        hold.reset();
+    } else if (Outcome waited = locked ? WaitForLock(hold.get(), lockPath, LOCK_SH) : locked; !waited) {
+        return waited;
     }
-    for (std::string line; std::getline(file, line);)
-        lines.push_back(line);
-    if (file.bad())
-        return FromErrno(EIO);
-    return {};
+    return ReadLines(directory.get(), NameOf(path_), path_, owner_, lines);
+}
+
+Outcome Store::lock(LockedStore &locked) const
+{
+    const std::string directoryPath = DirectoryOf(path_);
+    if (Outcome made = MakeDirectories(directoryPath); !made)
+        return made;
+    locked.path_ = path_;
+    locked.name_ = NameOf(path_);
+    locked.owner_ = owner_;
+    if (Outcome opened = OpenDirectory(directoryPath, owner_, locked.directory_); !opened)
+        return opened;
+    // A lock file of its own: the store itself is replaced on every write.
+    const std::string lockPath = path_ + ".lock";
+    if (Outcome opened = OpenTrusted(locked.directory_.get(), locked.name_ + ".lock", lockPath, owner_,
+                                     O_RDWR | O_CREAT, locked.lock_);
+        !opened)
+        return opened;
+    return WaitForLock(locked.lock_.get(), lockPath);
 }
 
 Outcome Store::update(const std::function<bool(std::vector<std::string> &)> &change) const
 {
-    if (Outcome made = MakeDirectories(DirectoryOf(path_)); !made)
-        return made;
-    // A separate lock file: the store itself is replaced on every write.
-    Descriptor lock(::open((path_ + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-    if (lock.get() < 0)
-        return FromErrno(errno);
-    while (::flock(lock.get(), LOCK_EX) < 0) {
-        if (errno != EINTR)
-            return FromErrno(errno);
-    }
+    LockedStore locked;
+    if (Outcome taken = lock(locked); !taken)
+        return taken;
     std::vector<std::string> lines;
-    if (Outcome outcome = read(lines); !outcome)
+    if (Outcome outcome = locked.read(lines); !outcome)
         return outcome;
     if (!change(lines))
         return {};
-    return Replace(path_, path_ + ".tmp", Joined(lines));
+    return locked.write(lines);
 }
 
 } // namespace routetool

@@ -1,47 +1,83 @@
 #pragma once
-// The persistent route store: one route per line, DEST,MASK,GATEWAY,METRIC[,IFNAME].
-// Lines of any other form are kept as they are.
+// The persistent route store: one route per line (RouteStore.h); lines of any
+// other form are kept as they are. Only root, or the user running the tool,
+// may own the store's directory, the store and its lock, and nobody else may
+// write them: the tool refuses a store that anyone else could have swapped,
+// and never follows a symbolic link at the store, the lock or the temporary file.
+#include "Descriptor.h"
 #include "Outcome.h"
+#include "RouteStore.h"
 
-#include <cstdint>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
 #include <functional>
-#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace routetool {
 
-struct StoredRoute {
-    std::uint32_t destination = 0;
-    std::uint32_t mask = 0;
-    std::uint32_t gateway = 0;
-    std::uint32_t metric = 0;  // 0: none given
-    std::string ifName;        // empty: none given
-    bool operator==(const StoredRoute &) const = default;
-};
-
-std::string StoreLine(const StoredRoute &route);
-std::optional<StoredRoute> ParseStoreLine(std::string_view line);
+using routestore::ParseStoreLine;
+using routestore::StoreLine;
+using routestore::StoredRoute;
 
 // The store path built in.
 std::string DefaultStorePath();
 
-class Store {
-public:
-    explicit Store(std::string path) : path_(std::move(path)) {}
-    const std::string &path() const { return path_; }
+// The error of a refused store or of a lock held too long: no lack of rights,
+// so running again with more rights would not help.
+inline constexpr int StoreRefused = ENOTRECOVERABLE;
 
+// How long a writer waits for another one to let go of the store.
+inline constexpr std::chrono::seconds LockWait{5};
+
+// The store under its lock, reached through its directory's descriptor.
+// Every Outcome text names the path it is about.
+class LockedStore {
+public:
     // The lines as they stand; a missing store has none.
     Outcome read(std::vector<std::string> &lines) const;
+    // Replaces the store with `lines` in one atomic step, so a reader or a
+    // crash sees either the old store or the new one, whole.
+    Outcome write(const std::vector<std::string> &lines) const;
 
-    // Under the store's lock, hands the current lines to `change`; when it
-    // returns true the edited lines replace the store in one atomic step, so
-    // a reader or a crash sees either the old store or the new one.
+private:
+    friend class Store;
+    std::string path_;
+    std::string name_;
+    uid_t owner_ = 0;
+    Descriptor directory_;
+    Descriptor lock_;
+};
+
+class Store {
+public:
+    // Besides root, `owner` is the one user the directory and store may belong to.
+    explicit Store(std::string path, uid_t owner = ::geteuid()) : path_(std::move(path)), owner_(owner) {}
+    const std::string &path() const { return path_; }
+
+    // The lines as they stand, without the lock; a missing store has none.
+    Outcome read(std::vector<std::string> &lines) const;
+
+    // The lines as they stand, read holding the store's lock shared, which
+    // `hold` keeps until it is dropped, so no writer changes the store
+    // meanwhile; waits at most LockWait. Creates nothing: without a lock file
+    // (or the right to open it) no writer is waited for and nothing is held.
+    Outcome readShared(std::vector<std::string> &lines, Descriptor &hold) const;
+
+    // Makes a missing directory (0755) and takes the store's lock, waiting at
+    // most LockWait for another writer.
+    Outcome lock(LockedStore &locked) const;
+
+    // Under the lock, hands the current lines to `change`; when it returns
+    // true the edited lines replace the store.
     Outcome update(const std::function<bool(std::vector<std::string> &)> &change) const;
 
 private:
     std::string path_;
+    uid_t owner_;
 };
 
 } // namespace routetool

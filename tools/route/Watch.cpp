@@ -132,14 +132,14 @@ private:
     void pass()
     {
         coalescer_.passed();
-        std::vector<StoredAttempt> attempts;
+        ApplyPass applied;
         RouteSocket socket;
         Outcome outcome = socket.open();
+        if (outcome)
+            outcome = ApplyStore(store_, socket, applied);
         if (!outcome)
             outcome.text = "The stored routes could not be restored: " + outcome.text;
-        else
-            outcome = ApplyStore(store_, socket, attempts);
-        for (const std::string &line : log_.lines(outcome, attempts))
+        for (const std::string &line : log_.lines(outcome, applied))
             Log(line);
         if (!outcome)
             coalescer_.retryAt(Clock::now() + RetryAfter);

@@ -103,7 +103,9 @@ TEST_P(ToolRefuses, WithOneLineAndNoChange)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, ToolRefuses, ::testing::Values(
-    Refused{"ADD 10.0.0.0 MASK 255.0.0.0 192.0.2.254", "ADD -p 10.0.0.0 MASK 255.0.0.0 192.0.2.254",
+    Refused{"ADD 10.0.0.0 MASK 255.0.0.0 192.0.2.253", "ADD -p 10.0.0.0 MASK 255.0.0.0 192.0.2.254",
+            "The route addition failed: File exists"},
+    Refused{"ADD 10.0.0.0 MASK 255.0.0.0 192.0.2.254", "ADD 10.0.0.0 MASK 255.0.0.0 192.0.2.254",
             "The route addition failed: File exists"},
     Refused{"", "ADD -p 10.0.0.0 MASK 255.0.0.0 198.51.100.1",
             "The route addition failed: Nexthop has invalid gateway"},

@@ -81,6 +81,39 @@ TEST_F(StoreFiles, KeepsLinesItDoesNotUnderstandAndLeavesAnUnchangedStoreAlone)
     EXPECT_EQ(text(), original + "198.51.100.0,255.255.255.0,0.0.0.0,0,veth0\n");
 }
 
+TEST_F(StoreFiles, ANewDirectoryAndStoreAreReadableWhateverTheUmask)
+{
+    const mode_t umask = ::umask(077);
+    const Outcome written = Store(path()).update([](std::vector<std::string> &lines) {
+        lines.push_back("10.0.0.0,255.0.0.0,192.0.2.254,1");
+        return true;
+    });
+    ::umask(umask);
+    ASSERT_TRUE(written) << written.text;
+    EXPECT_EQ(fs::status(directory_ / "etc").permissions() & fs::perms::all,
+              fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                  fs::perms::others_exec);
+    EXPECT_EQ(fs::status(path()).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+}
+
+// Whom the store may belong to: root, or the one user it was opened for.
+TEST_F(StoreFiles, TrustsRootAndItsOwnUserOnly)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a file away needs root";
+    fs::create_directories(fs::path(path()).parent_path());
+    std::ofstream(path()) << "10.0.0.0,255.0.0.0,192.0.2.254,1\n";
+    std::vector<std::string> lines;
+    EXPECT_TRUE(Store(path(), 4321).read(lines));
+    ASSERT_EQ(::chown(path().c_str(), 4321, 0), 0);
+    EXPECT_TRUE(Store(path(), 4321).read(lines));
+    const Outcome refused = Store(path(), 1234).read(lines);
+    EXPECT_EQ(refused.error, StoreRefused);
+    EXPECT_EQ(refused.text, path() + " belongs to user 4321, not to root or user 1234; the store is not used.");
+    EXPECT_TRUE(lines.empty());
+}
+
 TEST_F(StoreFiles, AMissingStoreReadsAsEmpty)
 {
     std::vector<std::string> lines{"left over"};
@@ -152,6 +185,66 @@ INSTANTIATE_TEST_SUITE_P(Lines, StoreLines, ::testing::Values(
     LineCase{"10.0.0.0,255.0.0.0,192.0.2.254,1,", false, {}},
     LineCase{"10.0.0.0,255.0.0.0,192.0.2.254,1,../x", false, {}},
     LineCase{"10.0.0.0,255.0.0.0,192.0.2.254,1,a name", false, {}},
-    LineCase{"", false, {}}));
+    LineCase{"", false, {}},
+    // What an editor leaves: a CR at the end, blanks around fields.
+    LineCase{"10.0.0.0,255.0.0.0,192.0.2.254,1\r", true, {Ten, EightBits, Gateway, 1, ""}},
+    LineCase{" 10.0.0.0 ,\t255.0.0.0, 192.0.2.254 ,1 , eth0\t \r", true, {Ten, EightBits, Gateway, 1, "eth0"}},
+    LineCase{"10.0.0.0,255.0.0.0,192.0.2.254,1 # note", false, {}},
+    LineCase{"10.0.0.0,255.0.0.0,192.0.2.254,1\r,eth0", false, {}},
+    // A ',' or '\\' in an interface name stands behind a '\\'; nothing else does.
+    LineCase{"10.0.0.0,255.0.0.0,192.0.2.254,1,a\\,b", true, {Ten, EightBits, Gateway, 1, "a,b"}},
+    LineCase{"10.0.0.0,255.0.0.0,192.0.2.254,1,a\\\\b", true, {Ten, EightBits, Gateway, 1, "a\\b"}},
+    LineCase{"10.0.0.0,255.0.0.0,192.0.2.254,1,\\,\\\\\\,", true, {Ten, EightBits, Gateway, 1, ",\\,"}},
+    LineCase{"10.0.0.0,255.0.0.0,192.0.2.254,1,a,b", false, {}},
+    LineCase{"10.0.0.0,255.0.0.0,192.0.2.254,1,a\\b", false, {}},
+    LineCase{"10.0.0.0,255.0.0.0,192.0.2.254,1,a\\", false, {}},
+    LineCase{"10.0.0.0,255.0.0.0,192.0.2.254,1,a:b", false, {}},
+    LineCase{"10.0.0.0,255.0.0.0,192.0.2.254,1,0123456789abcde", true,
+             {Ten, EightBits, Gateway, 1, "0123456789abcde"}},
+    LineCase{"10.0.0.0,255.0.0.0,192.0.2.254,1,0123456789abcdef", false, {}}));
+
+// Every name the kernel takes, with any byte it allows, reads back the same.
+TEST(StoreNames, EveryKernelNameRoundTrips)
+{
+    int allowed = 0;
+    for (int byte = 1; byte < 256; ++byte) {
+        const char c = static_cast<char>(byte);
+        const std::string name{'a', c, c, 'b'};
+        const bool kernelTakes = c != '/' && c != ':' && c != ' ' && (byte < 9 || byte > 13) && byte != 0xA0;
+        EXPECT_EQ(routestore::ValidIfName(name), kernelTakes) << byte;
+        if (!kernelTakes)
+            continue;
+        ++allowed;
+        const StoredRoute route{Ten, EightBits, Gateway, 7, name};
+        const std::string line = StoreLine(route);
+        EXPECT_EQ(ParseStoreLine(line), route) << line;
+        EXPECT_EQ(routestore::StoreTextLines(line + "\n"), std::vector<std::string>{line});
+    }
+    EXPECT_EQ(allowed, 255 - 9);
+    for (const char *name : {"", ".", "..", "a/b"})
+        EXPECT_FALSE(routestore::ValidIfName(name)) << name;
+}
+
+TEST(StoreText, EntriesKeepTheirTextNumberAndKind)
+{
+    const auto entries = routestore::ReadStoreText(
+        "# kept by hand\r\n\n10.0.0.0 , 255.0.0.0,192.0.2.254,1\r\nnot,a,route\n  \t\n11.0.0.0,255.0.0.0,192.0.2.254,2");
+    ASSERT_EQ(entries.size(), 6u);
+    const std::vector<std::string> texts{"# kept by hand\r", "", "10.0.0.0 , 255.0.0.0,192.0.2.254,1\r",
+                                         "not,a,route", "  \t", "11.0.0.0,255.0.0.0,192.0.2.254,2"};
+    const std::vector<bool> notes{true, true, false, false, true, false};
+    const std::vector<bool> routes{false, false, true, false, false, true};
+    for (std::size_t at = 0; at < entries.size(); ++at) {
+        EXPECT_EQ(entries[at].number, at + 1);
+        EXPECT_EQ(entries[at].text, texts[at]);
+        EXPECT_EQ(entries[at].note, notes[at]) << at;
+        EXPECT_EQ(entries[at].route.has_value(), routes[at]) << at;
+        EXPECT_EQ(entries[at].readable(), notes[at] || routes[at]) << at;
+    }
+    EXPECT_EQ(entries[2].fields, (std::vector<std::string>{"10.0.0.0", "255.0.0.0", "192.0.2.254", "1"}));
+    EXPECT_EQ(entries[3].fields, (std::vector<std::string>{"not", "a", "route"}));
+    EXPECT_TRUE(entries[0].fields.empty());
+    EXPECT_EQ(routestore::SplitStoreLine("a\\x,b"), std::nullopt);
+}
 
 } // namespace

@@ -6,6 +6,8 @@
 #include <QStringList>
 
 #include <net/if.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -101,6 +103,9 @@ inline void ResetNamespace()
     RunProgram(QStringLiteral("ip"), {"-4", "route", "flush", "proto", "static"});
     for (const auto &entry : std::filesystem::directory_iterator("/etc/trellith"))
         std::filesystem::remove_all(entry.path());
+    // The tool refuses a directory that anyone but root could change.
+    ::chown("/etc/trellith", 0, 0);
+    ::chmod("/etc/trellith", 0755);
 }
 
 inline bool HasRoute(const std::string &route)

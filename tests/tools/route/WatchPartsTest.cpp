@@ -74,6 +74,11 @@ StoredAttempt Attempt(const std::string &line, StoredAttempt::State state, int e
 
 using Lines = std::vector<std::string>;
 
+ApplyPass Pass(std::vector<StoredAttempt> attempts, Lines unread = {})
+{
+    return {std::move(attempts), std::move(unread)};
+}
+
 TEST(PassLog, SaysEachAdditionAndEachFailureOncePerChange)
 {
     const std::string a = "10.40.0.0,255.255.0.0,192.168.77.1,3,v0";
@@ -82,18 +87,18 @@ TEST(PassLog, SaysEachAdditionAndEachFailureOncePerChange)
     const std::string unreachable = "Nexthop has invalid gateway";
     PassLog log;
     const Outcome ok;
-    EXPECT_EQ(log.lines(ok, {Attempt(a, StoredAttempt::Added), Attempt(b, StoredAttempt::Failed, EINVAL, unreachable),
-                             Attempt(c, StoredAttempt::Failed, ENODEV, "No interface w9.")}),
+    EXPECT_EQ(log.lines(ok, Pass({Attempt(a, StoredAttempt::Added), Attempt(b, StoredAttempt::Failed, EINVAL, unreachable),
+                             Attempt(c, StoredAttempt::Failed, ENODEV, "No interface w9.")})),
               (Lines{"added 10.40.0.0/16 via 192.168.77.1 dev v0 metric 3",
                      "cannot add 10.50.0.0/16 via 192.168.88.1: Nexthop has invalid gateway",
                      "cannot add 10.60.0.0/16 dev w9: No interface w9."}));
     // The same failures again: nothing to say.
-    EXPECT_EQ(log.lines(ok, {Attempt(a, StoredAttempt::Present), Attempt(b, StoredAttempt::Failed, EINVAL, unreachable),
-                             Attempt(c, StoredAttempt::Failed, ENODEV, "No interface w9.")}),
+    EXPECT_EQ(log.lines(ok, Pass({Attempt(a, StoredAttempt::Present), Attempt(b, StoredAttempt::Failed, EINVAL, unreachable),
+                             Attempt(c, StoredAttempt::Failed, ENODEV, "No interface w9.")})),
               Lines{});
     // A new reason is a new state; an added route is said every time it is added.
-    EXPECT_EQ(log.lines(ok, {Attempt(a, StoredAttempt::Added), Attempt(b, StoredAttempt::Failed, ENETDOWN, "Network is down"),
-                             Attempt(c, StoredAttempt::Added)}),
+    EXPECT_EQ(log.lines(ok, Pass({Attempt(a, StoredAttempt::Added), Attempt(b, StoredAttempt::Failed, ENETDOWN, "Network is down"),
+                             Attempt(c, StoredAttempt::Added)})),
               (Lines{"added 10.40.0.0/16 via 192.168.77.1 dev v0 metric 3",
                      "cannot add 10.50.0.0/16 via 192.168.88.1: Network is down",
                      "added 10.60.0.0/16 dev w9"}));
@@ -101,12 +106,24 @@ TEST(PassLog, SaysEachAdditionAndEachFailureOncePerChange)
     const Outcome unlisted{EBUSY, "The routes could not be listed: Device or resource busy"};
     EXPECT_EQ(log.lines(unlisted, {}), Lines{unlisted.text});
     EXPECT_EQ(log.lines(unlisted, {}), Lines{});
-    EXPECT_EQ(log.lines(ok, {Attempt(b, StoredAttempt::Failed, ENETDOWN, "Network is down")}), Lines{});
+    EXPECT_EQ(log.lines(ok, Pass({Attempt(b, StoredAttempt::Failed, ENETDOWN, "Network is down")})), Lines{});
     // Present in between: failing again is a change.
-    EXPECT_EQ(log.lines(ok, {Attempt(b, StoredAttempt::Present)}), Lines{});
-    EXPECT_EQ(log.lines(ok, {Attempt(b, StoredAttempt::Failed, ENETDOWN, "Network is down")}),
+    EXPECT_EQ(log.lines(ok, Pass({Attempt(b, StoredAttempt::Present)})), Lines{});
+    EXPECT_EQ(log.lines(ok, Pass({Attempt(b, StoredAttempt::Failed, ENETDOWN, "Network is down")})),
               Lines{"cannot add 10.50.0.0/16 via 192.168.88.1: Network is down"});
     EXPECT_EQ(log.lines(unlisted, {}), Lines{unlisted.text});
+}
+
+TEST(PassLog, SaysALineItCannotReadOnceWhileItStays)
+{
+    const std::string odd = "The stored line 2 of /etc/trellith/persistent-routes could not be read: 10.0.0.0,x";
+    const std::string other = "The stored line 3 of /etc/trellith/persistent-routes could not be read: y";
+    PassLog log;
+    EXPECT_EQ(log.lines({}, Pass({}, {odd})), Lines{odd});
+    EXPECT_EQ(log.lines({}, Pass({}, {odd})), Lines{});
+    EXPECT_EQ(log.lines({}, Pass({}, {odd, other})), Lines{other});
+    EXPECT_EQ(log.lines({}, Pass({}, {})), Lines{});
+    EXPECT_EQ(log.lines({}, Pass({}, {odd})), Lines{odd});
 }
 
 TEST(RouteText, IsTheIpRouteNotation)

@@ -1,0 +1,192 @@
+#include "RouteStore.h"
+
+#include "Ipv4Text.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+
+namespace routestore {
+
+namespace {
+
+constexpr std::string_view Blanks = " \t";
+constexpr std::size_t IfNameSize = 16;  // IFNAMSIZ, with its terminating zero
+
+std::string_view Trimmed(std::string_view text, std::string_view blanks = Blanks)
+{
+    const std::size_t first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+// The line without what an editor may leave at its end.
+std::string_view Body(std::string_view line)
+{
+    return Trimmed(line, " \t\r");
+}
+
+// Only these two are escaped; a '\' before anything else is a broken line.
+bool Escaped(char c)
+{
+    return c == ',' || c == '\\';
+}
+
+std::optional<std::uint32_t> ParseMetric(std::string_view text)
+{
+    std::uint32_t metric = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), metric);
+    if (text.empty() || text.size() > 4 || error != std::errc() || end != text.data() + text.size() ||
+        text[0] == '-' || text[0] == '+')
+        return std::nullopt;
+    return metric;
+}
+
+} // namespace
+
+bool ValidIfName(std::string_view name)
+{
+    if (name.empty() || name.size() >= IfNameSize || name == "." || name == "..")
+        return false;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        // The kernel's isspace() counts 0xA0 as a space too.
+        if (byte == 0 || c == '/' || c == ':' || c == ' ' || (byte >= '\t' && byte <= '\r') || byte == 0xA0)
+            return false;
+    }
+    return true;
+}
+
+std::string StoreLine(const StoredRoute &route)
+{
+    std::string line = ipv4::AddressText(route.destination) + "," + ipv4::AddressText(route.mask) + "," +
+                       ipv4::AddressText(route.gateway) + "," + std::to_string(route.metric);
+    if (!route.ifName.empty()) {
+        line += ',';
+        for (const char c : route.ifName) {
+            if (Escaped(c))
+                line += '\\';
+            line += c;
+        }
+    }
+    return line;
+}
+
+bool IsStoreNote(std::string_view line)
+{
+    const std::string_view body = Body(line);
+    return body.empty() || body.front() == '#';
+}
+
+std::optional<std::vector<std::string>> SplitStoreLine(std::string_view line)
+{
+    std::vector<std::string> fields;
+    if (IsStoreNote(line))
+        return fields;
+    const std::string_view body = Body(line);
+    std::string field;
+    for (std::size_t at = 0; at < body.size(); ++at) {
+        const char c = body[at];
+        if (c == ',') {
+            fields.emplace_back(Trimmed(field));
+            field.clear();
+        } else if (c == '\\') {
+            if (at + 1 == body.size() || !Escaped(body[at + 1]))
+                return std::nullopt;
+            field += body[++at];
+        } else {
+            field += c;
+        }
+    }
+    fields.emplace_back(Trimmed(field));
+    return fields;
+}
+
+std::optional<StoredRoute> ParseStoreLine(std::string_view line)
+{
+    const auto fields = SplitStoreLine(line);
+    if (!fields || (fields->size() != 4 && fields->size() != 5))
+        return std::nullopt;
+    const auto destination = ipv4::ParseAddress((*fields)[0]);
+    const auto mask = ipv4::ParseAddress((*fields)[1]);
+    const auto gateway = ipv4::ParseAddress((*fields)[2]);
+    const auto metric = ParseMetric((*fields)[3]);
+    if (!destination || !mask || !gateway || !metric || !ipv4::PrefixLength(*mask) ||
+        (*destination & *mask) != *destination)
+        return std::nullopt;
+    StoredRoute route{*destination, *mask, *gateway, *metric, {}};
+    if (fields->size() == 5) {
+        if (!ValidIfName((*fields)[4]))
+            return std::nullopt;
+        route.ifName = (*fields)[4];
+    }
+    return route;
+}
+
+std::vector<std::string> StoreTextLines(std::string_view text)
+{
+    std::vector<std::string> lines;
+    while (!text.empty()) {
+        const std::size_t newline = text.find('\n');
+        lines.emplace_back(text.substr(0, newline));
+        text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
+    }
+    return lines;
+}
+
+std::vector<StoreEntry> ReadStoreText(std::string_view text)
+{
+    std::vector<StoreEntry> entries;
+    for (std::string &line : StoreTextLines(text)) {
+        StoreEntry entry;
+        entry.number = entries.size() + 1;
+        entry.note = IsStoreNote(line);
+        entry.route = ParseStoreLine(line);
+        if (auto fields = SplitStoreLine(line))
+            entry.fields = std::move(*fields);
+        entry.text = std::move(line);
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+int ReadToEnd(int fd, std::string &text)
+{
+    text.clear();
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (got == 0)
+            return 0;
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+int ReadStoreFile(const std::string &path, std::vector<StoreEntry> &entries)
+{
+    entries.clear();
+    // Non-blocking, so that a FIFO put in its place cannot hold the reader.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    struct stat status {};
+    int error = ::fstat(fd, &status) < 0 ? errno : S_ISREG(status.st_mode) ? 0 : EINVAL;
+    std::string text;
+    if (error == 0)
+        error = ReadToEnd(fd, text);
+    ::close(fd);
+    if (error == 0)
+        entries = ReadStoreText(text);
+    return error;
+}
+
+} // namespace routestore
