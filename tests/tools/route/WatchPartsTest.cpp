@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -197,6 +200,40 @@ TEST_F(StoreWatchFiles, SeesEveryWayTheStoreChangesAndNothingElse)
         std::ofstream(store) << "z\n";
     }, true);
     step("written in the new directory", [&] { std::ofstream(store, std::ios::app) << "w\n"; }, true);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StoreWatchFiles, ReadSharedHoldsWritersOffAndCreatesNothing)
+{
+    const fs::path directory = root_ / "etc";
+    const std::string path = (directory / "persistent-routes").string();
+    const Store store(path);
+    std::vector<std::string> lines{"stale"};
+    Descriptor hold;
+    ASSERT_TRUE(store.readShared(lines, hold));
+    EXPECT_EQ(lines, std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists(directory)) << "a reader made the store's directory";
+
+    ASSERT_TRUE(store.update([](std::vector<std::string> &current) {
+        current.push_back("10.0.0.0,255.0.0.0,192.0.2.254,0");
+        return true;
+    }));
+    fs::remove(path + ".lock");
+    ASSERT_TRUE(store.readShared(lines, hold));
+    EXPECT_EQ(lines, std::vector<std::string>{"10.0.0.0,255.0.0.0,192.0.2.254,0"});
+    EXPECT_FALSE(fs::exists(path + ".lock")) << "a reader made the lock file";
+
+    // With a lock file, a writer waits until the reader lets go.
+    ASSERT_TRUE(store.update([](std::vector<std::string> &) { return false; }));
+    ASSERT_TRUE(store.readShared(lines, hold));
+    const Descriptor writer(::open((path + ".lock").c_str(), O_RDWR | O_CLOEXEC));
+    EXPECT_EQ(::flock(writer.get(), LOCK_EX | LOCK_NB), -1);
+    EXPECT_EQ(errno, EWOULDBLOCK);
+    hold.reset();
+    EXPECT_EQ(::flock(writer.get(), LOCK_EX | LOCK_NB), 0);
 }
 
 } // namespace
