@@ -41,6 +41,11 @@ Outcome ChangeFeed::open()
     socket_ = mnl_socket_open2(NETLINK_ROUTE, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (!socket_)
         return FromErrno(errno);
+    // Room for a burst such as a link flapping fast, so that fewer of them end
+    // in lost notifications and a full pass; the FORCE form needs CAP_NET_ADMIN.
+    const int room = 1 << 20;
+    if (setsockopt(fd(), SOL_SOCKET, SO_RCVBUFFORCE, &room, sizeof room) < 0)
+        setsockopt(fd(), SOL_SOCKET, SO_RCVBUF, &room, sizeof room);
     if (mnl_socket_bind(socket_, RTMGRP_LINK | RTMGRP_IPV4_IFADDR | RTMGRP_IPV4_ROUTE, MNL_SOCKET_AUTOPID) < 0)
         return FromErrno(errno);
     return {};

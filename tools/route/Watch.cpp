@@ -119,9 +119,11 @@ private:
         ChangeFeed::News news;
         if (Outcome read = feed_.drain(news); !read)
             return read;
-        // With notifications lost, any of them may have mattered.
-        if (news.lost)
+        // With notifications lost, any of them may have mattered. Said once
+        // before the pass that follows, however often the kernel says it.
+        if (news.lost && !lost_)
             Log("Route notifications were lost; applying the store again.");
+        lost_ |= news.lost;
         if (news.relevant || news.lost)
             coalescer_.note(Clock::now());
         return {};
@@ -132,6 +134,7 @@ private:
     void pass()
     {
         coalescer_.passed();
+        lost_ = false;
         ApplyPass applied;
         RouteSocket socket;
         Outcome outcome = socket.open();
@@ -165,6 +168,7 @@ private:
     StoreWatch storeWatch_;
     Coalescer coalescer_;
     PassLog log_;
+    bool lost_ = false;  // since the last pass
 };
 
 } // namespace

@@ -403,7 +403,7 @@ TEST_F(Watch, LostNotificationsMakeAPass)
     ::kill(watcher_.pid(), SIGSTOP);
     // Route additions only fill the buffer; the removal after them is lost.
     std::string flood;
-    for (int n = 0; n < 5000; ++n)
+    for (int n = 0; n < 20000; ++n)
         flood += "route add 172.16." + std::to_string(n / 250) + "." + std::to_string(n % 250) + "/32 dev d0\n";
     QProcess adding;
     StartIpBatch(adding, flood);
