@@ -1,6 +1,6 @@
-#include "Entry.h"
+#include "app/Entry.h"
 
-#include "Application.h"
+#include "widgets/Application.h"
 
 int RunGuarded(const std::function<void()> &steps)
 {

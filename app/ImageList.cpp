@@ -1,6 +1,6 @@
-#include "ImageList.h"
+#include "app/ImageList.h"
 
-#include "Controls.h"
+#include "widgets/Controls.h"
 
 #include <QDirIterator>
 #include <QImage>

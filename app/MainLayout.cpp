@@ -1,9 +1,10 @@
 // The main window's controls with their design settings.
-#include "Unit1.h"
+#include "app/Unit1.h"
 
-#include "Controls.h"
-#include "ImageList.h"
-#include "NMHTTP.h"
+#include "app/ImageList.h"
+#include "update/NoticeGlyph.h"
+#include "widgets/Controls.h"
+#include "widgets/Labels.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -23,13 +24,6 @@
 
 namespace {
 
-QFont TimesFont(int points, bool bold = false)
-{
-    QFont font(QStringLiteral("Times New Roman"), points);
-    font.setBold(bold);
-    return font;
-}
-
 QFont SansFont(int points)
 {
     QFont font(QStringLiteral("MS Sans Serif"), points);
@@ -46,29 +40,7 @@ Widget *Named(Widget *widget, const char *name)
 
 QLabel *PlacedLabel(QWidget *parent, const char *name, const QString &text, int x, int y, const QFont &font)
 {
-    auto *label = Named(new QLabel(text, parent), name);
-    label->setFont(font);
-    label->move(x, y);
-    label->adjustSize();
-    return label;
-}
-
-void SetTextColor(QWidget *widget, const QColor &color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    widget->setPalette(palette);
-}
-
-// A label that reads as a web link: blue, underlined, hand cursor.
-void MakeLink(QLabel *label)
-{
-    QFont font = label->font();
-    font.setUnderline(true);
-    label->setFont(font);
-    SetTextColor(label, Qt::blue);
-    label->setCursor(Qt::PointingHandCursor);
-    label->adjustSize();
+    return PlacedLabel(parent, QString::fromLatin1(name), text, x, y, font);
 }
 
 QLineEdit *OctetEdit(QWidget *parent, const char *name, int x, int y, const QString &accessibleName)
@@ -116,7 +88,6 @@ void TForm1::CreateControls()
 
     ImageList1 = LoadImageList(this);
     setWindowIcon(ProgramIcon());
-    NMHTTP1 = new TNMHTTP;
 
     RzSplitter1 = Named(new TRzSplitter(Qt::Horizontal, this), "RzSplitter1");
     RzSplitter1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -266,20 +237,37 @@ void TForm1::CreateUpdateNotice(QWidget *pane)
     Panel1->setFixedHeight(84);
     Panel1->setAccessibleName(QStringLiteral("Update notice"));
     Panel1->hide();
-    // The strip along the top and the close button's place are laid out with
-    // the notice's behaviour (update/).
+    // Panel2 runs across the top of the panel and carries Panel3, the close
+    // button's place, at its right end.
     Panel2 = Named(new QFrame(Panel1), "Panel2");
     Panel2->setAccessibleName(QStringLiteral("Update notice bar"));
+    Panel2->setFrameStyle(QFrame::NoFrame);
+    Panel2->setFixedHeight(16);
     Panel3 = Named(new QFrame(Panel2), "Panel3");
     Panel3->setAccessibleName(QStringLiteral("Close notice area"));
+    Panel3->setFrameStyle(QFrame::NoFrame);
+    Panel3->setFixedWidth(33);
+    auto *panelLayout = FillingLayout(Panel1, 0);
+    panelLayout->addWidget(Panel2);
+    panelLayout->addStretch();
+    auto *stripLayout = new QHBoxLayout(Panel2);
+    stripLayout->setContentsMargins(0, 0, 0, 0);
+    stripLayout->setSpacing(0);
+    stripLayout->addStretch();
+    stripLayout->addWidget(Panel3);
+
     BitBtn3 = Named(new TBitBtn(Panel3), "BitBtn3");
+    BitBtn3->setIcon(CloseCrossIcon());
+    BitBtn3->setIconSize(QSize(13, 13));
     BitBtn3->setGeometry(8, 0, 17, 17);
     BitBtn3->setAccessibleName(QStringLiteral("Close notice"));
     Label10 = PlacedLabel(Panel1, "Label10", QStringLiteral("New Version!"), 8, 16, TimesFont(14, true));
     SetTextColor(Label10, Qt::black);
+    Label10->setGeometry(8, 16, 110, 22);
     Label10->setAccessibleName(Label10->text());
     Label9 = PlacedLabel(Panel1, "Label9", QStringLiteral(TRELLITH_MAKER_URL), 8, 44, TimesFont(12));
     MakeLink(Label9);
+    Label9->setGeometry(8, 44, 139, 19);
 }
 
 void TForm1::CreateMenus()

@@ -1,10 +1,7 @@
-#include "Unit1.h"
+#include "app/Unit1.h"
 
-#include "Application.h"
-#include "Controls.h"
-#include "NMHTTP.h"
-#include "Unit2.h"
-#include "Version.h"
+#include "app/Unit2.h"
+#include "app/Version.h"
 #include "ExePath.h"
 #include "Thread.h"
 #include "netinfo/InterfaceList.h"
@@ -12,7 +9,10 @@
 #include "routes/RouteLists.h"
 #include "update/Download.h"
 #include "update/UpdateCheck.h"
+#include "update/UpdateSetting.h"
 #include "update/VersionFile.h"
+#include "widgets/Application.h"
+#include "widgets/Controls.h"
 
 #include <QCloseEvent>
 #include <QFont>
@@ -20,37 +20,36 @@
 
 #include <cstdlib>
 
-TForm1 *Form1 = nullptr;
-
 TForm1::TForm1(QWidget *Owner) : QMainWindow(Owner)
 {
-    // 1. Inherited construction: the controls with their design settings.
+    // The controls with their design settings.
     CreateControls();
-    // 2. The route lists' fonts.
+    // The route lists read in 10 point.
     for (TListView *list : {ListView1, ListView2}) {
         QFont font = list->font();
         font.setPointSize(10);
         list->setFont(font);
     }
-    // 3. Column widths.
+    // Every column of the route lists starts 110 pixels wide.
     for (TListView *list : {ListView1, ListView2})
         for (int column = 0; column < 4; ++column)
             list->setColumnWidth(column, 110);
-    // 4 to 6. What the window shows.
-    ShowIpConfiguration();
-    RefreshInterfaces();
-    RefreshRoutes();
-    // 7, 8. The versioned title.
+    // Fill the IP configuration summary, the interface list and both route lists.
+    ShowIpConfiguration(Label14);
+    RefreshInterfaces(ListView3, ComboBox1);
+    RefreshRoutes(Lists());
+    // The window and the application take their title from the version.
     const std::string digits = ReadVersionDigits(ExecutablePath());
     const QString title = QString::fromStdString(TitleOfDigits(digits));
     setWindowTitle(title);
     Application->Title = title;
-    // 9. The local version file.
+    // Record this version where the update check compares it.
     WriteVersionFile(digits);
-    // 10. The update check. The HTTP client is set up before any thread uses it.
+    // Start the update check. The HTTP client is set up before any thread uses it.
     InitHttpClient();
     UpdateThreadHandle.store(nullptr);
-    UpdateThreadHandle.store(BeginThread(UpdateCheckThread, nullptr));
+    if (UpdateCheckEnabled())
+        UpdateThreadHandle.store(BeginThread(UpdateCheckThread, nullptr));
     UpdateThreadHandleStored();
 }
 
@@ -91,18 +90,18 @@ void TForm1::FormClose(QObject *, TCloseAction &)
 
 void TForm1::RefreshAllTables1Click(QObject *)
 {
-    RefreshRoutes();
-    RefreshInterfaces();
+    RefreshRoutes(Lists());
+    RefreshInterfaces(ListView3, ComboBox1);
 }
 
 void TForm1::RefreshInterfaces1Click(QObject *)
 {
-    RefreshInterfaces();
+    RefreshInterfaces(ListView3, ComboBox1);
 }
 
 void TForm1::Refr1Click(QObject *)
 {
-    RefreshRoutes();
+    RefreshRoutes(Lists());
 }
 
 void TForm1::About2Click(QObject *)

@@ -1,8 +1,10 @@
 #pragma once
 // The main window. Handlers are methods named after the control and event;
 // the work behind them lives in free functions in the other folders.
-#include "ListView.h"
-#include "Messages.h"
+#include "entry/Fields.h"
+#include "routes/RouteLists.h"
+#include "widgets/ListView.h"
+#include "widgets/Messages.h"
 
 #include <QMainWindow>
 
@@ -23,12 +25,13 @@ class TImageList;
 class TRzBitBtn;
 class TRzSplitter;
 class TBitBtn;
-struct TNMHTTP;
 struct TThreadHandle;
 
-enum class TCloseAction { caNone, caHide, caFree, caMinimize };
+enum class TCloseAction { caNone, caFree };
 
-class TForm1 : public QMainWindow {
+// The entry panel's controls are the window's (Edit1, ComboBox1, ...); the
+// panel's work in entry/ reaches them through the EntryPanel part alone.
+class TForm1 : public QMainWindow, public EntryPanel {
     Q_OBJECT
 public:
     explicit TForm1(QWidget *Owner = nullptr);
@@ -50,7 +53,7 @@ public:
     QLabel *Label14 = nullptr;
     QGroupBox *GroupBox5 = nullptr;
 
-    // Route entry panel
+    // Route entry panel (the fields and buttons are the EntryPanel part)
     QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;
     QLabel *Label3 = nullptr;
@@ -58,19 +61,6 @@ public:
     QLabel *Label5 = nullptr;
     QLabel *Label11 = nullptr;
     QLabel *Label12 = nullptr;
-    QComboBox *ComboBox1 = nullptr;
-    QLineEdit *Edit1 = nullptr;
-    QLineEdit *Edit2 = nullptr;
-    QLineEdit *Edit3 = nullptr;
-    QLineEdit *Edit4 = nullptr;
-    QLineEdit *Edit5 = nullptr;
-    QLineEdit *Edit6 = nullptr;
-    QLineEdit *Edit7 = nullptr;
-    QLineEdit *Edit8 = nullptr;
-    QLineEdit *Edit9 = nullptr;
-    QCheckBox *CheckBox1 = nullptr;
-    TRzBitBtn *RzBitBtn1 = nullptr;
-    TRzBitBtn *RzBitBtn2 = nullptr;
 
     // Update notice
     QFrame *Panel1 = nullptr;
@@ -94,7 +84,6 @@ public:
     QAction *Copy1 = nullptr;
     QAction *Delete1 = nullptr;
     TImageList *ImageList1 = nullptr;
-    TNMHTTP *NMHTTP1 = nullptr;
 
     std::atomic<TThreadHandle *> UpdateThreadHandle{nullptr};
     int SortColumn = 0;
@@ -110,19 +99,19 @@ public:
     void FormClose(QObject *Sender, TCloseAction &Action);
     void Dispatch(TMessage &Message);
 
-    // List actions (routes/)
+    // List actions (the work is in routes/)
     void ListView1ColumnClick(TListView *Sender, int Column);
     void ListView1Compare(TListView *Sender, RowId Item1, RowId Item2, int &Compare);
     void Copy1Click(QObject *Sender);
     void Delete1Click(QObject *Sender);
 
-    // Route entry panel (entry/)
+    // Route entry panel (the work is in entry/)
     void Edit1Change(QObject *Sender);
     void Edit1KeyDown(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift);
     void BitBtn1Click(QObject *Sender);
     void BitBtn2Click(QObject *Sender);
 
-    // Update notice (update/)
+    // Update notice
     void WMUpdateNotice(TMessage &Message);
     void BitBtn3Click(QObject *Sender);
     void Label9Click(QObject *Sender);
@@ -130,15 +119,16 @@ public:
 protected:
     bool event(QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
-    bool eventFilter(QObject *watched, QEvent *e) override; // entry/
 
 private:
     void CreateControls();      // app/: inherited construction, the design settings
     void CreateEntryPanel(QWidget *Box);
     void CreateUpdateNotice(QWidget *Pane);
     void CreateMenus();
-    void AttachEntryPanel();    // entry/: change and key handlers of the panel
-    void AttachUpdateNotice();  // update/: notice panel handlers
+    void AttachEntryPanel();
+    void AttachUpdateNotice();
+    // The two route lists, as the route work fills them.
+    RouteLists Lists() const { return {ListView1, ListView2}; }
+    // The route list of the tab that is showing, when a row of it is selected.
+    TListView *ShownListWithSelection() const;
 };
-
-extern TForm1 *Form1;

@@ -1,10 +1,13 @@
-#include "Unit2.h"
+#include "app/Unit2.h"
 
-#include "Controls.h"
 #include "ExePath.h"
-#include "OpenLink.h"
-#include "Unit1.h"
-#include "Version.h"
+#include "app/Unit1.h"
+#include "app/Version.h"
+#include "widgets/Controls.h"
+#include "widgets/Labels.h"
+#include "widgets/OpenLink.h"
+
+#include <QApplication>
 
 #include <QFrame>
 #include <QLabel>
@@ -34,13 +37,6 @@ const Product kProducts[] = {
     {"Subnetter", "products/subnetter/", "Splits an address range into subnets and prints their masks and host ranges."},
 };
 
-QFont TimesFont(int points, bool bold = false)
-{
-    QFont font(QStringLiteral("Times New Roman"), points);
-    font.setBold(bold);
-    return font;
-}
-
 QString MakerUrl()
 {
     QString url = QStringLiteral(TRELLITH_MAKER_URL);
@@ -49,29 +45,23 @@ QString MakerUrl()
     return url;
 }
 
-QLabel *PlacedLabel(QWidget *parent, const QString &name, const QString &text, int x, int y, const QFont &font)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setFont(font);
-    label->move(x, y);
-    label->adjustSize();
-    return label;
-}
-
-// Blue, underlined, hand cursor; reachable with Tab and opened with Enter too.
-void MakeLink(QLabel *label, bool italic)
+// A link of this window is reachable with Tab and opens with Enter too.
+void MakeAboutLink(QLabel *label, bool italic)
 {
     QFont font = label->font();
-    font.setUnderline(true);
     font.setItalic(italic);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::blue);
-    label->setPalette(palette);
-    label->setCursor(Qt::PointingHandCursor);
+    MakeLink(label);
     label->setFocusPolicy(Qt::TabFocus);
-    label->adjustSize();
+}
+
+// The main window, which the About window is centred over.
+const QWidget *MainWindow()
+{
+    for (const QWidget *widget : QApplication::topLevelWidgets())
+        if (qobject_cast<const TForm1 *>(widget))
+            return widget;
+    return nullptr;
 }
 
 QFrame *BevelPanel(QWidget *parent, const char *name, const QRect &geometry)
@@ -121,7 +111,7 @@ void TForm2::CreateControls()
                               10, 74, QFont(QStringLiteral("MS Sans Serif"), 10));
     StaticText1->setFixedSize(203, 20);
     Label8 = PlacedLabel(Panel3, QStringLiteral("Label8"), MakerUrl(), 10, 96, TimesFont(12));
-    MakeLink(Label8, false);
+    MakeAboutLink(Label8, false);
     OnClick(Label8, [this] { Label8Click(Label8); });
 
     // The maker's other products, one entry every 40 pixels.
@@ -136,7 +126,7 @@ void TForm2::CreateControls()
                     TimesFont(10, true));
         QLabel *link = PlacedLabel(Panel1, QString::fromLatin1(linkNames[i]), MakerUrl() + QString::fromLatin1(product.page),
                                    10, y + 18, TimesFont(10));
-        MakeLink(link, true);
+        MakeAboutLink(link, true);
         OnClick(link, [this, link] { Label18Click(link); });
         *links[i] = link;
         QLabel *description = PlacedLabel(Panel1, QStringLiteral("Label%1").arg(40 + i),
@@ -165,8 +155,8 @@ void TForm2::FormCreate(QObject *)
 void TForm2::showEvent(QShowEvent *e)
 {
     // Centred over the main window.
-    if (!e->spontaneous() && Form1)
-        move(Form1->frameGeometry().center() - rect().center());
+    if (const QWidget *main = MainWindow(); !e->spontaneous() && main)
+        move(main->frameGeometry().center() - rect().center());
     QDialog::showEvent(e);
 }
 

@@ -1,7 +1,8 @@
-#include "Application.h"
-#include "Entry.h"
-#include "Unit1.h"
-#include "Unit2.h"
+#include "app/CommandLine.h"
+#include "app/Entry.h"
+#include "app/Unit1.h"
+#include "app/Unit2.h"
+#include "widgets/Application.h"
 #include "VersionNote.h"
 
 TRELLITH_VERSION_NOTE(TRELLITH_VERSION_MAJOR, TRELLITH_VERSION_MINOR, TRELLITH_VERSION_PATCH,
@@ -9,13 +10,16 @@ TRELLITH_VERSION_NOTE(TRELLITH_VERSION_MAJOR, TRELLITH_VERSION_MINOR, TRELLITH_V
 
 int main(int argc, char **argv)
 {
+    if (const std::optional<int> answered = AnswerCommandLine(argc, argv, TRELLITH_VERSION))
+        return *answered;
     TApplication application(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral(TRELLITH_APP_ID));
     return RunGuarded([&application] {
         Application->Title = QStringLiteral("Trellith");
-        CreateForm(Form1);
-        CreateForm(Form2);
-        Form1->show();
+        TForm1 form;
+        // Owned by the application: it lives until the program ends.
+        Form2 = new TForm2;
+        form.show();
         application.exec();
     });
 }

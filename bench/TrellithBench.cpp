@@ -5,8 +5,8 @@
 //   trellith_bench interfaces REPS   RefreshInterfaces REPS times
 #include "ShownClock.h"
 
-#include "app/Application.h"
-#include "app/Dialogs.h"
+#include "widgets/Application.h"
+#include "widgets/Dialogs.h"
 #include "app/Unit1.h"
 #include "app/Unit2.h"
 #include "netinfo/InterfaceList.h"
@@ -53,35 +53,35 @@ void AnswerBoxesOnStderr()
 
 int Startup()
 {
-    CreateForm(Form1);
-    CreateForm(Form2);
+    TForm1 form;
+    Form2 = new TForm2;
     ShownClock clock;
-    Form1->winId();
-    Form1->windowHandle()->installEventFilter(&clock);
-    Form1->show();
+    form.winId();
+    form.windowHandle()->installEventFilter(&clock);
+    form.show();
     return QCoreApplication::exec();
 }
 
 int Routes(int reps)
 {
-    CreateForm(Form1);
-    Form1->show();
+    TForm1 form;
+    form.show();
     QCoreApplication::processEvents();
     for (int i = 0; i < reps; ++i) {
-        std::printf("refresh_ms %.1f\n", MillisecondsOf(RefreshRoutes));
+        std::printf("refresh_ms %.1f\n", MillisecondsOf([&form] { RefreshRoutes({form.ListView1, form.ListView2}); }));
         QCoreApplication::processEvents();
     }
-    std::printf("rows_persistent %d\nrows_active %d\n", Form1->ListView1->Count(), Form1->ListView2->Count());
+    std::printf("rows_persistent %d\nrows_active %d\n", form.ListView1->Count(), form.ListView2->Count());
     // The same after a change, so the kept-current source must read the kernel table again.
     for (int i = 0; i < reps; ++i) {
         if (std::system("ip route add 10.255.255.254/32 dev veth0") != 0)
             std::fprintf(stderr, "could not change the table\n");
-        std::printf("refresh_changed_ms %.1f\n", MillisecondsOf(RefreshRoutes));
+        std::printf("refresh_changed_ms %.1f\n", MillisecondsOf([&form] { RefreshRoutes({form.ListView1, form.ListView2}); }));
         std::system("ip route del 10.255.255.254/32 dev veth0");
         QCoreApplication::processEvents();
     }
     for (int column = 0; column < RowListModel::kCells; ++column) {
-        const double ms = MillisecondsOf([column] { Form1->ListView1ColumnClick(Form1->ListView2, column); });
+        const double ms = MillisecondsOf([&form, column] { form.ListView1ColumnClick(form.ListView2, column); });
         std::printf("sort_ms_%d %.1f\n", column, ms);
         QCoreApplication::processEvents();
     }
@@ -91,14 +91,14 @@ int Routes(int reps)
 
 int Interfaces(int reps)
 {
-    CreateForm(Form1);
-    Form1->show();
+    TForm1 form;
+    form.show();
     QCoreApplication::processEvents();
     for (int i = 0; i < reps; ++i) {
-        std::printf("interfaces_ms %.1f\n", MillisecondsOf(RefreshInterfaces));
+        std::printf("interfaces_ms %.1f\n", MillisecondsOf([&form] { RefreshInterfaces(form.ListView3, form.ComboBox1); }));
         QCoreApplication::processEvents();
     }
-    std::printf("rows_interfaces %d\n", Form1->ListView3->Count());
+    std::printf("rows_interfaces %d\n", form.ListView3->Count());
     PrintPeakMemory();
     return 0;
 }

@@ -1,32 +1,104 @@
-// Wires the entry panel's fields, buttons and keys to their handlers.
-#include "app/Unit1.h"
+// Wires the entry panel's fields, buttons and keys to their handlers. The
+// panel's keys: Enter adds the route, Esc ends the program; the window's own
+// handling of Enter and Space on a button comes first.
+#include "entry/EntryPanel.h"
 
-#include "app/Controls.h"
 #include "entry/FieldWrite.h"
-#include "entry/Fields.h"
+#include "widgets/Controls.h"
 
-#include <QKeySequence>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QShortcut>
 
-void TForm1::AttachEntryPanel()
+#include <algorithm>
+
+namespace {
+
+int KeyCodeOf(int key)
 {
-    for (QLineEdit *field : EntryFields(*this))
-        connect(field, &QLineEdit::textChanged, this, [this, field] {
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return VK_RETURN;
+    case Qt::Key_Escape:
+        return VK_ESCAPE;
+    default:
+        return key;
+    }
+}
+
+bool ModifierHeld(Qt::KeyboardModifiers modifiers)
+{
+    return modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+}
+
+// The controls that carry the panel's key handler: the nine fields, the
+// check box and the two route buttons.
+std::array<QObject *, 12> KeyControls(const EntryPanel &panel)
+{
+    return {panel.Edit1, panel.Edit2, panel.Edit3, panel.Edit4, panel.Edit5, panel.Edit6,
+            panel.Edit7, panel.Edit8, panel.Edit9, panel.CheckBox1, panel.RzBitBtn1, panel.RzBitBtn2};
+}
+
+class PanelKeys : public QObject {
+public:
+    PanelKeys(QObject *owner, const EntryPanel &panel, std::function<void(QObject *, int &, Qt::KeyboardModifiers)> keyDown)
+        : QObject(owner), controls_(KeyControls(panel)), keyDown_(std::move(keyDown)) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        auto *event = static_cast<QKeyEvent *>(e);
+        const int code = KeyCodeOf(event->key());
+
+        if (auto *button = qobject_cast<QPushButton *>(watched); button && !ModifierHeld(event->modifiers())) {
+            if (code == VK_RETURN) {
+                button->click();
+                return true;
+            }
+            if (event->key() == Qt::Key_Space)
+                return false; // the button presses itself on release
+        }
+
+        if (std::find(controls_.begin(), controls_.end(), watched) != controls_.end()) {
+            int key = code;
+            RunHandler([&] { keyDown_(watched, key, event->modifiers()); });
+        }
+        return false;
+    }
+
+private:
+    std::array<QObject *, 12> controls_;
+    std::function<void(QObject *, int &, Qt::KeyboardModifiers)> keyDown_;
+};
+
+} // namespace
+
+void AttachEntryPanel(QObject *Owner, const EntryPanel &Panel, QPushButton *Cancel, const EntryHandlers &Handlers)
+{
+    for (QLineEdit *field : EntryFields(Panel))
+        QObject::connect(field, &QLineEdit::textChanged, Owner, [field, change = Handlers.Change] {
             if (!IsQuiet(field))
-                RunHandler([&] { Edit1Change(field); });
+                RunHandler([&] { change(field); });
         });
-    connect(RzBitBtn1, &QAbstractButton::clicked, this, [this] { RunHandler([&] { BitBtn1Click(RzBitBtn1); }); });
-    connect(RzBitBtn2, &QAbstractButton::clicked, this, [this] { RunHandler([&] { BitBtn2Click(RzBitBtn2); }); });
+    QObject::connect(Panel.RzBitBtn1, &QAbstractButton::clicked, Owner,
+                     [button = Panel.RzBitBtn1, add = Handlers.Add] { RunHandler([&] { add(button); }); });
+    QObject::connect(Panel.RzBitBtn2, &QAbstractButton::clicked, Owner,
+                     [button = Panel.RzBitBtn2, remove = Handlers.Delete] { RunHandler([&] { remove(button); }); });
 
-    for (QWidget *control : KeyControls(*this))
-        control->installEventFilter(this);
-    // Enter on the notice's close button presses it, as on any button.
-    BitBtn3->installEventFilter(this);
+    auto *keys = new PanelKeys(Owner, Panel, Handlers.KeyDown);
+    for (QObject *control : KeyControls(Panel))
+        control->installEventFilter(keys);
+    // Enter on the cancel button presses it, as on any button.
+    Cancel->installEventFilter(keys);
 
-    // BitBtn3 is the window's cancel button: Esc without modifiers presses it
-    // while it is showing, before any control sees the key. The shortcut
-    // belongs to the button, so it is off while the notice panel is hidden.
-    auto *cancel = new QShortcut(QKeySequence(Qt::Key_Escape), BitBtn3);
+    // Esc without modifiers presses the cancel button while it is showing,
+    // before any control sees the key. The shortcut belongs to the button,
+    // so it is off while the button is hidden.
+    auto *cancel = new QShortcut(QKeySequence(Qt::Key_Escape), Cancel);
     cancel->setContext(Qt::WindowShortcut);
-    connect(cancel, &QShortcut::activated, BitBtn3, &QAbstractButton::click);
+    QObject::connect(cancel, &QShortcut::activated, Cancel, &QAbstractButton::click);
 }

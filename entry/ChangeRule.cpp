@@ -1,8 +1,8 @@
 // The change rule shared by the nine octet fields.
-#include "app/Unit1.h"
+#include "entry/EntryPanel.h"
 
-#include "app/Application.h"
-#include "app/Dialogs.h"
+#include "widgets/Application.h"
+#include "widgets/Dialogs.h"
 #include "entry/FieldWrite.h"
 #include "entry/Fields.h"
 
@@ -37,7 +37,7 @@ QString AutomaticMask(const QLineEdit *destination)
     return StrToInt(destination->text().toStdString()) == 0 ? QStringLiteral("0") : QStringLiteral("255");
 }
 
-QLineEdit *NextField(const TForm1 &form, const QLineEdit *field)
+QLineEdit *NextField(const EntryPanel &form, const QLineEdit *field)
 {
     const QString name = field->objectName();
     if (name == u"Edit1")
@@ -51,20 +51,18 @@ QLineEdit *NextField(const TForm1 &form, const QLineEdit *field)
 
 } // namespace
 
-void TForm1::Edit1Change(QObject *Sender)
+void ApplyChangeRule(const EntryPanel &Panel, QLineEdit *Field)
 {
-    auto *field = qobject_cast<QLineEdit *>(Sender);
-    if (!field)
-        return;
+    QLineEdit *field = Field;
     QString text = Trimmed(field->text());
     if (text.isEmpty())
         return;
     text = DigitsOf(text);
     WriteField(field, text);
 
-    if (!AnyEmpty(DestinationFields(*this))) {
-        const auto destination = DestinationFields(*this);
-        const auto mask = MaskFields(*this);
+    if (!AnyEmpty(DestinationFields(Panel))) {
+        const auto destination = DestinationFields(Panel);
+        const auto mask = MaskFields(Panel);
         for (std::size_t k = 0; k < mask.size(); ++k)
             WriteField(mask[k], AutomaticMask(destination[k]));
     }
@@ -79,7 +77,7 @@ void TForm1::Edit1Change(QObject *Sender)
     WriteFieldQuietly(field, text);
 
     if (field->text().size() == 3)
-        if (QLineEdit *next = NextField(*this, field)) {
+        if (QLineEdit *next = NextField(Panel, field)) {
             next->setFocus(Qt::TabFocusReason);
             next->selectAll();
         }

@@ -1,6 +1,6 @@
 #include "entry/FieldWrite.h"
 
-#include "app/Application.h"
+#include "widgets/Application.h"
 
 #include <QLineEdit>
 

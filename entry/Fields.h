@@ -1,28 +1,46 @@
 #pragma once
-// The entry fields by role: destination octets, mask octets, metric.
-#include "app/Controls.h"
-#include "app/Unit1.h"
-
-#include <QCheckBox>
+// The route entry panel's controls, and the fields by role: destination
+// octets, mask octets, metric.
 #include <QLineEdit>
 
 #include <algorithm>
 #include <array>
 
-inline std::array<QLineEdit *, 4> DestinationFields(const TForm1 &form)
+class QCheckBox;
+class QComboBox;
+class TRzBitBtn;
+
+// The main window holds these; the panel's work reaches them only through here.
+struct EntryPanel {
+    QComboBox *ComboBox1 = nullptr;
+    QLineEdit *Edit1 = nullptr;
+    QLineEdit *Edit2 = nullptr;
+    QLineEdit *Edit3 = nullptr;
+    QLineEdit *Edit4 = nullptr;
+    QLineEdit *Edit5 = nullptr;
+    QLineEdit *Edit6 = nullptr;
+    QLineEdit *Edit7 = nullptr;
+    QLineEdit *Edit8 = nullptr;
+    QLineEdit *Edit9 = nullptr;
+    QCheckBox *CheckBox1 = nullptr;
+    TRzBitBtn *RzBitBtn1 = nullptr;
+    TRzBitBtn *RzBitBtn2 = nullptr;
+};
+
+inline std::array<QLineEdit *, 4> DestinationFields(const EntryPanel &panel)
 {
-    return {form.Edit1, form.Edit2, form.Edit3, form.Edit4};
+    return {panel.Edit1, panel.Edit2, panel.Edit3, panel.Edit4};
 }
 
-inline std::array<QLineEdit *, 4> MaskFields(const TForm1 &form)
+inline std::array<QLineEdit *, 4> MaskFields(const EntryPanel &panel)
 {
-    return {form.Edit5, form.Edit6, form.Edit7, form.Edit8};
+    return {panel.Edit5, panel.Edit6, panel.Edit7, panel.Edit8};
 }
 
-inline std::array<QLineEdit *, 9> EntryFields(const TForm1 &form)
+inline std::array<QLineEdit *, 9> EntryFields(const EntryPanel &panel)
 {
-    return {form.Edit1, form.Edit2, form.Edit3, form.Edit4, form.Edit5,
-            form.Edit6, form.Edit7, form.Edit8, form.Edit9};
+    return {panel.Edit1, panel.Edit2, panel.Edit3, panel.Edit4, panel.Edit5,
+            panel.Edit6, panel.Edit7, panel.Edit8, panel.Edit9};
 }
 
 // Empty means no characters at all: a field of blanks is filled.
@@ -30,12 +48,4 @@ template <class Fields>
 bool AnyEmpty(const Fields &fields)
 {
     return std::any_of(fields.begin(), fields.end(), [](const QLineEdit *field) { return field->text().isEmpty(); });
-}
-
-// The controls that carry the panel's key handler: the nine fields, the
-// check box and the two route buttons.
-inline std::array<QWidget *, 12> KeyControls(const TForm1 &form)
-{
-    return {form.Edit1, form.Edit2, form.Edit3, form.Edit4, form.Edit5, form.Edit6,
-            form.Edit7, form.Edit8, form.Edit9, form.CheckBox1, form.RzBitBtn1, form.RzBitBtn2};
 }

@@ -1,31 +1,50 @@
 // Add Route and Delete Route.
-#include "app/Unit1.h"
+#include "entry/EntryPanel.h"
 
-#include "app/Dialogs.h"
 #include "entry/FieldWrite.h"
-#include "entry/Fields.h"
 #include "routes/RouteCommands.h"
+#include "widgets/Dialogs.h"
 
-#include <array>
+#include <QCheckBox>
+#include <QComboBox>
 
-void TForm1::BitBtn1Click(QObject *)
+namespace {
+
+std::string TextOf(const QLineEdit *edit)
 {
-    if (Edit9->text().isEmpty())
-        WriteField(Edit9, QStringLiteral("1"));
-    if (AnyEmpty(EntryFields(*this))) {
-        ShowMessage(QStringLiteral("Incorrect IP"));
-        return;
-    }
-    AddRoute();
+    return edit->text().toStdString();
 }
 
-void TForm1::BitBtn2Click(QObject *)
+std::string Dotted(const std::array<QLineEdit *, 4> &fields)
 {
-    const auto destination = DestinationFields(*this);
-    const auto mask = MaskFields(*this);
-    if (AnyEmpty(destination) || AnyEmpty(mask)) {
+    return TextOf(fields[0]) + "." + TextOf(fields[1]) + "." + TextOf(fields[2]) + "." + TextOf(fields[3]);
+}
+
+} // namespace
+
+void AddRouteOfPanel(const EntryPanel &Panel, const RouteLists &Lists)
+{
+    if (Panel.Edit9->text().isEmpty())
+        WriteField(Panel.Edit9, QStringLiteral("1"));
+    if (AnyEmpty(EntryFields(Panel))) {
         ShowMessage(QStringLiteral("Incorrect IP"));
         return;
     }
-    DeleteRoute();
+    RouteEntry entry;
+    entry.Destination = Dotted(DestinationFields(Panel));
+    entry.Mask = Dotted(MaskFields(Panel));
+    entry.InterfaceName = Panel.ComboBox1->currentText().toStdString();
+    entry.Metric = TextOf(Panel.Edit9);
+    entry.Persistent = Panel.CheckBox1->isChecked();
+    AddRoute(entry, Lists);
+}
+
+void DeleteRouteOfPanel(const EntryPanel &Panel, const RouteLists &Lists)
+{
+    const auto destination = DestinationFields(Panel);
+    if (AnyEmpty(destination) || AnyEmpty(MaskFields(Panel))) {
+        ShowMessage(QStringLiteral("Incorrect IP"));
+        return;
+    }
+    DeleteRoute(Dotted(destination), Lists);
 }

@@ -2,7 +2,7 @@
 // query sequence; what it derives from the list is kept per network state.
 #include "netinfo/AdapterLookups.h"
 
-#include "app/Dialogs.h"
+#include "widgets/Dialogs.h"
 #include "netinfo/Kept.h"
 #include "netinfo/Queries.h"
 

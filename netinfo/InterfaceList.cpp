@@ -2,10 +2,10 @@
 // the loopback interface, which has no combo box item.
 #include "netinfo/InterfaceList.h"
 
-#include "app/Dialogs.h"
-#include "app/Unit1.h"
+#include "widgets/Dialogs.h"
 #include "netinfo/AdapterLookups.h"
 #include "netinfo/Queries.h"
+#include "widgets/ListView.h"
 
 #include <QComboBox>
 
@@ -13,12 +13,6 @@
 #include <string>
 
 namespace {
-
-template <std::size_t N>
-std::string TextOf(const char (&field)[N])
-{
-    return std::string(field, strnlen(field, N));
-}
 
 void ListAdapters(TListView *list, QComboBox *combo)
 {
@@ -39,18 +33,16 @@ void ListLoopback(TListView *list)
     MIB_IFROW row;
     if (!ReadLoopbackRow(row))
         return;
-    const char *description = reinterpret_cast<const char *>(row.bDescr);
     list->AddRow(std::to_string(row.dwIndex), FriendlyNameOfIndex(row.dwIndex),
-                 std::string(description, strnlen(description, sizeof row.bDescr)));
+                 TextOf(reinterpret_cast<const char (&)[sizeof row.bDescr]>(row.bDescr)));
 }
 
 } // namespace
 
-void RefreshInterfaces()
+void RefreshInterfaces(TListView *List, QComboBox *Combo)
 {
-    TListView *list = Form1->ListView3;
-    BulkFill fill(list);
-    Form1->ComboBox1->clear();
-    ListAdapters(list, Form1->ComboBox1);
-    ListLoopback(list);
+    BulkFill fill(List);
+    Combo->clear();
+    ListAdapters(List, Combo);
+    ListLoopback(List);
 }

@@ -1,36 +1,12 @@
 // The IP configuration summary: DNS server, address, mask, host and domain.
 #include "netinfo/IpConfiguration.h"
 
-#include "app/Dialogs.h"
-#include "app/Unit1.h"
+#include "widgets/Dialogs.h"
 #include "netinfo/Queries.h"
 
 #include <QLabel>
 #include <QStringList>
 
-#include <algorithm>
-#include <cstddef>
-#include <cstring>
-
-namespace {
-
-template <std::size_t N>
-std::string TextOf(const char (&field)[N])
-{
-    return std::string(field, strnlen(field, N));
-}
-
-// Never reads past the block, whatever count it holds.
-std::size_t RowsIn(const QueryAnswer &answer)
-{
-    const std::size_t header = offsetof(MIB_IPADDRTABLE, table);
-    if (answer.size < header)
-        return 0;
-    return std::min<std::size_t>(answer.first<MIB_IPADDRTABLE>()->dwNumEntries,
-                                 (answer.size - header) / sizeof(MIB_IPADDRROW));
-}
-
-} // namespace
 
 void ReadIpAddressTable(Tip_info &Info)
 {
@@ -38,7 +14,7 @@ void ReadIpAddressTable(Tip_info &Info)
     Info.clear();
     if (!answer.ok())
         return;
-    const std::size_t rows = RowsIn(answer);
+    const std::size_t rows = RowsIn<MIB_IPADDRTABLE>(answer);
     Info.reserve(rows);
     const MIB_IPADDRROW *row = answer.first<MIB_IPADDRTABLE>()->table;
     for (std::size_t i = 0; i < rows; ++i)
@@ -50,7 +26,7 @@ std::string TextOfAddress(std::uint32_t Address)
     return inet_ntoa({Address});
 }
 
-void ShowIpConfiguration()
+void ShowIpConfiguration(QLabel *Summary)
 {
     std::string dns, ip, mask, host, domain;
     Tip_info info;
@@ -71,5 +47,5 @@ void ShowIpConfiguration()
     QStringList lines;
     for (const std::string *text : {&dns, &ip, &mask, &host, &domain})
         lines << (text->empty() ? QStringLiteral("unknown") : QString::fromStdString(*text));
-    Form1->Label14->setText(lines.join(QLatin1Char('\n')));
+    Summary->setText(lines.join(QLatin1Char('\n')));
 }

@@ -15,5 +15,6 @@ using Tip_info = std::vector<TAddress>;
 void ReadIpAddressTable(Tip_info &Info);
 // The four bytes of an address as stored, first byte first, in dotted decimal.
 std::string TextOfAddress(std::uint32_t Address);
-// Builds the five lines of the IP configuration summary into Label14.
-void ShowIpConfiguration();
+class QLabel;
+// Builds the five lines of the IP configuration summary into the label.
+void ShowIpConfiguration(QLabel *Summary);

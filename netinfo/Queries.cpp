@@ -1,5 +1,6 @@
 #include "netinfo/Queries.h"
 
+#include <cstdio>
 #include <new>
 
 namespace {
@@ -27,18 +28,26 @@ Record *BlockOf(QueryAnswer &answer)
     return reinterpret_cast<Record *>(answer.block.get());
 }
 
+// A first call into a block of `first` bytes, telling it `size` bytes are
+// there; after `tooSmall` one call into a block of the size reported. The
+// last call decides.
+template <typename Record, typename Call>
+QueryAnswer FirstThenFetch(std::size_t first, ULONG size, DWORD tooSmall, Call call)
+{
+    QueryAnswer answer;
+    if (!Take(answer, first))
+        return answer;
+    if (call(BlockOf<Record>(answer), &size) == tooSmall && !Take(answer, size))
+        return answer;
+    answer.code = call(BlockOf<Record>(answer), &size);
+    return answer;
+}
+
 } // namespace
 
 QueryAnswer QueryAdaptersInfo()
 {
-    QueryAnswer answer;
-    ULONG size = 640;
-    if (!Take(answer, size))
-        return answer;
-    if (GetAdaptersInfo(BlockOf<IP_ADAPTER_INFO>(answer), &size) == ERROR_BUFFER_OVERFLOW && !Take(answer, size))
-        return answer;
-    answer.code = GetAdaptersInfo(BlockOf<IP_ADAPTER_INFO>(answer), &size);
-    return answer;
+    return FirstThenFetch<IP_ADAPTER_INFO>(640, 640, ERROR_BUFFER_OVERFLOW, GetAdaptersInfo);
 }
 
 QueryAnswer QueryAdapterAddresses()
@@ -58,14 +67,8 @@ QueryAnswer QueryAdapterAddresses()
 
 QueryAnswer QueryIfTable()
 {
-    QueryAnswer answer;
-    ULONG size = 0;
-    if (!Take(answer, 864))
-        return answer;
-    if (GetIfTable(BlockOf<MIB_IFTABLE>(answer), &size, false) == ERROR_INSUFFICIENT_BUFFER && !Take(answer, size))
-        return answer;
-    answer.code = GetIfTable(BlockOf<MIB_IFTABLE>(answer), &size, false);
-    return answer;
+    return FirstThenFetch<MIB_IFTABLE>(864, 0, ERROR_INSUFFICIENT_BUFFER,
+                                       [](MIB_IFTABLE *table, ULONG *size) { return GetIfTable(table, size, false); });
 }
 
 QueryAnswer QueryIpAddrTable()
@@ -78,16 +81,16 @@ QueryAnswer QueryIpAddrTable()
     return answer;
 }
 
+QueryAnswer QueryIpForwardTable()
+{
+    return FirstThenFetch<MIB_IPFORWARDTABLE>(
+        sizeof(DWORD) + sizeof(MIB_IPFORWARDROW), 0, ERROR_INSUFFICIENT_BUFFER,
+        [](MIB_IPFORWARDTABLE *table, ULONG *size) { return GetIpForwardTable(table, size, false); });
+}
+
 QueryAnswer QueryNetworkParams()
 {
-    QueryAnswer answer;
-    ULONG size = 584;
-    if (!Take(answer, size))
-        return answer;
-    if (GetNetworkParams(BlockOf<FIXED_INFO>(answer), &size) == ERROR_BUFFER_OVERFLOW && !Take(answer, size))
-        return answer;
-    answer.code = GetNetworkParams(BlockOf<FIXED_INFO>(answer), &size);
-    return answer;
+    return FirstThenFetch<FIXED_INFO>(584, 584, ERROR_BUFFER_OVERFLOW, GetNetworkParams);
 }
 
 bool ReadLoopbackRow(MIB_IFROW &row)
@@ -100,4 +103,10 @@ bool ReadLoopbackRow(MIB_IFROW &row)
     row = MIB_IFROW{};
     row.dwIndex = 1;
     return GetIfEntry(&row) == NO_ERROR;
+}
+
+void ReportOnConsole(const char *line)
+{
+    std::fputs(line, stdout);
+    std::fflush(stdout);
 }

@@ -3,7 +3,6 @@
 // fixture a test fills in.
 #include "IpHelper.h"
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -73,18 +72,6 @@ public:
     virtual const Snapshot &current() = 0;
     // A code the call must answer with instead of its normal answer, if any.
     virtual std::optional<DWORD> forcedAnswer(Call) const { return std::nullopt; }
-};
-
-// A source set up by a test.
-class FixtureSource : public NetworkSource {
-public:
-    Snapshot state;
-    std::map<Call, DWORD> forced;
-
-    const Snapshot &current() override { return state; }
-    std::optional<DWORD> forcedAnswer(Call call) const override;
-    // Call after changing `state` so kept look-ups are rebuilt.
-    void changed() { ++state.generation; }
 };
 
 // The kernel, read over rtnetlink.

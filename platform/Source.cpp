@@ -7,14 +7,6 @@ NetworkSource *g_source = nullptr;
 std::unique_ptr<NetworkSource> g_live;
 } // namespace
 
-std::optional<DWORD> FixtureSource::forcedAnswer(Call call) const
-{
-    auto found = forced.find(call);
-    if (found == forced.end())
-        return std::nullopt;
-    return found->second;
-}
-
 NetworkSource &CurrentSource()
 {
     if (!g_source) {

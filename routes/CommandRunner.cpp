@@ -1,6 +1,6 @@
 #include "routes/CommandRunner.h"
 
-#include "app/Dialogs.h"
+#include "widgets/Dialogs.h"
 #include "ExePath.h"
 #include "Spawn.h"
 
@@ -33,7 +33,7 @@ bool RunCommand(const std::vector<std::string> &commandLine, std::uint16_t /*sho
     const std::string program = commandLine.empty() ? std::string() : FindProgram(commandLine[0], SearchDirectory());
     const pid_t pid = StartProgram(program, commandLine);
     if (pid < 0) {
-        MessageBoxError(QStringLiteral(u"Внимание"), QString::fromStdString(failureMessage));
+        ShowErrorBox(QStringLiteral(u"Внимание"), QString::fromStdString(failureMessage));
         return false;
     }
     WaitForProgram(pid, waitLimit);

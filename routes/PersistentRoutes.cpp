@@ -3,8 +3,8 @@
 // the first three fields are shown; lines the tool would not apply are not.
 #include "routes/RouteLists.h"
 
-#include "app/Unit1.h"
 #include "netinfo/AdapterLookups.h"
+#include "widgets/ListView.h"
 
 #include "RouteStore.h"
 
@@ -39,14 +39,13 @@ void SetPersistentStorePath(const std::string &path)
 
 // The store is opened for reading only: a user who may not change routes
 // still sees them. A missing or unreadable store is an empty list.
-void ListPersistentRoutes()
+void ListPersistentRoutes(TListView *List)
 {
-    TListView *list = Form1->ListView1;
-    BulkFill fill(list);
+    BulkFill fill(List);
     std::vector<routestore::StoreEntry> entries;
     routestore::ReadStoreFile(PersistentStorePath(), entries);
     for (const routestore::StoreEntry &entry : entries) {
         if (entry.route)
-            ListRoute(list, entry.fields);
+            ListRoute(List, entry.fields);
     }
 }

@@ -1,13 +1,13 @@
 #include "routes/RouteLists.h"
 
-#include "app/Unit1.h"
+#include "widgets/ListView.h"
 
-void RefreshRoutes()
+void RefreshRoutes(const RouteLists &Lists)
 {
     // Both lists are emptied before either is filled, so neither shows old
     // rows while the other is being read.
-    Form1->ListView1->Clear();
-    Form1->ListView2->Clear();
-    ListPersistentRoutes();
-    ListActiveRoutes();
+    Lists.Persistent->Clear();
+    Lists.Active->Clear();
+    ListPersistentRoutes(Lists.Persistent);
+    ListActiveRoutes(Lists.Active);
 }

@@ -6,7 +6,10 @@
 #include "update/VersionNumber.h"
 #include "update/WindowLink.h"
 
+#include "widgets/Messages.h"
+
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -69,4 +72,10 @@ void UpdateThreadHandleStored()
 {
     if (const std::shared_ptr<WindowLink> window = CurrentWindowLink())
         window->HandleStored();
+}
+
+bool IsUpdateNotice(const TMessage &Message)
+{
+    const auto *text = reinterpret_cast<const char *>(Message.LParam);
+    return Message.Msg == WM_USER && text && std::strcmp(text, NoticeText) == 0;
 }

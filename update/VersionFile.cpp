@@ -1,6 +1,6 @@
 #include "update/VersionFile.h"
 
-#include "app/Dialogs.h"
+#include "widgets/Dialogs.h"
 #include "update/UpdateFiles.h"
 
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "update/VersionNumber.h"
 
-#include "app/Application.h"
+#include "widgets/Application.h"
 
 std::string ReadVersionText(std::FILE *File)
 {

@@ -1,8 +1,8 @@
 #include "update/WindowLink.h"
 
 #include "Thread.h"
-#include "app/Dialogs.h"
-#include "app/Messages.h"
+#include "widgets/Dialogs.h"
+#include "widgets/Messages.h"
 
 #include <QCoreApplication>
 #include <QObject>

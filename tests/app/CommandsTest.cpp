@@ -2,7 +2,7 @@
 #include "support/DialogRecorder.h"
 #include "support/FormFixture.h"
 
-#include "app/Application.h"
+#include "widgets/Application.h"
 #include "app/Entry.h"
 #include "app/Unit2.h"
 
@@ -75,7 +75,7 @@ TEST(AboutCommand, ShowsTheAboutWindowModally)
 {
     FormHolder form;
     TForm2 *saved = Form2;
-    CreateForm(Form2);
+    Form2 = new TForm2;
     form->show();
     bool wasModal = false;
     QTimer::singleShot(0, [&] {

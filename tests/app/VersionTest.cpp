@@ -1,7 +1,7 @@
 #include "support/FormFixture.h"
 
 #include "ExePath.h"
-#include "app/Application.h"
+#include "widgets/Application.h"
 #include "app/Unit2.h"
 #include "app/Version.h"
 

@@ -1,7 +1,7 @@
 #include "support/FormFixture.h"
 
-#include "app/Controls.h"
-#include "app/ListView.h"
+#include "widgets/Controls.h"
+#include "widgets/ListView.h"
 #include "app/Unit2.h"
 
 #include <QAccessible>
@@ -22,34 +22,34 @@
 
 namespace {
 
-int TabImage(QWidget *page)
+int TabImage(const TForm1 &form, QWidget *page)
 {
     const int index = ImageIndexOf(page);
     // The icon shown must be that very image of the list.
-    const auto *tabs = Form1->Routes;
-    EXPECT_EQ(tabs->tabIcon(tabs->indexOf(page)).cacheKey(), Form1->ImageList1->Icon(index).cacheKey());
+    const auto *tabs = form.Routes;
+    EXPECT_EQ(tabs->tabIcon(tabs->indexOf(page)).cacheKey(), form.ImageList1->Icon(index).cacheKey());
     return index;
 }
 
 TEST(TabImages, GreyedBeforeShowingThenFollowTheShownPage)
 {
     FormHolder form;
-    EXPECT_EQ(TabImage(form->TabSheet3), 24);
-    EXPECT_EQ(TabImage(form->TabSheet4), 26);
+    EXPECT_EQ(TabImage(*form, form->TabSheet3), 24);
+    EXPECT_EQ(TabImage(*form, form->TabSheet4), 26);
 
     form->show();
-    EXPECT_EQ(TabImage(form->TabSheet3), 23);
-    EXPECT_EQ(TabImage(form->TabSheet4), 26);
+    EXPECT_EQ(TabImage(*form, form->TabSheet3), 23);
+    EXPECT_EQ(TabImage(*form, form->TabSheet4), 26);
 
     form->Routes->setCurrentWidget(form->TabSheet4);
-    EXPECT_EQ(TabImage(form->TabSheet3), 24);
-    EXPECT_EQ(TabImage(form->TabSheet4), 25);
+    EXPECT_EQ(TabImage(*form, form->TabSheet3), 24);
+    EXPECT_EQ(TabImage(*form, form->TabSheet4), 25);
 
     QTest::mouseClick(form->Routes->tabBar(), Qt::LeftButton, {},
                       form->Routes->tabBar()->tabRect(0).center());
     EXPECT_EQ(form->Routes->currentWidget(), form->TabSheet3);
-    EXPECT_EQ(TabImage(form->TabSheet3), 23);
-    EXPECT_EQ(TabImage(form->TabSheet4), 26);
+    EXPECT_EQ(TabImage(*form, form->TabSheet3), 23);
+    EXPECT_EQ(TabImage(*form, form->TabSheet4), 26);
 }
 
 TEST(Splitters, VerticalBarKeepsItsPercentageHorizontalBarItsPixels)
@@ -81,14 +81,14 @@ TEST(Splitters, BarMovedByTheUserKeepsItsNewPlace)
     EXPECT_EQ(form->RzSplitter2->Position(), 150);
 }
 
-bool PopupOpensOn(TListView *list)
+bool PopupOpensOn(const TForm1 &form, TListView *list)
 {
-    Form1->PopupMenu1->hide();
+    form.PopupMenu1->hide();
     const QPoint at(10, 10);
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
     QApplication::sendEvent(list->viewport(), &event);
-    const bool opened = Form1->PopupMenu1->isVisible();
-    Form1->PopupMenu1->hide();
+    const bool opened = form.PopupMenu1->isVisible();
+    form.PopupMenu1->hide();
     return opened;
 }
 
@@ -96,10 +96,10 @@ TEST(PopupMenu, OpensOnBothRouteListsButNotOnTheInterfaceList)
 {
     FormHolder form;
     form->show();
-    EXPECT_TRUE(PopupOpensOn(form->ListView1));
+    EXPECT_TRUE(PopupOpensOn(*form, form->ListView1));
     form->Routes->setCurrentWidget(form->TabSheet4);
-    EXPECT_TRUE(PopupOpensOn(form->ListView2));
-    EXPECT_FALSE(PopupOpensOn(form->ListView3));
+    EXPECT_TRUE(PopupOpensOn(*form, form->ListView2));
+    EXPECT_FALSE(PopupOpensOn(*form, form->ListView3));
 }
 
 struct Placement {

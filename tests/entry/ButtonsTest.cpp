@@ -4,7 +4,7 @@
 
 #include "support/RouteRecorder.h"
 
-#include "app/Controls.h"
+#include "widgets/Controls.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -32,15 +32,15 @@ protected:
     {
         UseTypicalNetwork();
         form_.emplace();
-        Form1->show();
-        Form1->activateWindow();
-        active_ = QTest::qWaitForWindowActive(Form1);
+        form_->get()->show();
+        form_->get()->activateWindow();
+        active_ = QTest::qWaitForWindowActive(form_->get());
     }
     ~EntryWindow() override { form_.reset(); }
 
     void SetUp() override { ASSERT_TRUE(active_) << "the window did not become active"; }
 
-    TForm1 &form() const { return *Form1; }
+    TForm1 &form() const { return **form_; }
     QLineEdit *field(Field f) const { return form().*f; }
 
     // Puts texts into the fields without running their rule, as a starting state.

@@ -3,7 +3,7 @@
 #include "EntryWindow.h"
 #include "support/ChildMarks.h"
 
-#include "app/Controls.h"
+#include "widgets/Controls.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -33,7 +33,7 @@ protected:
             form_ = std::make_unique<FormHolder>();
         return **form_;
     }
-    QString summary() const { return Form1->Label14->text(); }
+    QString summary() { return window().Label14->text(); }
 
 private:
     QTemporaryDir directory_;
@@ -92,7 +92,7 @@ TEST_P(Summary, ShowsUnknownForWhatIsMissing)
     GetParam().change(state());
     Fixture().changed();
     DialogRecorder dialogs;
-    ShowIpConfiguration();
+    ShowIpConfiguration(window().Label14);
     EXPECT_EQ(summary(), QString::fromLatin1(GetParam().expected));
     EXPECT_EQ(dialogs.texts(), GetParam().messages);
 }

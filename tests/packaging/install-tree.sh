@@ -44,6 +44,29 @@ grep -qx "Icon=$id" "$stage$prefix/share/applications/$id.desktop" || fail "desk
 size=$(od -An -tu1 -j16 -N8 "$stage$prefix/share/icons/hicolor/48x48/apps/$id.png" | tr -s ' ')
 [ "$size" = " 0 0 0 48 0 0 0 48" ] || fail "icon is not 48x48:$size"
 
+# Man pages and the package documents, compressed as Debian wants them.
+man1=$prefix/share/man/man1/trellith.1.gz
+man8=$prefix/share/man/man8/trellith-route.8.gz
+for file in "$man1" "$man8" $prefix/share/doc/trellith/copyright $prefix/share/doc/trellith/changelog.gz; do
+    mode_is "$file" 644
+done
+for page in "$man1" "$man8"; do
+    warnings=$(gzip -dc "$stage$page" | groff -ww -z -man 2>&1)
+    [ -z "$warnings" ] || fail "$page does not format cleanly: $warnings"
+done
+# The pages name the installed tool, the store and the setting where they are.
+gzip -dc "$stage$man8" | grep -q "^\.B $progdir/route$" || fail "trellith-route(8) does not name $progdir/route"
+for text in /etc/trellith/persistent-routes /etc/xdg/trellith/trellith.conf trellith-routes.service; do
+    gzip -dc "$stage$man1" | grep -q "$text" || fail "trellith(1) does not mention $text"
+done
+grep -qx "Documentation=man:trellith-route(8)" "$stage$prefix/$unitdir/trellith-routes.service" || fail "unit Documentation"
+
+# AppStream: the screenshot, a bug tracker and a release.
+metainfo=$stage$prefix/share/metainfo/$id.metainfo.xml
+grep -q "<image type=\"source\">http.*/screenshot.png</image>" "$metainfo" || fail "metainfo screenshot"
+grep -q '<url type="bugtracker">http' "$metainfo" || fail "metainfo bug tracker"
+grep -q '<release version="[0-9.]*" date="[0-9-]*">' "$metainfo" || fail "metainfo release"
+
 desktop-file-validate "$stage$prefix/share/applications/$id.desktop"
-appstreamcli validate --no-net "$stage$prefix/share/metainfo/$id.metainfo.xml"
+appstreamcli validate --pedantic --no-net "$stage$prefix/share/metainfo/$id.metainfo.xml"
 echo "install tree ok"

@@ -1,6 +1,6 @@
 #pragma once
 // Records every dialog and answers it from a script, so no test blocks.
-#include "app/Dialogs.h"
+#include "widgets/Dialogs.h"
 
 #include <deque>
 #include <functional>

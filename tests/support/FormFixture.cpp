@@ -1,6 +1,6 @@
 #include "support/FormFixture.h"
 
-#include "app/Application.h"
+#include "widgets/Application.h"
 
 #include <arpa/inet.h>
 
@@ -39,15 +39,8 @@ void UseTypicalNetwork()
     Fixture().changed();
 }
 
-FormHolder::FormHolder()
+FormHolder::FormHolder() : form_(std::make_unique<TForm1>())
 {
-    CreateForm(Form1);
 }
 
-FormHolder::~FormHolder()
-{
-    TForm1 *form = Form1;
-    // Let a running update check see the window go before it is destroyed.
-    Form1 = nullptr;
-    delete form;
-}
+FormHolder::~FormHolder() = default;

@@ -1,6 +1,6 @@
 #pragma once
 // A fresh main window over the fixture network for each test.
-#include "NetworkSource.h"
+#include "support/FixtureSource.h"
 #include "app/Unit1.h"
 
 #include <memory>
@@ -13,12 +13,16 @@ void UseFixtureNetwork();
 // (index 2, "eth0", 192.0.2.1/24, default gateway 192.0.2.254).
 void UseTypicalNetwork();
 
-// Builds Form1 (the real constructor, start-up sequence included) and
-// destroys it when the holder goes.
+// Builds the main window (the real constructor, start-up sequence included)
+// and destroys it when the holder goes.
 class FormHolder {
 public:
     FormHolder();
     ~FormHolder();
-    TForm1 *operator->() const { return Form1; }
-    TForm1 &operator*() const { return *Form1; }
+    TForm1 *operator->() const { return form_.get(); }
+    TForm1 &operator*() const { return *form_; }
+    TForm1 *get() const { return form_.get(); }
+
+private:
+    std::unique_ptr<TForm1> form_;
 };

@@ -5,7 +5,7 @@
 #include "support/DialogRecorder.h"
 #include "support/FormFixture.h"
 
-#include "app/Application.h"
+#include "widgets/Application.h"
 #include "update/UpdateUrl.h"
 #include "VersionNote.h"
 

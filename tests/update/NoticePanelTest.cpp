@@ -1,7 +1,7 @@
 #include "support/FormFixture.h"
 
-#include "app/Controls.h"
-#include "app/Messages.h"
+#include "widgets/Controls.h"
+#include "widgets/Messages.h"
 
 #include <gtest/gtest.h>
 

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -34,6 +35,13 @@ inline void WriteAll(const std::string &path, const std::string &text)
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
+// QSettings reads the user's and the system's files from under `root` only.
+inline void UseSettingsUnder(const QString &root)
+{
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, root + "/user");
+    QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, root + "/system");
+}
+
 inline void PointCheckAtClosedPort()
 {
     SetUpdateUrlForTests("http://127.0.0.1:" + std::to_string(ClosedLocalPort()) + VersionPath);
@@ -44,6 +52,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(programDir.isValid());
+        // Whatever this machine's own setting says, the check is on here.
+        UseSettingsUnder(settingsDir.path());
         UseTypicalNetwork();
         SetProgramDirectoryForTests(dir());
         SetUpdateUrlForTests(server.url(VersionPath));
@@ -89,6 +99,7 @@ protected:
     bool NoticeShown() const { return !(*form)->Panel1->isHidden(); }
 
     QTemporaryDir programDir;
+    QTemporaryDir settingsDir;
     LocalHttpServer server;
     DialogRecorder dialogs;
     std::optional<FormHolder> form;

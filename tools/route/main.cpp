@@ -4,6 +4,7 @@
 // used, so that pkexec's own refusals stay apart.
 #include "Actions.h"
 #include "Elevate.h"
+#include "Help.h"
 #include "Parse.h"
 #include "Store.h"
 #include "Watch.h"
@@ -14,6 +15,8 @@ int main(int argc, char **argv)
 {
     using namespace routetool;
     const std::vector<std::string> args(argv + 1, argv + argc);
+    if (const std::optional<int> answered = AnswerHelpOrVersion(args))
+        return *answered;
     const ParseResult parsed = Parse(args);
     if (!parsed.command) {
         std::fprintf(stderr, "%s\n", parsed.error.c_str());

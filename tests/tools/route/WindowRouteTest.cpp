@@ -8,7 +8,7 @@
 #include "NetworkSource.h"
 #include "netinfo/AdapterLookups.h"
 #include "routes/CommandRunner.h"
-#include "routes/RouteCommands.h"
+#include "entry/EntryPanel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -66,12 +66,12 @@ protected:
 TEST_F(WindowRoutes, APersistentRouteAddedAndDeletedFromTheWindow)
 {
     enter({"010", "0", "0", "0"}, {"255", "0", "0", "0"}, "1", true);
-    AddRoute();
+    AddRouteOfPanel(window(), {window().ListView1, window().ListView2});
     EXPECT_TRUE(HasRoute("10.0.0.0/8 via 192.0.2.254 dev veth0 proto static metric 1"));
     EXPECT_EQ(RowsOf(window().ListView1), (std::vector<std::string>{"10.0.0.0|255.0.0.0|192.0.2.254|veth0"}));
     EXPECT_TRUE(activeListHas("10.0.0.0|255.0.0.0|192.0.2.254"));
 
-    DeleteRoute();
+    DeleteRouteOfPanel(window(), {window().ListView1, window().ListView2});
     EXPECT_FALSE(HasRoute("10.0.0.0/8 via 192.0.2.254 dev veth0 proto static metric 1"));
     EXPECT_TRUE(RowsOf(window().ListView1).empty());
     EXPECT_FALSE(activeListHas("10.0.0.0|255.0.0.0|192.0.2.254"));
@@ -81,7 +81,7 @@ TEST_F(WindowRoutes, APersistentRouteAddedAndDeletedFromTheWindow)
 TEST_F(WindowRoutes, ATemporaryRouteStaysOutOfTheStore)
 {
     enter({"198", "51", "100", "0"}, {"255", "255", "255", "0"}, "7", false);
-    AddRoute();
+    AddRouteOfPanel(window(), {window().ListView1, window().ListView2});
     EXPECT_TRUE(HasRoute("198.51.100.0/24 via 192.0.2.254 dev veth0 proto static metric 7"));
     EXPECT_TRUE(activeListHas("198.51.100.0|255.255.255.0|192.0.2.254"));
     EXPECT_TRUE(RowsOf(window().ListView1).empty());
@@ -92,7 +92,7 @@ TEST_F(WindowRoutes, ARefusedRouteChangesNothing)
 {
     const std::vector<std::string> table = KernelRoutes();
     enter({"10", "0", "0", "1"}, {"255", "0", "0", "0"}, "1", true);
-    AddRoute();
+    AddRouteOfPanel(window(), {window().ListView1, window().ListView2});
     EXPECT_EQ(KernelRoutes(), table);
     EXPECT_TRUE(RowsOf(window().ListView1).empty());
 }

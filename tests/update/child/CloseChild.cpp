@@ -4,11 +4,12 @@
 #include "support/DialogRecorder.h"
 #include "support/FormFixture.h"
 
-#include "app/Application.h"
+#include "widgets/Application.h"
 #include "app/Unit1.h"
 #include "update/UpdateFiles.h"
 #include "update/UpdateUrl.h"
 
+#include <QSettings>
 #include <QTimer>
 #include <QtGlobal>
 
@@ -36,17 +37,21 @@ int main(int argc, char **argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     SetUpdateUrlForTests(argv[1]);
     SetProgramDirectoryForTests(argv[2]);
+    // The check runs whatever this machine's own setting says: the setting
+    // is read from the program directory, which holds none.
+    for (const auto scope : {QSettings::UserScope, QSettings::SystemScope})
+        QSettings::setPath(QSettings::NativeFormat, scope, argv[2]);
     defaultHandler = qInstallMessageHandler(DropOffscreenNotice);
     TApplication application(argc, argv);
     Application->Title = QStringLiteral("Trellith");
     UseTypicalNetwork();
     DialogRecorder::InstallDefault();
-    CreateForm(Form1);
-    Form1->show();
-    QTimer::singleShot(300, Form1, [] {
+    TForm1 form;
+    form.show();
+    QTimer::singleShot(300, &form, [&form] {
         std::puts("closing");
         std::fflush(stdout);
-        Form1->close();
+        form.close();
     });
     application.exec();
     return 0;

@@ -23,8 +23,6 @@ public:
     void SetPosition(int pixels);
     // Keeps the bar at `percent` of the size from now on.
     void SetPercent(int percent);
-    int Percent() const { return percent_; }
-    bool UsePercent() const { return usePercent_; }
     // Bar drawn with a few raised bumps in its middle.
     void SetBumpStyle(bool on) { bumps_ = on; }
 

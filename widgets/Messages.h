@@ -8,9 +8,7 @@ constexpr unsigned WM_USER = 0x400;
 
 struct TMessage {
     unsigned Msg = 0;
-    std::uintptr_t WParam = 0;
     std::intptr_t LParam = 0;
-    std::intptr_t Result = 0;
 };
 
 class TMessageEvent : public QEvent {

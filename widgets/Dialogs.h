@@ -24,7 +24,5 @@ void SetDialogPresenter(DialogPresenter presenter);
 void ShowMessage(const QString &text);
 // The standard error box for exceptions: error icon, OK button.
 void ShowErrorBox(const QString &caption, const QString &text);
-// A box with no owner window: error icon, one OK button.
-void MessageBoxError(const QString &caption, const QString &text);
 // Warning confirmation with OK and Cancel.
 DialogAnswer MessageDlgWarning(const QString &text);

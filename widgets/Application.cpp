@@ -1,6 +1,6 @@
-#include "Application.h"
+#include "widgets/Application.h"
 
-#include "Dialogs.h"
+#include "widgets/Dialogs.h"
 
 #include <cctype>
 #include <cerrno>

@@ -1,6 +1,6 @@
-#include "Dialogs.h"
+#include "widgets/Dialogs.h"
 
-#include "Application.h"
+#include "widgets/Application.h"
 
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -68,11 +68,6 @@ void ShowMessage(const QString &text)
 }
 
 void ShowErrorBox(const QString &caption, const QString &text)
-{
-    Present({DialogIcon::Error, caption, text});
-}
-
-void MessageBoxError(const QString &caption, const QString &text)
 {
     Present({DialogIcon::Error, caption, text});
 }

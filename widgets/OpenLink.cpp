@@ -1,4 +1,4 @@
-#include "OpenLink.h"
+#include "widgets/OpenLink.h"
 
 #include <QDesktopServices>
 #include <QUrl>

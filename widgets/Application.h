@@ -35,20 +35,3 @@ public:
 
 // The application object, set while it exists.
 extern TApplication *Application;
-
-// Creates a form the way the platform's form factory does: the global that
-// names it is set before its constructor runs, so the constructor and every
-// handler can already reach the form through it.
-template <class Form>
-void CreateForm(Form *&reference, QWidget *owner = nullptr)
-{
-    void *memory = ::operator new(sizeof(Form));
-    reference = static_cast<Form *>(memory);
-    try {
-        new (memory) Form(owner);
-    } catch (...) {
-        reference = nullptr;
-        ::operator delete(memory);
-        throw;
-    }
-}

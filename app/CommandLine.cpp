@@ -1,0 +1,41 @@
+#include "CommandLine.h"
+
+#include <QCommandLineParser>
+#include <QStringList>
+
+#include <cstdio>
+
+std::optional<int> AnswerCommandLine(int argc, char **argv, const char *version)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+
+    QCommandLineParser parser;
+    // Qt's own one-dash options (-platform, -reverse) stay whole words, never -h or -v.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setApplicationDescription(QStringLiteral(
+        "Shows this machine's network interfaces, IPv4 routes and IP configuration,\n"
+        "and adds and deletes routes. See trellith(1)."));
+    // Not Qt's ready-made options: those also offer --help-all, which needs the
+    // application object this answer is given without.
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
+    const QCommandLineOption showVersion({QStringLiteral("v"), QStringLiteral("version")},
+                                         QStringLiteral("Show the version."));
+    parser.addOption(help);
+    parser.addOption(showVersion);
+    // Unknown arguments are not an error: the program ignores them.
+    parser.parse(arguments);
+
+    if (parser.isSet(help)) {
+        // Without an application object Qt cannot name the program itself.
+        const QString text = parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("trellith"));
+        std::fputs(text.toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+    if (parser.isSet(showVersion)) {
+        std::printf("trellith %s\n", version);
+        return 0;
+    }
+    return std::nullopt;
+}

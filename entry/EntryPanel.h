@@ -1,0 +1,36 @@
+#pragma once
+// The work behind the entry panel's handlers.
+#include "entry/Fields.h"
+#include "routes/RouteLists.h"
+
+#include <Qt>
+
+#include <functional>
+
+class QObject;
+class QPushButton;
+
+constexpr int VK_RETURN = 13;
+constexpr int VK_ESCAPE = 27;
+
+// The change rule shared by the nine octet fields, for a change of `Field`.
+void ApplyChangeRule(const EntryPanel &Panel, QLineEdit *Field);
+// Add Route: the metric becomes 1 when empty; with every field filled the
+// route is added, else "Incorrect IP".
+void AddRouteOfPanel(const EntryPanel &Panel, const RouteLists &Lists);
+// Delete Route: with the destination and mask filled the route is deleted,
+// else "Incorrect IP".
+void DeleteRouteOfPanel(const EntryPanel &Panel, const RouteLists &Lists);
+
+// The handlers the panel's controls are wired to.
+struct EntryHandlers {
+    std::function<void(QLineEdit *)> Change;
+    std::function<void(QObject *)> Add;
+    std::function<void(QObject *)> Delete;
+    std::function<void(QObject *, int &, Qt::KeyboardModifiers)> KeyDown;
+};
+
+// Wires the panel's fields, buttons and keys to the handlers. `Cancel` is the
+// window's cancel button: Esc presses it while it is showing. `Owner` keeps
+// the key filter.
+void AttachEntryPanel(QObject *Owner, const EntryPanel &Panel, QPushButton *Cancel, const EntryHandlers &Handlers);

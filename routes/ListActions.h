@@ -1,0 +1,15 @@
+#pragma once
+// The actions of the lists: sorting by a column, and the route lists' popup
+// commands Copy and Delete.
+#include "routes/RouteLists.h"
+#include "widgets/ListView.h"
+
+// Column 0 is the caption, column n the sub-item n - 1; a column a list
+// does not have compares as empty text. Below 0, 0 or above 0.
+int CompareRows(const RowListModel *Items, RowId Item1, RowId Item2, int Column);
+
+// The selected row of the list as "DEST MASK GATEWAY INTERFACE" on the
+// clipboard; without a selected row the clipboard keeps what it had.
+void CopySelectedRoute(const TListView *List);
+// Asks "Delete DEST?" for the selected row and, on OK, deletes that route.
+void DeleteSelectedRoute(const TListView *List, const RouteLists &Lists);
