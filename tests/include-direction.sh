@@ -15,7 +15,7 @@ update:platform widgets
 routes:netinfo platform widgets
 entry:routes netinfo platform widgets
 app:entry routes netinfo update platform widgets
-tools/route:'
+tools/route:platform'
 qt_free='platform tools/route'
 
 fail() {
