@@ -391,6 +391,17 @@ TEST_F(Watch, StoppedOrKilledInABurstItHasNeverWrittenTheStore)
     }
 }
 
+// A watcher cannot ask for a password at every event: without the right to
+// change routes it says so and ends, and never reaches for pkexec.
+TEST_F(Watch, RefusesToStartWithoutTheRightToChangeRoutes)
+{
+    ASSERT_EQ(AddA().exitCode, 0);
+    const ToolRun run = RunProgram(QStringLiteral("setpriv"), {"--reuid=65534", "--regid=65534", "--clear-groups",
+                                                              "--inh-caps=-all", ToolPath(), "APPLY", "--watch"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "The stored routes could not be watched: Operation not permitted (needs CAP_NET_ADMIN).\n");
+}
+
 // With its socket's buffer full the kernel drops notifications and says so
 // (ENOBUFS); the watcher cannot know what it missed and applies again.
 TEST_F(Watch, LostNotificationsMakeAPass)
