@@ -33,16 +33,10 @@ StoreWatch::StoreWatch(const std::string &storePath)
 {
 }
 
-StoreWatch::~StoreWatch()
-{
-    if (fd_ >= 0)
-        ::close(fd_);
-}
-
 Outcome StoreWatch::open()
 {
-    fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (fd_ < 0)
+    fd_.reset(inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+    if (fd_.get() < 0)
         return FromErrno(errno);
     arm();
     return {};
@@ -51,13 +45,13 @@ Outcome StoreWatch::open()
 void StoreWatch::arm()
 {
     if (watch_ >= 0)
-        inotify_rm_watch(fd_, watch_);
+        inotify_rm_watch(fd(), watch_);
     watch_ = -1;
     std::string directory = directory_;
     std::string below;
     for (;;) {
         const std::uint32_t events = below.empty() ? StoreEvents : IN_CREATE | IN_MOVED_TO;
-        watch_ = inotify_add_watch(fd_, directory.c_str(), events | SelfEvents | IN_ONLYDIR);
+        watch_ = inotify_add_watch(fd(), directory.c_str(), events | SelfEvents | IN_ONLYDIR);
         if (watch_ >= 0 || directory == "/" || directory == ".")
             break;
         below = LastPart(directory);
@@ -73,7 +67,7 @@ bool StoreWatch::drain()
     bool changed = false;
     bool rearm = false;
     for (;;) {
-        const ssize_t length = ::read(fd_, buffer, sizeof buffer);
+        const ssize_t length = ::read(fd(), buffer, sizeof buffer);
         if (length < 0 && errno == EINTR)
             continue;
         if (length <= 0)

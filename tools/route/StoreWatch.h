@@ -2,6 +2,7 @@
 // Tells when the store may have changed. inotify on the store's directory,
 // so that the rename replacing the store is seen; while the directory does
 // not exist yet, on the nearest ancestor that does, until it appears.
+#include "Descriptor.h"
 #include "Outcome.h"
 
 #include <string>
@@ -11,12 +12,9 @@ namespace routetool {
 class StoreWatch {
 public:
     explicit StoreWatch(const std::string &storePath);
-    ~StoreWatch();
-    StoreWatch(const StoreWatch &) = delete;
-    StoreWatch &operator=(const StoreWatch &) = delete;
 
     Outcome open();
-    int fd() const { return fd_; }
+    int fd() const { return fd_.get(); }
     // Reads what is queued, without waiting; true when the store may differ.
     bool drain();
 
@@ -26,7 +24,7 @@ private:
 
     std::string directory_;
     std::string name_;
-    int fd_ = -1;
+    Descriptor fd_;
     int watch_ = -1;
     std::string watched_;  // the directory `watch_` is on
     std::string awaited_;  // below `watched_`, the next part of the way to the store's directory

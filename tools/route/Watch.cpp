@@ -3,6 +3,7 @@
 #include "Apply.h"
 #include "ChangeFeed.h"
 #include "Coalesce.h"
+#include "Descriptor.h"
 #include "Elevate.h"
 #include "PassLog.h"
 #include "StoreWatch.h"
@@ -36,22 +37,6 @@ int Fatal(const std::string &what, const Outcome &outcome)
     Log("The stored routes could not be watched: " + what + outcome.text);
     return 1;
 }
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 // SIGTERM and SIGINT, blocked and read from a descriptor so a pass is never cut short.
 int StopSignals()
