@@ -13,6 +13,7 @@ using BOOL = int;
 using WCHAR = char16_t;
 
 constexpr DWORD NO_ERROR = 0;
+constexpr DWORD ERROR_GEN_FAILURE = 31;
 constexpr DWORD ERROR_NOT_SUPPORTED = 50;
 constexpr DWORD ERROR_INVALID_PARAMETER = 87;
 constexpr DWORD ERROR_BUFFER_OVERFLOW = 111;

@@ -1,4 +1,5 @@
-// The live source: dumps on change, answers from the last snapshot otherwise.
+// The live source: dumps at start and when the kernel may have changed
+// things without telling, otherwise applies the kernel's notifications.
 #include "LiveSource.h"
 #include "LiveSourceParts.h"
 
@@ -16,6 +17,9 @@ constexpr auto kParamsInterval = std::chrono::seconds(1);
 // per route, so answers within this long of the last check reuse it. Anything
 // that changed before then, including a route tool that has finished, is seen.
 constexpr auto kCheckInterval = std::chrono::milliseconds(1);
+// Route changes kept for a window that follows them; one that falls further
+// behind reads the whole table again.
+constexpr std::size_t kLogLimit = 1 << 16;
 
 std::string AddressText(DWORD address)
 {
@@ -23,35 +27,57 @@ std::string AddressText(DWORD address)
     in_addr in{address};
     return inet_ntop(AF_INET, &in, text, sizeof text) ? text : "0.0.0.0";
 }
+
+struct Logged {
+    unsigned long long generation;
+    RouteChange change;
+};
 } // namespace
 
 struct LiveSource::State {
+    explicit State(int notificationBuffer) : watcher(notificationBuffer) {}
+
     live::ResolverPaths paths;
-    // The watcher is opened before the first dump so no change falls between them.
     live::Watcher watcher;
     live::Netlink netlink;
     bool linksStale = true;
     bool routesStale = true;
+    // The last read failed: the answers built from it fail too, rather than
+    // show a table that may be wrong.
+    bool linksFailed = false;
+    bool routesFailed = false;
+    // A dump out of the order the events are applied in: dump on every change.
+    bool routesOrdered = true;
+    bool routesEverRead = false;
     std::vector<live::Link> links;
     std::vector<AddressRow> addresses;
-    live::RouteDump routes;
+    live::RouteDump routes; // the dump's room; its defaults are the current ones
     Snapshot snapshot;
     unsigned long long dumps = 0;
+    unsigned long long applied = 0;
+    unsigned long long unreadable = 0;
+    std::vector<Logged> log;
+    unsigned long long logFloor = 0;         // every change after this generation is in the log
+    unsigned long long interfacesChanged = 0; // generation of the last link or address change
+    std::function<void()> hook;
     std::chrono::steady_clock::time_point checked;
     std::chrono::steady_clock::time_point paramsRead;
     bool everChecked = false;
 
     void readLinks();
-    void readRoutes();
-    void placeGateways();
+    void readRoutes(std::vector<RouteChange> &changes);
+    bool placeGateways();
     bool readParams(std::chrono::steady_clock::time_point now);
+    void refresh(std::chrono::steady_clock::time_point now);
+    void keep(const std::vector<RouteChange> &changes, unsigned long long generation);
 };
 
 void LiveSource::State::readLinks()
 {
     dumps += 2;
-    if (!netlink.dumpLinks(links) || !netlink.dumpAddresses(addresses))
-        return; // keep the last good answer and try again next time
+    linksFailed = !netlink.dumpLinks(links) || !netlink.dumpAddresses(addresses);
+    if (linksFailed)
+        return; // try again on the next question
     linksStale = false;
 
     std::sort(links.begin(), links.end(), [](const auto &a, const auto &b) { return a.index < b.index; });
@@ -79,25 +105,46 @@ void LiveSource::State::readLinks()
     });
 }
 
-void LiveSource::State::readRoutes()
+void LiveSource::State::readRoutes(std::vector<RouteChange> &changes)
 {
     ++dumps;
     // Room for the table as it was and some growth, so a large dump does not reallocate.
     routes.routes.reserve(snapshot.routes.size() + snapshot.routes.size() / 8);
-    if (!netlink.dumpRoutes(routes))
+    routesFailed = !netlink.dumpRoutes(routes);
+    if (routesFailed)
         return;
     routesStale = false;
+    routesOrdered = live::InKernelOrder(routes.routes);
+    // A window that follows changes learns what the new dump changed, not that everything did.
+    if (routesEverRead)
+        live::Difference(snapshot.routes, routes.routes, changes);
+    routesEverRead = true;
     // Swapping keeps both vectors' room for the next dump.
     std::swap(snapshot.routes, routes.routes);
 }
 
-void LiveSource::State::placeGateways()
+bool LiveSource::State::placeGateways()
 {
+    bool changed = false;
     for (auto &adapter : snapshot.adapters) {
-        auto first = std::find_if(routes.defaults.begin(), routes.defaults.end(),
-                                  [&](const live::DefaultRoute &route) { return route.ifIndex == adapter.index; });
-        adapter.gateway = AddressText(first == routes.defaults.end() ? 0 : first->gateway);
+        DWORD gateway = 0;
+        bool found = false;
+        for (const live::DefaultRoute &route : routes.defaults) {
+            for (const netlink::NextHop &hop : route.hops) {
+                if (hop.ifIndex == adapter.index) {
+                    gateway = hop.gateway;
+                    found = true;
+                    break;
+                }
+            }
+            if (found)
+                break;
+        }
+        std::string text = AddressText(gateway);
+        changed |= text != adapter.gateway;
+        adapter.gateway = std::move(text);
     }
+    return changed;
 }
 
 bool LiveSource::State::readParams(std::chrono::steady_clock::time_point now)
@@ -112,9 +159,65 @@ bool LiveSource::State::readParams(std::chrono::steady_clock::time_point now)
     return changed;
 }
 
+void LiveSource::State::keep(const std::vector<RouteChange> &changes, unsigned long long generation)
+{
+    for (const RouteChange &change : changes)
+        log.push_back({generation, change});
+    if (log.size() <= kLogLimit)
+        return;
+    // Forget the older half; a window behind it reads everything again.
+    const std::size_t drop = log.size() - kLogLimit / 2;
+    logFloor = log[drop - 1].generation;
+    log.erase(log.begin(), log.begin() + drop);
+}
+
+void LiveSource::State::refresh(std::chrono::steady_clock::time_point now)
+{
+    live::Batch batch;
+    watcher.drain(batch, links);
+    unreadable += batch.unreadable;
+    if (batch.everything)
+        linksStale = routesStale = true;
+    if (batch.links)
+        linksStale = true;
+    if (batch.routesGone || (!batch.routes.empty() && !routesOrdered))
+        routesStale = true;
+
+    bool changed = false;
+    bool interfaces = false;
+    std::vector<RouteChange> changes;
+    if (linksStale) {
+        readLinks();
+        changed = interfaces = true;
+    }
+    if (routesStale) {
+        const bool first = !routesEverRead;
+        readRoutes(changes);
+        changed = true;
+        if (first)
+            logFloor = snapshot.generation + 1; // the first table is no change to follow
+    } else if (!batch.routes.empty()) {
+        applied += batch.routes.size();
+        changed |= live::ApplyEvents(snapshot.routes, batch.routes, changes);
+        changed |= live::ApplyEvents(routes.defaults, batch.routes);
+    }
+    if (changed && placeGateways())
+        interfaces = true;
+    if (readParams(now))
+        changed = true;
+    if (!changed)
+        return;
+    ++snapshot.generation;
+    if (interfaces)
+        interfacesChanged = snapshot.generation;
+    keep(changes, snapshot.generation);
+    if (hook)
+        hook();
+}
+
 LiveSource::LiveSource() : LiveSource(Files{}) {}
 
-LiveSource::LiveSource(Files files) : state_(std::make_unique<State>())
+LiveSource::LiveSource(Files files, int notificationBuffer) : state_(std::make_unique<State>(notificationBuffer))
 {
     state_->paths.conf = std::move(files.resolvConf);
     state_->paths.upstream = std::move(files.resolvedUpstream);
@@ -130,37 +233,73 @@ const Snapshot &LiveSource::current()
         return s.snapshot;
     s.everChecked = true;
     s.checked = now;
-
-    auto changes = s.watcher.drain();
-    if (changes.links) {
-        // A link or address going away takes routes with it without a route notification.
-        s.linksStale = true;
-        s.routesStale = true;
-    }
-    if (changes.routes)
-        s.routesStale = true;
-
-    bool changed = false;
-    if (s.linksStale) {
-        s.readLinks();
-        changed = true;
-    }
-    if (s.routesStale) {
-        s.readRoutes();
-        changed = true;
-    }
-    if (changed)
-        s.placeGateways();
-    if (s.readParams(now))
-        changed = true;
-    if (changed)
-        ++s.snapshot.generation;
+    s.refresh(now);
     return s.snapshot;
+}
+
+int LiveSource::changeDescriptor()
+{
+    // The first question opens the notification socket.
+    if (!state_->everChecked)
+        current();
+    return state_->watcher.fd();
+}
+
+unsigned long long LiveSource::update()
+{
+    State &s = *state_;
+    s.everChecked = true;
+    s.checked = std::chrono::steady_clock::now();
+    s.refresh(s.checked);
+    return s.snapshot.generation;
+}
+
+void LiveSource::setChangeHook(std::function<void()> hook)
+{
+    state_->hook = std::move(hook);
+}
+
+Changes LiveSource::changesSince(unsigned long long generation) const
+{
+    const State &s = *state_;
+    Changes changes;
+    changes.generation = s.snapshot.generation;
+    if (generation < s.logFloor || generation > s.snapshot.generation)
+        return changes;
+    changes.complete = true;
+    changes.interfaces = s.interfacesChanged > generation;
+    auto from = std::upper_bound(s.log.begin(), s.log.end(), generation,
+                                 [](unsigned long long g, const Logged &logged) { return g < logged.generation; });
+    for (auto it = from; it != s.log.end(); ++it)
+        changes.routes.push_back(it->change);
+    return changes;
+}
+
+std::optional<DWORD> LiveSource::forcedAnswer(Call call) const
+{
+    switch (call) {
+    case Call::NetworkParams:
+        return std::nullopt; // read from files, not the kernel
+    case Call::IpForwardTable:
+        return state_->routesFailed ? std::optional<DWORD>(ERROR_GEN_FAILURE) : std::nullopt;
+    default:
+        return state_->linksFailed ? std::optional<DWORD>(ERROR_GEN_FAILURE) : std::nullopt;
+    }
 }
 
 unsigned long long LiveSource::dumpCount() const
 {
     return state_->dumps;
+}
+
+unsigned long long LiveSource::appliedCount() const
+{
+    return state_->applied;
+}
+
+unsigned long long LiveSource::unreadableCount() const
+{
+    return state_->netlink.unreadable() + state_->unreadable;
 }
 
 std::unique_ptr<NetworkSource> MakeLiveSource()

@@ -14,15 +14,39 @@ public:
         std::string resolvConf = "/etc/resolv.conf";
         std::string resolvedUpstream = "/run/systemd/resolve/resolv.conf";
     };
+    // Room for notifications between two reads; a burst beyond it is noticed
+    // and answered with a full read.
+    static constexpr int kNotificationBuffer = 4 * 1024 * 1024;
 
     LiveSource();
-    explicit LiveSource(Files files);
+    explicit LiveSource(Files files, int notificationBuffer = kNotificationBuffer);
     ~LiveSource() override;
 
-    // Re-reads the kernel tables only when a notification said they changed.
+    // Applies what the kernel sent since the last call. The tables are dumped
+    // at the first call, after lost notifications, and after changes that
+    // drop routes without a notification of their own: a link taken down or
+    // removed, an IPv4 address removed, a next-hop object changed.
     const Snapshot &current() override;
+    // A failure code while the kernel's tables cannot be read (no socket,
+    // a failed dump): the call then fails as the system's own would.
+    std::optional<DWORD> forcedAnswer(Call call) const override;
+
+    // See NetworkSource. The descriptor is the notification socket's; it
+    // changes only when the socket had to be opened again.
+    int changeDescriptor() override;
+    unsigned long long update() override;
+    void setChangeHook(std::function<void()> hook) override;
+    // Route changes since `generation`, for the last 65536 of them at most;
+    // "removed" means one row equal to it goes. A full read after lost
+    // notifications is told as the rows it changed.
+    Changes changesSince(unsigned long long generation) const override;
+
     // Kernel dumps made so far: what an answer cost.
     unsigned long long dumpCount() const;
+    // Route notifications applied to the table instead of a dump.
+    unsigned long long appliedCount() const;
+    // Kernel messages left out because they could not be read.
+    unsigned long long unreadableCount() const;
 
 private:
     struct State;

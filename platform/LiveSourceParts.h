@@ -2,12 +2,12 @@
 // The pieces the live source is built from. Internal to platform/.
 #include "NetworkSource.h"
 
+#include "NetlinkMessages.h"
+#include "NetlinkSocket.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-struct mnl_socket;
-struct nlmsghdr;
 
 namespace net::live {
 
@@ -15,15 +15,16 @@ struct Link {
     DWORD index = 0;
     unsigned short type = 0; // ARPHRD_*
     bool loopback = false;
+    bool up = false;         // IFF_UP: taking it down drops its routes
     bool ipv6 = false;       // has an IPv6 device that is not disabled
     std::string name;
     std::string alias;
     std::string kind;        // rtnetlink link kind: veth, bridge, ...
 };
 
-struct DefaultRoute {        // one next hop of a main-table default route
-    DWORD ifIndex = 0;
-    DWORD gateway = 0;       // network byte order, 0 when on-link
+struct DefaultRoute {        // a main-table default route, every next hop of it
+    RouteRow row;
+    std::vector<netlink::NextHop> hops;
 };
 
 struct RouteDump {
@@ -31,50 +32,71 @@ struct RouteDump {
     std::vector<DefaultRoute> defaults; // in route order
 };
 
-// A NETLINK_ROUTE socket used for request/dump exchanges.
+// The table's row for a route message.
+RouteRow RowOf(const netlink::RouteMessage &read);
+
+// One route notification of the main table.
+struct RouteEvent {
+    enum class Kind { Insert, Append, Replace, Remove };
+    Kind kind = Kind::Insert;
+    bool shown = false;      // a unicast route, a row of the table
+    RouteRow row;
+    std::vector<netlink::NextHop> hops; // default routes only
+};
+
+// Routes are kept as `ip -4 route show` lists them: by destination, then
+// longer prefix, higher TOS, lower metric; routes equal in all of these in
+// the order the kernel keeps them. True when a dump came in that order.
+bool InKernelOrder(const std::vector<RouteRow> &routes);
+// Applies the events in order, noting in `log` each row that came or went.
+// True when anything changed.
+bool ApplyEvents(std::vector<RouteRow> &routes, const std::vector<RouteEvent> &events, std::vector<RouteChange> &log);
+bool ApplyEvents(std::vector<DefaultRoute> &defaults, const std::vector<RouteEvent> &events);
+// The changes that turn one table in kernel order into another.
+void Difference(const std::vector<RouteRow> &before, const std::vector<RouteRow> &after, std::vector<RouteChange> &log);
+
+// The request side: dumps of the three tables. The socket opens on first
+// use and again after a failure, so a process short of descriptors fails its
+// queries until one is free, and then recovers.
 class Netlink {
 public:
-    Netlink();
-    ~Netlink();
-    Netlink(const Netlink &) = delete;
-    Netlink &operator=(const Netlink &) = delete;
-
-    bool ok() const { return sock_ != nullptr; }
-    // Each dump is repeated while the kernel flags it as interrupted.
+    // Open, or opened now; false when the socket cannot be made.
+    bool ready();
     bool dumpLinks(std::vector<Link> &links);
     bool dumpAddresses(std::vector<AddressRow> &addresses);
     bool dumpRoutes(RouteDump &dump);
+    // Messages left out of the dumps so far because they could not be read.
+    unsigned long long unreadable() const { return unreadable_; }
 
 private:
-    using Handler = int (*)(const ::nlmsghdr *, void *);
-    enum class Result { Done, Interrupted, Failed };
-    Result exchange(::nlmsghdr *request, Handler handler, void *data);
+    bool finish(const netlink::Status &status, unsigned long long unreadable);
 
-    mnl_socket *sock_ = nullptr;
-    unsigned portId_ = 0;
-    unsigned seq_ = 0;
-    std::vector<char> buffer_;
+    netlink::Socket socket_;
+    unsigned long long unreadable_ = 0;
 };
 
-// The notification side: tells whether anything relevant changed since the
-// last call, without blocking.
+// What one read of the notifications asks the source to do.
+struct Batch {
+    bool everything = false; // nothing is known (no socket, or notifications lost): read all again
+    bool links = false;      // links or addresses changed: read those small tables again
+    bool routesGone = false; // the kernel may have dropped routes without telling: read the routes again
+    unsigned long long unreadable = 0;
+    std::vector<RouteEvent> routes; // main-table route changes, in order
+};
+
+// The notification side. It opens on first use, before the dump that use
+// asks for, so no change falls between the two.
 class Watcher {
 public:
-    Watcher();
-    ~Watcher();
-    Watcher(const Watcher &) = delete;
-    Watcher &operator=(const Watcher &) = delete;
-
-    bool ok() const { return sock_ != nullptr; }
-    struct Changes {
-        bool links = false;  // links or addresses (routes may go with them)
-        bool routes = false;
-    };
-    Changes drain();
+    explicit Watcher(int receiveBuffer) : receiveBuffer_(receiveBuffer) {}
+    // Reads what is queued, without blocking. `links` are the links as last
+    // read, to tell which one goes down.
+    void drain(Batch &batch, const std::vector<Link> &links);
+    int fd() const { return socket_.fd(); }
 
 private:
-    mnl_socket *sock_ = nullptr;
-    std::vector<char> buffer_;
+    netlink::Socket socket_;
+    int receiveBuffer_;
 };
 
 // "virtio_net Ethernet", "veth", "bridge", or the alias when one is set.

@@ -1,102 +1,135 @@
-// Netlink notifications of link, IPv4 address and IPv4 route changes.
+// Netlink notifications of link, IPv4 address, IPv4 route and next-hop
+// changes, sorted into what the live source must do about them.
 #include "LiveSourceParts.h"
 
-#include <libmnl/libmnl.h>
+#include <arpa/inet.h>
+#include <net/if.h>
 #include <linux/rtnetlink.h>
-#include <sys/socket.h>
 
-#include <cerrno>
+#include <map>
 
 namespace net::live {
 
 namespace {
-// Room for a burst of changes between two answers; an overflow is still
-// noticed (ENOBUFS) and answered with a full re-read.
-constexpr int kSocketBuffer = 4 * 1024 * 1024;
 
-bool MainTableRoute(const nlmsghdr *nlh)
-{
-    if (mnl_nlmsg_get_payload_len(nlh) < sizeof(rtmsg))
-        return true; // cannot tell: assume it matters
-    auto *rtm = static_cast<const rtmsg *>(mnl_nlmsg_get_payload(nlh));
-    if (rtm->rtm_family != AF_INET)
-        return false;
-    // Tables above 255 are only named by RTA_TABLE, with rtm_table RT_TABLE_COMPAT.
-    return rtm->rtm_table == RT_TABLE_MAIN || rtm->rtm_table == RT_TABLE_COMPAT;
-}
+constexpr unsigned kGroups = RTMGRP_LINK | RTMGRP_IPV4_IFADDR | RTMGRP_IPV4_ROUTE | (1u << (RTNLGRP_NEXTHOP - 1));
 
-void Note(const nlmsghdr *nlh, Watcher::Changes &changes)
-{
-    switch (nlh->nlmsg_type) {
-    case RTM_NEWLINK:
-    case RTM_DELLINK:
-    case RTM_NEWADDR:
-    case RTM_DELADDR:
-        changes.links = true;
-        break;
-    case RTM_NEWROUTE:
-    case RTM_DELROUTE:
-        if (MainTableRoute(nlh))
-            changes.routes = true;
-        break;
-    default:
-        break;
+class Sorter : public netlink::NotificationReceiver {
+public:
+    Sorter(Batch &batch, const std::vector<Link> &links) : batch_(batch), links_(links) {}
+
+    void take(const nlmsghdr *message) override
+    {
+        switch (message->nlmsg_type) {
+        case RTM_NEWROUTE:
+        case RTM_DELROUTE:
+            route(message);
+            break;
+        case RTM_NEWLINK:
+        case RTM_DELLINK:
+            link(message);
+            break;
+        case RTM_NEWADDR:
+        case RTM_DELADDR:
+            batch_.links = true;
+            // Routes through a removed address go without a notification of their own.
+            if (message->nlmsg_type == RTM_DELADDR)
+                batch_.routesGone = true;
+            break;
+        case RTM_NEWNEXTHOP:
+        case RTM_DELNEXTHOP:
+            // Routes that use a removed next-hop object go silently; a replaced one changes their gateway.
+            batch_.routesGone = true;
+            break;
+        default:
+            break;
+        }
     }
-}
+
+private:
+    void route(const nlmsghdr *message)
+    {
+        netlink::RouteMessage read;
+        switch (netlink::ReadRoute(message, read)) {
+        case netlink::Read::Other:
+            return;
+        case netlink::Read::Invalid:
+            batch_.routesGone = true; // cannot tell what it changed
+            ++batch_.unreadable;
+            return;
+        case netlink::Read::Ok:
+            break;
+        }
+        if (read.table != RT_TABLE_MAIN || (read.flags & RTM_F_CLONED))
+            return;
+        RouteEvent event;
+        event.kind = read.removed                                 ? RouteEvent::Kind::Remove
+                     : (message->nlmsg_flags & NLM_F_REPLACE) != 0 ? RouteEvent::Kind::Replace
+                     : (message->nlmsg_flags & NLM_F_APPEND) != 0  ? RouteEvent::Kind::Append
+                                                                   : RouteEvent::Kind::Insert;
+        event.shown = read.type == RTN_UNICAST;
+        event.row = RowOf(read);
+        if (read.prefixLength == 0)
+            event.hops = netlink::NextHops(read);
+        batch_.routes.push_back(std::move(event));
+    }
+
+    // A link taken down loses its routes, and a removed one too, silently.
+    void link(const nlmsghdr *message)
+    {
+        batch_.links = true;
+        netlink::LinkMessage read;
+        if (netlink::ReadLink(message, read) != netlink::Read::Ok) {
+            batch_.routesGone = true;
+            return;
+        }
+        const bool up = !read.removed && (read.flags & IFF_UP);
+        auto seen = up_.find(read.index);
+        const bool wasUp = seen != up_.end() ? seen->second : KnownUp(read.index);
+        up_[read.index] = up;
+        if (wasUp && !up)
+            batch_.routesGone = true;
+    }
+
+    bool KnownUp(std::uint32_t index) const
+    {
+        for (const Link &link : links_) {
+            if (link.index == index)
+                return link.up;
+        }
+        return false;
+    }
+
+    Batch &batch_;
+    const std::vector<Link> &links_;
+    std::map<std::uint32_t, bool> up_; // as the notifications of this batch left them
+};
+
 } // namespace
 
-Watcher::Watcher() : buffer_(64 * 1024)
+RouteRow RowOf(const netlink::RouteMessage &read)
 {
-    sock_ = mnl_socket_open2(NETLINK_ROUTE, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (!sock_)
-        return;
-    if (mnl_socket_bind(sock_, RTMGRP_LINK | RTMGRP_IPV4_IFADDR | RTMGRP_IPV4_ROUTE, MNL_SOCKET_AUTOPID) < 0) {
-        mnl_socket_close(sock_);
-        sock_ = nullptr;
-        return;
-    }
-    int size = kSocketBuffer;
-    setsockopt(mnl_socket_get_fd(sock_), SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+    RouteRow row;
+    row.destination = read.destination;
+    row.mask = read.prefixLength == 0 ? 0 : htonl(~0u << (32 - read.prefixLength));
+    row.nextHop = read.first.gateway;
+    row.ifIndex = read.first.ifIndex;
+    row.metric = read.priority;
+    row.tos = read.tos;
+    return row;
 }
 
-Watcher::~Watcher()
+void Watcher::drain(Batch &batch, const std::vector<Link> &links)
 {
-    if (sock_)
-        mnl_socket_close(sock_);
-}
-
-Watcher::Changes Watcher::drain()
-{
-    Changes changes;
-    if (!sock_) {
-        changes.links = changes.routes = true; // no way to know: always re-read
-        return changes;
+    if (!socket_.isOpen()) {
+        // Opened now (before the dump it asks for), or not at all: either way nothing is known.
+        batch.everything = true;
+        socket_.listen(kGroups, receiveBuffer_);
+        return;
     }
-    for (;;) {
-        sockaddr_nl from{};
-        socklen_t fromLength = sizeof from;
-        ssize_t got = recvfrom(mnl_socket_get_fd(sock_), buffer_.data(), buffer_.size(), MSG_DONTWAIT | MSG_TRUNC,
-                               reinterpret_cast<sockaddr *>(&from), &fromLength);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            if (errno != EAGAIN && errno != EWOULDBLOCK)
-                changes.links = changes.routes = true; // ENOBUFS: some were lost
-            return changes;
-        }
-        if (from.nl_pid != 0)
-            continue; // only the kernel speaks here
-        if (static_cast<size_t>(got) > buffer_.size()) {
-            changes.links = changes.routes = true; // truncated
-            continue;
-        }
-        int left = static_cast<int>(got);
-        for (auto *nlh = reinterpret_cast<const nlmsghdr *>(buffer_.data()); mnl_nlmsg_ok(nlh, left);
-             nlh = mnl_nlmsg_next(nlh, &left))
-            Note(nlh, changes);
-        if (left != 0)
-            changes.links = changes.routes = true;
-    }
+    Sorter sorter(batch, links);
+    if (!socket_.drain(sorter))
+        batch.everything = true; // notifications were lost
 }
 
 } // namespace net::live

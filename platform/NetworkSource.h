@@ -3,6 +3,7 @@
 // fixture a test fills in.
 #include "IpHelper.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +36,22 @@ struct RouteRow {            // network byte order
     DWORD nextHop = 0;
     DWORD ifIndex = 0;
     DWORD metric = 0;
+    BYTE tos = 0;            // orders routes that differ only in it, as the kernel does
+    bool operator==(const RouteRow &) const = default;
+};
+
+// One change of the forward table.
+struct RouteChange {
+    bool added = false;      // else removed
+    RouteRow row;
+};
+
+// What changed after a generation; see NetworkSource::changesSince.
+struct Changes {
+    bool complete = false;   // false: more changed than is told here; read the whole snapshot again
+    bool interfaces = false; // adapters, interface rows or addresses changed
+    std::vector<RouteChange> routes; // in the order they happened
+    unsigned long long generation = 0; // the generation these changes lead to
 };
 
 struct NetworkParams {
@@ -72,6 +89,31 @@ public:
     virtual const Snapshot &current() = 0;
     // A code the call must answer with instead of its normal answer, if any.
     virtual std::optional<DWORD> forcedAnswer(Call) const { return std::nullopt; }
+
+    // Following the kernel without reading everything again. A window that
+    // shows live state:
+    //  - watches changeDescriptor() (readable when the kernel has news, for
+    //    a QSocketNotifier) and calls update() when it is; update() reads and
+    //    applies what the kernel sent, without blocking, and costs what the
+    //    changes cost. current() does the same before it answers, so news can
+    //    also be applied by any IP Helper call;
+    //  - is told through the change hook each time changes were applied, by
+    //    whichever call applied them. The hook runs inside that call: it may
+    //    only take note (start a timer), never call back into the source;
+    //  - then, at its own pace, asks changesSince(the generation it shows)
+    //    and applies the route changes in order, or reads everything again
+    //    when they are not complete.
+    // Sources that cannot follow (a fixture) keep these defaults: no
+    // descriptor, and changes that are never complete.
+    virtual int changeDescriptor() { return -1; }
+    virtual unsigned long long update() { return current().generation; }
+    virtual void setChangeHook(std::function<void()>) {}
+    virtual Changes changesSince(unsigned long long generation) const
+    {
+        Changes changes;
+        changes.generation = generation;
+        return changes;
+    }
 };
 
 // The kernel, read over rtnetlink.

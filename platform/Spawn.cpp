@@ -1,17 +1,17 @@
 #include "Spawn.h"
 
+#include "PathSearch.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <mutex>
 #include <thread>
 
@@ -20,43 +20,6 @@ extern char **environ;
 namespace {
 
 constexpr std::uint32_t kUntilItEnds = 0xFFFFFFFFu;
-
-bool IsExecutableFile(const std::string &path)
-{
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
-}
-
-std::string SearchPath()
-{
-    if (const char *path = std::getenv("PATH"))
-        return path;
-    std::string fallback(confstr(_CS_PATH, nullptr, 0), '\0');
-    if (!fallback.empty())
-        fallback.resize(confstr(_CS_PATH, fallback.data(), fallback.size()) - 1);
-    return fallback;
-}
-
-// Relative PATH entries (an empty one means ".") are skipped: they would run
-// whatever program of that name the current directory holds.
-std::string FindInPath(const std::string &name)
-{
-    const std::string path = SearchPath();
-    std::size_t begin = 0;
-    while (begin <= path.size()) {
-        std::size_t end = path.find(':', begin);
-        if (end == std::string::npos)
-            end = path.size();
-        const std::string directory = path.substr(begin, end - begin);
-        if (directory.starts_with('/')) {
-            std::string candidate = directory + '/' + name;
-            if (IsExecutableFile(candidate))
-                return candidate;
-        }
-        begin = end + 1;
-    }
-    return {};
-}
 
 class SpawnActions {
 public:

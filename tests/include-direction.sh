@@ -9,6 +9,8 @@ cd "$1" || exit 2
 # Folder, then the folders it may include from: those it links, directly or
 # through another, as the top CMakeLists.txt lists them.
 rules='platform:
+platform/netlink:
+platform/pathsearch:
 widgets:
 netinfo:platform widgets
 update:platform widgets
@@ -16,7 +18,7 @@ routes:netinfo platform widgets
 entry:routes netinfo platform widgets
 app:entry routes netinfo update platform widgets
 tools/route:platform'
-qt_free='platform tools/route'
+qt_free='platform platform/netlink platform/pathsearch tools/route'
 
 fail() {
     echo "$1"
@@ -47,7 +49,7 @@ echo "$rules" | while IFS=: read -r folder allowed; do
                 # A bare name: the folder's own header, or one of platform's,
                 # which publishes its headers by name.
                 if [ -f "$folder/$header" ]; then owner=$folder
-                elif [ -f "platform/$header" ]; then owner=platform
+                elif [ -f "platform/$header" ] || ls platform/*/"$header" >/dev/null 2>&1; then owner=platform
                 else fail "$where: \"$header\" is in no folder it may use"; continue
                 fi ;;
             esac

@@ -9,9 +9,13 @@
 #include <QJsonObject>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <net/if.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -214,9 +218,11 @@ TEST_F(LiveSourceTest, ChangesAreSeenAndQuietCallsCostNoDump)
     EXPECT_EQ(source.dumpCount(), dumps);
     EXPECT_EQ(source.current().generation, generation);
 
+    // A route change is applied from its notification, without a dump.
     Ip("route add 10.7.0.0/16 via 192.0.2.20");
     EXPECT_TRUE(HasRoute(source.current(), "10.7.0.0"));
-    EXPECT_GT(source.dumpCount(), dumps);
+    EXPECT_EQ(source.dumpCount(), dumps);
+    EXPECT_GT(source.appliedCount(), 0u);
     EXPECT_GT(source.current().generation, generation);
     ExpectRoutesLikeIp(source.current());
 
@@ -384,6 +390,56 @@ TEST_F(LiveSourceTest, RedumpsDuringChangesStayWhole)
     std::system(("sed -i 's/^addr add/addr del/' " + batch).c_str());
     Ip("-batch " + batch);
     std::remove(batch.c_str());
+}
+
+} // namespace
+
+namespace {
+
+// Without a free descriptor the source cannot open its sockets: its queries
+// fail with a failure code, as the system's own calls would, and it answers
+// again once descriptors are free. Runs in a child, whose limit it lowers.
+int QueryWithoutDescriptors()
+{
+    const int probe = open("/dev/null", O_RDONLY);
+    if (probe < 0)
+        return 10;
+    close(probe);
+    rlimit saved{};
+    getrlimit(RLIMIT_NOFILE, &saved);
+    rlimit none = saved;
+    none.rlim_cur = rlim_t(probe); // the lowest free descriptor is one too many
+    if (setrlimit(RLIMIT_NOFILE, &none) != 0)
+        return 11;
+
+    net::LiveSource source;
+    net::SetSource(&source);
+    ULONG size = 0;
+    if (GetIpForwardTable(nullptr, &size, false) != ERROR_GEN_FAILURE)
+        return 12;
+    size = 0;
+    if (GetAdaptersInfo(nullptr, &size) != ERROR_GEN_FAILURE)
+        return 13;
+    MIB_IFROW row{};
+    row.dwIndex = 1;
+    if (GetIfEntry(&row) != ERROR_GEN_FAILURE)
+        return 14;
+
+    setrlimit(RLIMIT_NOFILE, &saved);
+    usleep(5000); // past the interval in which an answer is reused
+    size = 0;
+    if (GetIpForwardTable(nullptr, &size, false) != ERROR_INSUFFICIENT_BUFFER || size == 0)
+        return 15;
+    if (GetIfEntry(&row) != NO_ERROR)
+        return 16;
+    net::SetSource(nullptr);
+    return 0;
+}
+
+TEST(LiveSourceWithoutDescriptors, QueriesFailAndRecover)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(_exit(QueryWithoutDescriptors()), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

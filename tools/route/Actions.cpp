@@ -211,9 +211,10 @@ ActionResult Print(const Store &store)
     const std::string rule(75, '=');
     RouteSocket socket;
     std::vector<Route> routes;
+    unsigned unreadable = 0;
     Outcome listed = socket.open();
     if (listed)
-        listed = socket.list(routes);
+        listed = socket.list(routes, &unreadable);
     if (!listed)
         return Fail("The routes could not be listed: " + listed.text);
     std::printf("%s\nActive Routes:\n%s%s%s%s%s\n", rule.c_str(), Column("Network Destination", 19).c_str(),
@@ -225,6 +226,8 @@ ActionResult Print(const Store &store)
                     Column(route.gateway ? AddressText(route.gateway) : "On-link", 17).c_str(),
                     Column(InterfaceName(route.ifIndex), 16).c_str(), Column(std::to_string(route.priority), 7).c_str());
     }
+    if (unreadable)
+        std::printf("  (%u routes the kernel sent could not be read)\n", unreadable);
     std::vector<std::string> lines;
     if (Outcome read = store.read(lines); !read)
         return Fail("The stored routes could not be listed: " + read.text);

@@ -1,5 +1,7 @@
 #include "Elevate.h"
 
+#include "PathSearch.h"
+
 #include <linux/capability.h>
 #include <spawn.h>
 #include <sys/syscall.h>
@@ -10,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string_view>
 
 extern char **environ;
 
@@ -21,24 +22,6 @@ namespace {
 // pkexec's own exit codes, as opposed to the exit code of the program it ran.
 constexpr int PkexecDismissed = 126;
 constexpr int PkexecNotAuthorised = 127;
-
-std::string FindInPath(const std::string &name)
-{
-    const char *path = std::getenv("PATH");
-    std::string_view rest = path ? path : "/usr/bin:/bin";
-    while (true) {
-        const std::size_t colon = rest.find(':');
-        const std::string directory(rest.substr(0, colon));
-        if (!directory.empty() && directory[0] == '/') {
-            const std::string candidate = directory + "/" + name;
-            if (::access(candidate.c_str(), X_OK) == 0)
-                return candidate;
-        }
-        if (colon == std::string_view::npos)
-            return {};
-        rest.remove_prefix(colon + 1);
-    }
-}
 
 std::string OwnExecutable()
 {

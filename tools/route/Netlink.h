@@ -2,17 +2,17 @@
 // Main-table IPv4 routes over rtnetlink: add, delete, list.
 #include "Outcome.h"
 
+#include "NetlinkSocket.h"
+
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
-struct mnl_socket;
-struct nlmsghdr;
-
 namespace routetool {
 
-// A main-table IPv4 route as the kernel lists it. Addresses in host order.
+// A main-table IPv4 route as the kernel lists it. Addresses in host order,
+// like the parsed command line; the change to and from the kernel's network
+// order happens only in Netlink.cpp.
 struct Route {
     std::uint32_t destination = 0;
     int prefixLength = 0;
@@ -26,26 +26,18 @@ struct Route {
 
 class RouteSocket {
 public:
-    RouteSocket();
-    ~RouteSocket();
-    RouteSocket(const RouteSocket &) = delete;
-    RouteSocket &operator=(const RouteSocket &) = delete;
-
     // Opens the socket; fails with the errno text.
     Outcome open();
     // Adds a route that must not exist yet. gateway 0 with ifIndex set: on-link.
     Outcome add(const Route &route);
     // Deletes exactly this listed route.
     Outcome remove(const Route &route);
-    // Lists every main-table IPv4 route, in kernel order.
-    Outcome list(std::vector<Route> &routes);
+    // Lists every main-table IPv4 route, in kernel order. A route message
+    // that cannot be read is left out and counted in `unreadable`.
+    Outcome list(std::vector<Route> &routes, unsigned *unreadable = nullptr);
 
 private:
-    Outcome request(nlmsghdr *message, std::vector<Route> *routes);
-
-    mnl_socket *socket_ = nullptr;
-    unsigned portId_ = 0;
-    unsigned sequence_ = 0;
+    netlink::Socket socket_;
 };
 
 } // namespace routetool

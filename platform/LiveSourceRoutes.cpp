@@ -1,0 +1,216 @@
+// The main table kept in kernel order, changed by the kernel's notifications.
+#include "LiveSourceParts.h"
+
+#include <arpa/inet.h>
+
+#include <algorithm>
+#include <bit>
+#include <map>
+#include <tuple>
+
+namespace net::live {
+
+namespace {
+
+// Where the kernel lists a route: its trie walk goes by destination, and
+// within one destination by longer prefix, higher TOS, lower metric.
+struct Key {
+    std::uint32_t destination;
+    int prefix;
+    int tos;
+    std::uint32_t metric;
+};
+
+Key KeyOf(const RouteRow &row)
+{
+    return {ntohl(row.destination), std::popcount(row.mask), row.tos, row.metric};
+}
+
+bool Less(const Key &a, const Key &b)
+{
+    return std::tie(a.destination, b.prefix, b.tos, a.metric) < std::tie(b.destination, a.prefix, a.tos, b.metric);
+}
+
+const RouteRow &RowOf(const RouteRow &row) { return row; }
+const RouteRow &RowOf(const DefaultRoute &route) { return route.row; }
+
+struct ByKey {
+    bool operator()(const Key &a, const Key &b) const { return Less(a, b); }
+    template <typename T>
+    bool operator()(const T &a, const Key &b) const { return Less(KeyOf(RowOf(a)), b); }
+    template <typename T>
+    bool operator()(const Key &a, const T &b) const { return Less(a, KeyOf(RowOf(b))); }
+};
+
+void Made(RouteRow &row, const RouteEvent &event) { row = event.row; }
+void Made(DefaultRoute &route, const RouteEvent &event)
+{
+    route.row = event.row;
+    route.hops = event.hops;
+}
+
+template <typename T>
+T Make(const RouteEvent &event)
+{
+    T made{};
+    Made(made, event);
+    return made;
+}
+
+void Note(std::vector<RouteChange> *log, bool added, const RouteRow &row)
+{
+    if (log)
+        log->push_back({added, row});
+}
+
+// One event on the routes that share its key, as the kernel applies it:
+// a plain add goes first among them, an append last, a replace takes the
+// place of the first. Events the table already holds (notifications read
+// after a dump that saw them) change nothing.
+template <typename T>
+bool ApplyOne(std::vector<T> &rows, const RouteEvent &event, std::vector<RouteChange> *log)
+{
+    auto same = std::find_if(rows.begin(), rows.end(), [&](const T &row) { return RowOf(row) == event.row; });
+    switch (event.kind) {
+    case RouteEvent::Kind::Remove:
+        if (!event.shown || same == rows.end())
+            return false;
+        Note(log, false, RowOf(*same));
+        rows.erase(same);
+        return true;
+    case RouteEvent::Kind::Insert:
+    case RouteEvent::Kind::Append:
+        if (!event.shown)
+            return false;
+        if (same != rows.end()) {
+            Made(*same, event); // next hops beyond the first may differ
+            return false;
+        }
+        rows.insert(event.kind == RouteEvent::Kind::Insert ? rows.begin() : rows.end(), Make<T>(event));
+        Note(log, true, event.row);
+        return true;
+    case RouteEvent::Kind::Replace:
+        if (!rows.empty() && event.shown && RowOf(rows.front()) == event.row) {
+            Made(rows.front(), event);
+            return false;
+        }
+        if (!rows.empty()) {
+            Note(log, false, RowOf(rows.front()));
+            rows.erase(rows.begin());
+        }
+        if (event.shown) {
+            rows.insert(rows.begin(), Make<T>(event));
+            Note(log, true, event.row);
+        }
+        return true;
+    }
+    return false;
+}
+
+// Up to this many changed groups are put back in place, one move of the
+// rows after each; more, and the table is copied once with all of them.
+constexpr std::size_t kInPlace = 8;
+
+template <typename T>
+bool Apply(std::vector<T> &table, const std::vector<RouteEvent> &events, std::vector<RouteChange> *log,
+           bool defaultsOnly)
+{
+    struct Group {
+        std::size_t begin;
+        std::size_t end;
+        std::vector<T> rows;
+    };
+    std::map<Key, Group, ByKey> groups;
+    bool changed = false;
+    for (const RouteEvent &event : events) {
+        if (defaultsOnly && event.row.mask != 0)
+            continue;
+        const Key key = KeyOf(event.row);
+        auto group = groups.find(key);
+        if (group == groups.end()) {
+            auto [first, last] = std::equal_range(table.begin(), table.end(), key, ByKey{});
+            group = groups
+                        .emplace(key, Group{std::size_t(first - table.begin()), std::size_t(last - table.begin()),
+                                            std::vector<T>(first, last)})
+                        .first;
+        }
+        changed |= ApplyOne(group->second.rows, event, log);
+    }
+    if (groups.size() <= kInPlace) {
+        // From the back, so the positions of the groups before stay right.
+        for (auto it = groups.rbegin(); it != groups.rend(); ++it) {
+            Group &group = it->second;
+            const std::size_t had = group.end - group.begin;
+            const std::size_t common = std::min(had, group.rows.size());
+            std::move(group.rows.begin(), group.rows.begin() + common, table.begin() + group.begin);
+            if (group.rows.size() > had)
+                table.insert(table.begin() + group.begin + common, group.rows.begin() + common, group.rows.end());
+            else
+                table.erase(table.begin() + group.begin + common, table.begin() + group.end);
+        }
+        return changed;
+    }
+    std::vector<T> rebuilt;
+    rebuilt.reserve(table.size() + events.size());
+    std::size_t at = 0;
+    for (auto &[key, group] : groups) {
+        rebuilt.insert(rebuilt.end(), table.begin() + at, table.begin() + group.begin);
+        rebuilt.insert(rebuilt.end(), group.rows.begin(), group.rows.end());
+        at = group.end;
+    }
+    rebuilt.insert(rebuilt.end(), table.begin() + at, table.end());
+    table.swap(rebuilt);
+    return changed;
+}
+
+} // namespace
+
+bool InKernelOrder(const std::vector<RouteRow> &routes)
+{
+    return std::is_sorted(routes.begin(), routes.end(),
+                          [](const RouteRow &a, const RouteRow &b) { return Less(KeyOf(a), KeyOf(b)); });
+}
+
+bool ApplyEvents(std::vector<RouteRow> &routes, const std::vector<RouteEvent> &events, std::vector<RouteChange> &log)
+{
+    return Apply(routes, events, &log, false);
+}
+
+bool ApplyEvents(std::vector<DefaultRoute> &defaults, const std::vector<RouteEvent> &events)
+{
+    return Apply(defaults, events, nullptr, true);
+}
+
+void Difference(const std::vector<RouteRow> &before, const std::vector<RouteRow> &after, std::vector<RouteChange> &log)
+{
+    std::size_t i = 0, j = 0;
+    while (i < before.size() || j < after.size()) {
+        if (j == after.size() || (i < before.size() && Less(KeyOf(before[i]), KeyOf(after[j])))) {
+            log.push_back({false, before[i++]});
+            continue;
+        }
+        if (i == before.size() || Less(KeyOf(after[j]), KeyOf(before[i]))) {
+            log.push_back({true, after[j++]});
+            continue;
+        }
+        // The same key on both sides: the rows of one and not the other.
+        const Key key = KeyOf(before[i]);
+        std::size_t iEnd = i, jEnd = j;
+        while (iEnd < before.size() && !Less(key, KeyOf(before[iEnd])))
+            ++iEnd;
+        while (jEnd < after.size() && !Less(key, KeyOf(after[jEnd])))
+            ++jEnd;
+        for (std::size_t k = i; k < iEnd; ++k) {
+            if (std::find(after.begin() + j, after.begin() + jEnd, before[k]) == after.begin() + jEnd)
+                log.push_back({false, before[k]});
+        }
+        for (std::size_t k = j; k < jEnd; ++k) {
+            if (std::find(before.begin() + i, before.begin() + iEnd, after[k]) == before.begin() + iEnd)
+                log.push_back({true, after[k]});
+        }
+        i = iEnd;
+        j = jEnd;
+    }
+}
+
+} // namespace net::live

@@ -1,0 +1,249 @@
+#include "NetlinkMessages.h"
+
+// glibc's headers before the kernel's, which step aside for them.
+#include <net/if.h>
+#include <netinet/in.h>
+#include <libmnl/libmnl.h>
+#include <linux/if_link.h>
+#include <linux/ipv6.h>
+#include <linux/rtnetlink.h>
+
+#include <array>
+#include <cstring>
+
+namespace netlink {
+
+namespace {
+
+// The attributes of one message or nest by type, absent ones null. Types
+// without an expected layout (MNL_TYPE_UNSPEC) are kept unchecked.
+template <int Max>
+struct Attributes {
+    std::array<const nlattr *, Max + 1> at{};
+    const nlattr *operator[](int type) const { return at[type]; }
+
+    // False when an attribute runs past the end or has the wrong size.
+    bool parse(const void *start, int length, const std::array<mnl_attr_data_type, Max + 1> &types)
+    {
+        auto *attr = static_cast<const nlattr *>(start);
+        while (mnl_attr_ok(attr, length)) {
+            const int type = mnl_attr_get_type(attr);
+            if (type <= Max) {
+                if (types[type] != MNL_TYPE_UNSPEC && mnl_attr_validate(attr, types[type]) < 0)
+                    return false;
+                at[type] = attr;
+            }
+            length -= MNL_ALIGN(attr->nla_len);
+            attr = mnl_attr_next(attr);
+        }
+        return length <= 0;
+    }
+    bool parse(const nlmsghdr *message, std::size_t header, const std::array<mnl_attr_data_type, Max + 1> &types)
+    {
+        const auto *payload = static_cast<const char *>(mnl_nlmsg_get_payload(message));
+        return parse(payload + MNL_ALIGN(header), int(mnl_nlmsg_get_payload_len(message)) - int(MNL_ALIGN(header)),
+                     types);
+    }
+    bool parseNested(const nlattr *nest, const std::array<mnl_attr_data_type, Max + 1> &types)
+    {
+        return parse(mnl_attr_get_payload(nest), mnl_attr_get_payload_len(nest), types);
+    }
+};
+
+template <int Max>
+constexpr std::array<mnl_attr_data_type, Max + 1> Types(std::initializer_list<std::pair<int, mnl_attr_data_type>> known)
+{
+    std::array<mnl_attr_data_type, Max + 1> types{};
+    for (auto [type, layout] : known)
+        types[type] = layout;
+    return types;
+}
+
+constexpr auto kRouteTypes = Types<RTA_MAX>({{RTA_DST, MNL_TYPE_U32},
+                                             {RTA_GATEWAY, MNL_TYPE_U32},
+                                             {RTA_OIF, MNL_TYPE_U32},
+                                             {RTA_PRIORITY, MNL_TYPE_U32},
+                                             {RTA_TABLE, MNL_TYPE_U32},
+                                             {RTA_PREFSRC, MNL_TYPE_U32}});
+constexpr auto kHopTypes = Types<RTA_MAX>({{RTA_GATEWAY, MNL_TYPE_U32}});
+constexpr auto kLinkTypes = Types<IFLA_MAX>({{IFLA_IFNAME, MNL_TYPE_NUL_STRING},
+                                             {IFLA_IFALIAS, MNL_TYPE_NUL_STRING},
+                                             {IFLA_LINKINFO, MNL_TYPE_NESTED},
+                                             {IFLA_AF_SPEC, MNL_TYPE_NESTED}});
+constexpr auto kLinkInfoTypes = Types<IFLA_INFO_MAX>({{IFLA_INFO_KIND, MNL_TYPE_STRING}});
+constexpr int kFamilies = AF_INET6 > AF_INET ? AF_INET6 : AF_INET;
+constexpr auto kFamilyTypes = Types<kFamilies>({{AF_INET6, MNL_TYPE_NESTED}});
+constexpr auto kInet6Types = Types<IFLA_INET6_MAX>({});
+constexpr auto kAddressTypes = Types<IFA_MAX>({{IFA_ADDRESS, MNL_TYPE_U32},
+                                               {IFA_LOCAL, MNL_TYPE_U32},
+                                               {IFA_LABEL, MNL_TYPE_NUL_STRING}});
+
+// Walks the next hops of RTA_MULTIPATH; false when one does not fit.
+template <typename Each>
+bool WalkHops(const nlattr *multipath, Each each)
+{
+    const auto *hop = static_cast<const rtnexthop *>(mnl_attr_get_payload(multipath));
+    int left = mnl_attr_get_payload_len(multipath);
+    while (left > 0) {
+        if (left < int(sizeof(rtnexthop)) || hop->rtnh_len < sizeof(rtnexthop) || hop->rtnh_len > left)
+            return false;
+        Attributes<RTA_MAX> attrs;
+        if (!attrs.parse(RTNH_DATA(hop), hop->rtnh_len - int(RTNH_LENGTH(0)), kHopTypes))
+            return false;
+        NextHop next;
+        next.ifIndex = std::uint32_t(hop->rtnh_ifindex);
+        next.gateway = attrs[RTA_GATEWAY] ? mnl_attr_get_u32(attrs[RTA_GATEWAY]) : 0;
+        each(next);
+        left -= RTNH_ALIGN(hop->rtnh_len);
+        hop = RTNH_NEXT(hop);
+    }
+    return true;
+}
+
+std::string Text(const nlattr *attr)
+{
+    const auto *text = static_cast<const char *>(mnl_attr_get_payload(attr));
+    return std::string(text, strnlen(text, mnl_attr_get_payload_len(attr)));
+}
+
+// A missing DEVCONF_DISABLE_IPV6 entry means enabled.
+bool Ipv6Enabled(const nlattr *afSpec, bool &ok)
+{
+    Attributes<kFamilies> families;
+    if (!families.parseNested(afSpec, kFamilyTypes)) {
+        ok = false;
+        return false;
+    }
+    if (!families[AF_INET6])
+        return false;
+    Attributes<IFLA_INET6_MAX> inet6;
+    if (!inet6.parseNested(families[AF_INET6], kInet6Types)) {
+        ok = false;
+        return false;
+    }
+    const nlattr *conf = inet6[IFLA_INET6_CONF];
+    if (!conf || mnl_attr_get_payload_len(conf) / sizeof(std::int32_t) <= DEVCONF_DISABLE_IPV6)
+        return true;
+    std::int32_t disabled;
+    std::memcpy(&disabled,
+                static_cast<const char *>(mnl_attr_get_payload(conf)) + DEVCONF_DISABLE_IPV6 * sizeof(std::int32_t),
+                sizeof disabled);
+    return disabled == 0;
+}
+
+} // namespace
+
+Read ReadRoute(const nlmsghdr *message, RouteMessage &route)
+{
+    if (message->nlmsg_type != RTM_NEWROUTE && message->nlmsg_type != RTM_DELROUTE)
+        return Read::Other;
+    if (mnl_nlmsg_get_payload_len(message) < sizeof(rtmsg))
+        return Read::Invalid;
+    const auto *rtm = static_cast<const rtmsg *>(mnl_nlmsg_get_payload(message));
+    if (rtm->rtm_family != AF_INET)
+        return Read::Other;
+    if (rtm->rtm_dst_len > 32)
+        return Read::Invalid;
+    Attributes<RTA_MAX> attrs;
+    if (!attrs.parse(message, sizeof(rtmsg), kRouteTypes))
+        return Read::Invalid;
+
+    route = RouteMessage{};
+    route.removed = message->nlmsg_type == RTM_DELROUTE;
+    route.prefixLength = rtm->rtm_dst_len;
+    route.tos = rtm->rtm_tos;
+    route.protocol = rtm->rtm_protocol;
+    route.scope = rtm->rtm_scope;
+    route.type = rtm->rtm_type;
+    route.flags = rtm->rtm_flags;
+    route.table = attrs[RTA_TABLE] ? mnl_attr_get_u32(attrs[RTA_TABLE]) : rtm->rtm_table;
+    route.destination = attrs[RTA_DST] ? mnl_attr_get_u32(attrs[RTA_DST]) : 0;
+    route.priority = attrs[RTA_PRIORITY] ? mnl_attr_get_u32(attrs[RTA_PRIORITY]) : 0;
+    route.first.gateway = attrs[RTA_GATEWAY] ? mnl_attr_get_u32(attrs[RTA_GATEWAY]) : 0;
+    route.first.ifIndex = attrs[RTA_OIF] ? mnl_attr_get_u32(attrs[RTA_OIF]) : 0;
+    if (const nlattr *multipath = attrs[RTA_MULTIPATH]) {
+        bool first = true;
+        const bool fits = WalkHops(multipath, [&](const NextHop &hop) {
+            if (first)
+                route.first = hop;
+            first = false;
+        });
+        if (!fits)
+            return Read::Invalid;
+        route.multipath = multipath;
+    }
+    return Read::Ok;
+}
+
+std::vector<NextHop> NextHops(const RouteMessage &route)
+{
+    if (!route.multipath)
+        return {route.first};
+    std::vector<NextHop> hops;
+    WalkHops(route.multipath, [&](const NextHop &hop) { hops.push_back(hop); });
+    return hops;
+}
+
+Read ReadLink(const nlmsghdr *message, LinkMessage &link)
+{
+    if (message->nlmsg_type != RTM_NEWLINK && message->nlmsg_type != RTM_DELLINK)
+        return Read::Other;
+    if (mnl_nlmsg_get_payload_len(message) < sizeof(ifinfomsg))
+        return Read::Invalid;
+    const auto *ifi = static_cast<const ifinfomsg *>(mnl_nlmsg_get_payload(message));
+    Attributes<IFLA_MAX> attrs;
+    if (!attrs.parse(message, sizeof(ifinfomsg), kLinkTypes))
+        return Read::Invalid;
+
+    link = LinkMessage{};
+    link.removed = message->nlmsg_type == RTM_DELLINK;
+    link.index = std::uint32_t(ifi->ifi_index);
+    link.type = ifi->ifi_type;
+    link.flags = ifi->ifi_flags;
+    if (attrs[IFLA_IFNAME])
+        link.name = Text(attrs[IFLA_IFNAME]);
+    if (attrs[IFLA_IFALIAS])
+        link.alias = Text(attrs[IFLA_IFALIAS]);
+    if (attrs[IFLA_LINKINFO]) {
+        Attributes<IFLA_INFO_MAX> info;
+        if (!info.parseNested(attrs[IFLA_LINKINFO], kLinkInfoTypes))
+            return Read::Invalid;
+        if (info[IFLA_INFO_KIND])
+            link.kind = Text(info[IFLA_INFO_KIND]);
+    }
+    if (attrs[IFLA_AF_SPEC]) {
+        bool ok = true;
+        link.ipv6 = Ipv6Enabled(attrs[IFLA_AF_SPEC], ok);
+        if (!ok)
+            return Read::Invalid;
+    }
+    return Read::Ok;
+}
+
+Read ReadAddress(const nlmsghdr *message, AddressMessage &address)
+{
+    if (message->nlmsg_type != RTM_NEWADDR && message->nlmsg_type != RTM_DELADDR)
+        return Read::Other;
+    if (mnl_nlmsg_get_payload_len(message) < sizeof(ifaddrmsg))
+        return Read::Invalid;
+    const auto *ifa = static_cast<const ifaddrmsg *>(mnl_nlmsg_get_payload(message));
+    if (ifa->ifa_family != AF_INET)
+        return Read::Other;
+    if (ifa->ifa_prefixlen > 32)
+        return Read::Invalid;
+    Attributes<IFA_MAX> attrs;
+    if (!attrs.parse(message, sizeof(ifaddrmsg), kAddressTypes))
+        return Read::Invalid;
+    // On point-to-point links IFA_ADDRESS is the peer; IFA_LOCAL is our own.
+    const nlattr *own = attrs[IFA_LOCAL] ? attrs[IFA_LOCAL] : attrs[IFA_ADDRESS];
+    if (!own)
+        return Read::Invalid;
+    address = AddressMessage{};
+    address.removed = message->nlmsg_type == RTM_DELADDR;
+    address.index = ifa->ifa_index;
+    address.prefixLength = ifa->ifa_prefixlen;
+    address.address = mnl_attr_get_u32(own);
+    return Read::Ok;
+}
+
+} // namespace netlink

@@ -1,0 +1,279 @@
+#include "NetlinkSocket.h"
+
+#include <libmnl/libmnl.h>
+#include <linux/rtnetlink.h>
+#include <sys/socket.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+namespace netlink {
+
+namespace {
+
+// The kernel sends at most 32 KiB per dump part; the rest is margin.
+constexpr std::size_t kBuffer = 64 * 1024;
+// An interrupted dump is made again while the table keeps changing, this often at most.
+constexpr int kDumpAttempts = 10;
+
+struct Exchange {
+    DumpReceiver *receiver = nullptr;
+    Status status;
+};
+
+int OnData(const nlmsghdr *message, void *data)
+{
+    if (auto *receiver = static_cast<Exchange *>(data)->receiver)
+        receiver->take(message);
+    return MNL_CB_OK;
+}
+
+int ErrorAttribute(const nlattr *attribute, void *data)
+{
+    if (mnl_attr_get_type(attribute) == NLMSGERR_ATTR_MSG && mnl_attr_validate(attribute, MNL_TYPE_NUL_STRING) == 0)
+        static_cast<Status *>(data)->message = mnl_attr_get_str(attribute);
+    return MNL_CB_OK;
+}
+
+// NLMSG_ERROR carries both the plain acknowledgement (error 0) and a refusal,
+// followed by the extended acknowledgement attributes when the kernel sent any.
+int OnError(const nlmsghdr *message, void *data)
+{
+    Status &status = static_cast<Exchange *>(data)->status;
+    if (mnl_nlmsg_get_payload_len(message) < sizeof(nlmsgerr)) {
+        status.error = EBADMSG;
+        return MNL_CB_STOP;
+    }
+    const auto *error = static_cast<const nlmsgerr *>(mnl_nlmsg_get_payload(message));
+    status.error = -error->error;
+    if (error->error != 0 && (message->nlmsg_flags & NLM_F_ACK_TLVS)) {
+        unsigned offset = sizeof(nlmsgerr);
+        if (!(message->nlmsg_flags & NLM_F_CAPPED))
+            offset += error->msg.nlmsg_len - sizeof(nlmsghdr);
+        if (offset < mnl_nlmsg_get_payload_len(message))
+            mnl_attr_parse(message, offset, ErrorAttribute, &status);
+    }
+    return MNL_CB_STOP;
+}
+
+// The end of a dump; it may carry the error that cut the dump short.
+int OnDone(const nlmsghdr *message, void *data)
+{
+    if (mnl_nlmsg_get_payload_len(message) >= sizeof(int)) {
+        int error;
+        std::memcpy(&error, mnl_nlmsg_get_payload(message), sizeof error);
+        if (error < 0)
+            static_cast<Exchange *>(data)->status.error = -error;
+    }
+    return MNL_CB_STOP;
+}
+
+// Whether the end of the exchange numbered `sequence` is among these replies.
+bool HoldsEnd(const char *buffer, int length, unsigned sequence)
+{
+    for (auto *message = reinterpret_cast<const nlmsghdr *>(buffer); mnl_nlmsg_ok(message, length);
+         message = mnl_nlmsg_next(message, &length)) {
+        if (message->nlmsg_seq == sequence && (message->nlmsg_type == NLMSG_DONE || message->nlmsg_type == NLMSG_ERROR))
+            return true;
+    }
+    return false;
+}
+
+int OnNotification(const nlmsghdr *message, void *data)
+{
+    static_cast<NotificationReceiver *>(data)->take(message);
+    return MNL_CB_OK;
+}
+
+// One datagram from the kernel; other senders are skipped by the caller.
+struct Datagram {
+    ssize_t length = -1;
+    bool truncated = false;
+    bool fromKernel = false;
+};
+
+Datagram Receive(int fd, std::vector<char> &buffer, int flags)
+{
+    sockaddr_nl sender{};
+    iovec part{buffer.data(), buffer.size()};
+    msghdr header{};
+    header.msg_name = &sender;
+    header.msg_namelen = sizeof sender;
+    header.msg_iov = &part;
+    header.msg_iovlen = 1;
+    Datagram got;
+    got.length = recvmsg(fd, &header, flags);
+    got.truncated = (header.msg_flags & MSG_TRUNC) != 0;
+    got.fromKernel = header.msg_namelen == sizeof sender && sender.nl_pid == 0;
+    return got;
+}
+
+} // namespace
+
+Socket::Socket() = default;
+
+Socket::~Socket()
+{
+    close();
+}
+
+void Socket::close()
+{
+    if (socket_)
+        mnl_socket_close(socket_);
+    socket_ = nullptr;
+}
+
+int Socket::fd() const
+{
+    return socket_ ? mnl_socket_get_fd(socket_) : -1;
+}
+
+Status Socket::setUp(int flags)
+{
+    close();
+    socket_ = mnl_socket_open2(NETLINK_ROUTE, flags);
+    if (!socket_)
+        return {errno, {}};
+    buffer_.resize(kBuffer);
+    return {};
+}
+
+int Socket::open()
+{
+    if (Status opened = setUp(SOCK_CLOEXEC); !opened)
+        return opened.error;
+    // Older kernels lack these: route dumps are then filtered by the caller,
+    // and a refusal has only its errno text.
+    int on = 1;
+    mnl_socket_setsockopt(socket_, NETLINK_EXT_ACK, &on, sizeof on);
+    mnl_socket_setsockopt(socket_, NETLINK_CAP_ACK, &on, sizeof on);
+    mnl_socket_setsockopt(socket_, NETLINK_GET_STRICT_CHK, &on, sizeof on);
+    if (mnl_socket_bind(socket_, 0, MNL_SOCKET_AUTOPID) < 0) {
+        const int error = errno;
+        close();
+        return error;
+    }
+    portId_ = mnl_socket_get_portid(socket_);
+    sequence_ = static_cast<unsigned>(std::time(nullptr));
+    return 0;
+}
+
+int Socket::listen(unsigned groups, int receiveBuffer)
+{
+    if (Status opened = setUp(SOCK_NONBLOCK | SOCK_CLOEXEC); !opened)
+        return opened.error;
+    // Past the system's limit where the process may; otherwise as much as it allows.
+    const int fd = mnl_socket_get_fd(socket_);
+    if (setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &receiveBuffer, sizeof receiveBuffer) < 0)
+        setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    if (mnl_socket_bind(socket_, groups, MNL_SOCKET_AUTOPID) < 0) {
+        const int error = errno;
+        close();
+        return error;
+    }
+    portId_ = mnl_socket_get_portid(socket_);
+    return 0;
+}
+
+Status Socket::exchange(nlmsghdr *request, DumpReceiver *receiver)
+{
+    request->nlmsg_seq = ++sequence_;
+    if (mnl_socket_sendto(socket_, request, request->nlmsg_len) < 0)
+        return {errno, {}};
+    mnl_cb_t control[NLMSG_MIN_TYPE] = {};
+    control[NLMSG_ERROR] = OnError;
+    control[NLMSG_DONE] = OnDone;
+    Exchange exchange{receiver, {}};
+    bool interrupted = false;
+    for (;;) {
+        const Datagram got = Receive(mnl_socket_get_fd(socket_), buffer_, 0);
+        if (got.length < 0 && errno == EINTR)
+            continue;
+        if (got.length < 0 || got.truncated) {
+            // Replies are left unread: a later exchange could not trust this socket.
+            const int error = got.length < 0 ? errno : EMSGSIZE;
+            close();
+            return {error, {}};
+        }
+        if (!got.fromKernel)
+            continue;
+        if (interrupted) {
+            // Read to the end of the dump so the socket stays in step, then say so.
+            if (HoldsEnd(buffer_.data(), int(got.length), sequence_))
+                return {EINTR, {}};
+            continue;
+        }
+        const int result = mnl_cb_run2(buffer_.data(), size_t(got.length), sequence_, portId_, OnData, &exchange,
+                                       control, NLMSG_MIN_TYPE);
+        if (result == MNL_CB_STOP)
+            return exchange.status;
+        if (result < 0) {
+            if (errno == EINTR) {
+                interrupted = true;
+                if (HoldsEnd(buffer_.data(), int(got.length), sequence_))
+                    return {EINTR, {}};
+                continue;
+            }
+            // Not a reply to this request (ESRCH, EPROTO).
+            const int error = errno;
+            close();
+            return {error, {}};
+        }
+    }
+}
+
+Status Socket::dump(nlmsghdr *request, DumpReceiver &receiver)
+{
+    if (!socket_)
+        return {ENOTCONN, {}};
+    request->nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+    Status status;
+    for (int attempt = 0; attempt < kDumpAttempts && socket_; ++attempt) {
+        receiver.start();
+        status = exchange(request, &receiver);
+        if (status.error != EINTR)
+            break;
+    }
+    return status;
+}
+
+Status Socket::change(nlmsghdr *request)
+{
+    if (!socket_)
+        return {ENOTCONN, {}};
+    request->nlmsg_flags |= NLM_F_REQUEST | NLM_F_ACK;
+    return exchange(request, nullptr);
+}
+
+Status Socket::drain(NotificationReceiver &receiver)
+{
+    if (!socket_)
+        return {ENOTCONN, {}};
+    Status status;
+    for (;;) {
+        const Datagram got = Receive(mnl_socket_get_fd(socket_), buffer_, MSG_DONTWAIT);
+        if (got.length < 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno == ENOBUFS) {
+                status.error = ENOBUFS; // some were dropped; read on to empty the queue
+                continue;
+            }
+            if (errno != EAGAIN && errno != EWOULDBLOCK)
+                status.error = errno;
+            return status;
+        }
+        if (!got.fromKernel)
+            continue;
+        if (got.truncated) {
+            status.error = ENOBUFS;
+            continue;
+        }
+        // Sequence and port 0: notifications carry neither.
+        mnl_cb_run2(buffer_.data(), size_t(got.length), 0, 0, OnNotification, &receiver, nullptr, 0);
+    }
+}
+
+} // namespace netlink

@@ -1,0 +1,277 @@
+// The netlink message reader on messages built by hand: what the kernel
+// sends reads back field for field, and a message with any attribute that
+// does not fit its type is Invalid as a whole.
+#include "NetlinkMessages.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <net/if.h>
+#include <libmnl/libmnl.h>
+#include <linux/if_link.h>
+#include <linux/rtnetlink.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::uint32_t Address(const char *text)
+{
+    return inet_addr(text);
+}
+
+// One message in its own buffer.
+class Message {
+public:
+    explicit Message(std::uint16_t type)
+    {
+        header_ = mnl_nlmsg_put_header(buffer_);
+        header_->nlmsg_type = type;
+    }
+    template <typename Header>
+    Header *put()
+    {
+        return static_cast<Header *>(mnl_nlmsg_put_extra_header(header_, sizeof(Header)));
+    }
+    nlmsghdr *get() { return header_; }
+    void u32(std::uint16_t type, std::uint32_t value) { mnl_attr_put_u32(header_, type, value); }
+    void raw(std::uint16_t type, const std::string &bytes) { mnl_attr_put(header_, type, bytes.size(), bytes.data()); }
+    nlattr *last() { return reinterpret_cast<nlattr *>(reinterpret_cast<char *>(header_) + lastAt_); }
+    void mark() { lastAt_ = header_->nlmsg_len; }
+
+private:
+    alignas(nlmsghdr) char buffer_[4096] = {};
+    nlmsghdr *header_;
+    std::size_t lastAt_ = 0;
+};
+
+// A main-table IPv4 unicast route 10.1.0.0/16 via 192.0.2.10 dev 3 metric 5.
+void PutRoute(Message &m, std::uint8_t family = AF_INET, std::uint8_t prefix = 16)
+{
+    auto *rtm = m.put<rtmsg>();
+    rtm->rtm_family = family;
+    rtm->rtm_dst_len = prefix;
+    rtm->rtm_table = RT_TABLE_MAIN;
+    rtm->rtm_type = RTN_UNICAST;
+    rtm->rtm_protocol = RTPROT_STATIC;
+    m.u32(RTA_TABLE, RT_TABLE_MAIN);
+    m.u32(RTA_DST, Address("10.1.0.0"));
+    m.u32(RTA_PRIORITY, 5);
+}
+
+void PutHop(Message &m, std::uint32_t ifIndex, const char *gateway)
+{
+    m.u32(RTA_OIF, ifIndex);
+    m.u32(RTA_GATEWAY, Address(gateway));
+}
+
+// Two next hops: dev 3 via 192.0.2.12, dev 4 via 192.0.2.13.
+std::string Hops(int firstLengthExtra = 0)
+{
+    std::string bytes;
+    for (auto [index, gateway] : {std::pair{3, "192.0.2.12"}, std::pair{4, "192.0.2.13"}}) {
+        rtnexthop hop{};
+        hop.rtnh_len = RTNH_LENGTH(MNL_ATTR_HDRLEN + 4);
+        hop.rtnh_ifindex = index;
+        if (bytes.empty())
+            hop.rtnh_len += firstLengthExtra;
+        nlattr attr{static_cast<std::uint16_t>(MNL_ATTR_HDRLEN + 4), RTA_GATEWAY};
+        std::uint32_t address = Address(gateway);
+        bytes.append(reinterpret_cast<const char *>(&hop), sizeof hop);
+        bytes.append(reinterpret_cast<const char *>(&attr), sizeof attr);
+        bytes.append(reinterpret_cast<const char *>(&address), sizeof address);
+    }
+    return bytes;
+}
+
+struct RouteCase {
+    std::string name;
+    std::function<void(Message &)> build;
+    netlink::Read expected;
+};
+
+void PrintTo(const RouteCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class ReadRouteTest : public ::testing::TestWithParam<RouteCase> {};
+
+TEST_P(ReadRouteTest, ReadsOrRefusesTheWholeMessage)
+{
+    Message m(RTM_NEWROUTE);
+    GetParam().build(m);
+    netlink::RouteMessage route;
+    EXPECT_EQ(netlink::ReadRoute(m.get(), route), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadRouteTest,
+    ::testing::Values(
+        RouteCase{"well formed", [](Message &m) { PutRoute(m), PutHop(m, 3, "192.0.2.10"); }, netlink::Read::Ok},
+        RouteCase{"gateway of two bytes",
+                  [](Message &m) { PutRoute(m), m.u32(RTA_OIF, 3), m.raw(RTA_GATEWAY, "\xc0\x00"); },
+                  netlink::Read::Invalid},
+        RouteCase{"interface index of eight bytes",
+                  [](Message &m) { PutRoute(m), m.raw(RTA_OIF, std::string(8, '\1')); }, netlink::Read::Invalid},
+        RouteCase{"attribute longer than the message",
+                  [](Message &m) {
+                      PutRoute(m);
+                      m.mark();
+                      m.u32(RTA_OIF, 3);
+                      m.last()->nla_len = 64;
+                  },
+                  netlink::Read::Invalid},
+        RouteCase{"message ends inside an attribute",
+                  [](Message &m) {
+                      PutRoute(m);
+                      m.u32(RTA_OIF, 3);
+                      m.get()->nlmsg_len -= 2;
+                  },
+                  netlink::Read::Invalid},
+        RouteCase{"prefix longer than 32 bits", [](Message &m) { PutRoute(m, AF_INET, 33); }, netlink::Read::Invalid},
+        RouteCase{"header shorter than a route header",
+                  [](Message &m) { m.get()->nlmsg_len = mnl_nlmsg_size(sizeof(rtmsg) - 4); }, netlink::Read::Invalid},
+        RouteCase{"next hop longer than its multipath attribute",
+                  [](Message &m) { PutRoute(m), m.raw(RTA_MULTIPATH, Hops(64)); }, netlink::Read::Invalid},
+        RouteCase{"attribute type newer than these headers",
+                  [](Message &m) { PutRoute(m), PutHop(m, 3, "192.0.2.10"), m.raw(RTA_MAX + 5, "abc"); },
+                  netlink::Read::Ok},
+        RouteCase{"IPv6 route", [](Message &m) { PutRoute(m, AF_INET6, 64); }, netlink::Read::Other}));
+
+TEST(ReadRoute, FieldsStayInNetworkByteOrder)
+{
+    Message m(RTM_DELROUTE);
+    PutRoute(m);
+    PutHop(m, 3, "192.0.2.10");
+    netlink::RouteMessage route;
+    ASSERT_EQ(netlink::ReadRoute(m.get(), route), netlink::Read::Ok);
+    EXPECT_TRUE(route.removed);
+    EXPECT_EQ(route.destination, Address("10.1.0.0"));
+    EXPECT_EQ(route.prefixLength, 16);
+    EXPECT_EQ(route.first, (netlink::NextHop{Address("192.0.2.10"), 3}));
+    EXPECT_EQ(route.priority, 5u);
+    EXPECT_EQ(route.table, unsigned(RT_TABLE_MAIN));
+    EXPECT_EQ(route.type, RTN_UNICAST);
+    EXPECT_EQ(route.protocol, RTPROT_STATIC);
+    EXPECT_EQ(netlink::NextHops(route), (std::vector<netlink::NextHop>{{Address("192.0.2.10"), 3}}));
+}
+
+TEST(ReadRoute, MultipathGivesEveryHopAndTheFirstAsTheRoutes)
+{
+    Message m(RTM_NEWROUTE);
+    PutRoute(m);
+    m.raw(RTA_MULTIPATH, Hops());
+    netlink::RouteMessage route;
+    ASSERT_EQ(netlink::ReadRoute(m.get(), route), netlink::Read::Ok);
+    EXPECT_EQ(route.first, (netlink::NextHop{Address("192.0.2.12"), 3}));
+    EXPECT_EQ(netlink::NextHops(route),
+              (std::vector<netlink::NextHop>{{Address("192.0.2.12"), 3}, {Address("192.0.2.13"), 4}}));
+}
+
+TEST(ReadLink, NameAliasAndKind)
+{
+    Message m(RTM_NEWLINK);
+    auto *ifi = m.put<ifinfomsg>();
+    ifi->ifi_index = 7;
+    ifi->ifi_flags = IFF_UP;
+    mnl_attr_put_strz(m.get(), IFLA_IFNAME, "veth0");
+    mnl_attr_put_strz(m.get(), IFLA_IFALIAS, "lab uplink");
+    nlattr *info = mnl_attr_nest_start(m.get(), IFLA_LINKINFO);
+    mnl_attr_put_strz(m.get(), IFLA_INFO_KIND, "veth");
+    mnl_attr_nest_end(m.get(), info);
+    netlink::LinkMessage link;
+    ASSERT_EQ(netlink::ReadLink(m.get(), link), netlink::Read::Ok);
+    EXPECT_EQ(link.index, 7u);
+    EXPECT_EQ(link.name, "veth0");
+    EXPECT_EQ(link.alias, "lab uplink");
+    EXPECT_EQ(link.kind, "veth");
+    EXPECT_EQ(link.flags & IFF_UP, unsigned(IFF_UP));
+}
+
+TEST(ReadLink, UnterminatedNameOrBrokenNestIsInvalid)
+{
+    Message name(RTM_NEWLINK);
+    name.put<ifinfomsg>()->ifi_index = 7;
+    name.raw(IFLA_IFNAME, "veth0"); // no terminating zero
+    netlink::LinkMessage link;
+    EXPECT_EQ(netlink::ReadLink(name.get(), link), netlink::Read::Invalid);
+
+    Message nest(RTM_NEWLINK);
+    nest.put<ifinfomsg>()->ifi_index = 7;
+    nest.raw(IFLA_LINKINFO, std::string("\x40\x00\x01\x00veth", 8)); // inner length past the nest
+    EXPECT_EQ(netlink::ReadLink(nest.get(), link), netlink::Read::Invalid);
+}
+
+TEST(ReadAddress, OwnAddressWinsOverPeerAndBadSizesAreInvalid)
+{
+    auto build = [](Message &m, std::uint8_t family, std::uint8_t prefix) {
+        auto *ifa = m.put<ifaddrmsg>();
+        ifa->ifa_family = family;
+        ifa->ifa_prefixlen = prefix;
+        ifa->ifa_index = 4;
+    };
+    Message peer(RTM_NEWADDR);
+    build(peer, AF_INET, 32);
+    peer.u32(IFA_ADDRESS, Address("198.51.100.2"));
+    peer.u32(IFA_LOCAL, Address("198.51.100.1"));
+    netlink::AddressMessage address;
+    ASSERT_EQ(netlink::ReadAddress(peer.get(), address), netlink::Read::Ok);
+    EXPECT_EQ(address.address, Address("198.51.100.1"));
+    EXPECT_EQ(address.prefixLength, 32);
+    EXPECT_EQ(address.index, 4u);
+
+    Message wide(RTM_DELADDR);
+    build(wide, AF_INET, 24);
+    wide.raw(IFA_LOCAL, std::string(16, '\1'));
+    EXPECT_EQ(netlink::ReadAddress(wide.get(), address), netlink::Read::Invalid);
+
+    Message longPrefix(RTM_NEWADDR);
+    build(longPrefix, AF_INET, 33);
+    longPrefix.u32(IFA_LOCAL, Address("198.51.100.1"));
+    EXPECT_EQ(netlink::ReadAddress(longPrefix.get(), address), netlink::Read::Invalid);
+
+    Message six(RTM_NEWADDR);
+    build(six, AF_INET6, 64);
+    six.raw(IFA_ADDRESS, std::string(16, '\1'));
+    EXPECT_EQ(netlink::ReadAddress(six.get(), address), netlink::Read::Other);
+}
+
+// A dump's replies go through one rule: the broken route is counted and
+// left out, and the routes after it are still read.
+class Destinations final : public netlink::MessageDump<netlink::RouteMessage> {
+public:
+    std::vector<std::uint32_t> seen;
+
+private:
+    void begin() override { seen.clear(); }
+    void use(const netlink::RouteMessage &route) override { seen.push_back(route.destination); }
+};
+
+TEST(MessageDump, SkipsAndCountsWhatCannotBeReadAndGoesOn)
+{
+    Message first(RTM_NEWROUTE), broken(RTM_NEWROUTE), last(RTM_NEWROUTE), six(RTM_NEWROUTE);
+    PutRoute(first);
+    PutRoute(broken);
+    broken.raw(RTA_GATEWAY, "\xc0\x00");
+    PutRoute(last, AF_INET, 24);
+    PutRoute(six, AF_INET6, 64);
+
+    Destinations dump;
+    dump.start();
+    for (Message *m : {&first, &broken, &six, &last})
+        dump.take(m->get());
+    EXPECT_EQ(dump.seen.size(), 2u);
+    EXPECT_EQ(dump.unreadable, 1u);
+
+    // An attempt made again starts from nothing.
+    dump.start();
+    dump.take(last.get());
+    EXPECT_EQ(dump.seen.size(), 1u);
+    EXPECT_EQ(dump.unreadable, 0u);
+}
+
+} // namespace
