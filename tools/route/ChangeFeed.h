@@ -3,23 +3,17 @@
 // coming up, an IPv4 address added, a main-table IPv4 route removed.
 #include "Outcome.h"
 
+#include "NetlinkSocket.h"
+
 #include <string>
 #include <unordered_map>
 
-struct mnl_socket;
-struct nlmsghdr;
-
 namespace routetool {
 
-class ChangeFeed {
+class ChangeFeed : private netlink::NotificationReceiver {
 public:
-    ChangeFeed() = default;
-    ~ChangeFeed();
-    ChangeFeed(const ChangeFeed &) = delete;
-    ChangeFeed &operator=(const ChangeFeed &) = delete;
-
     Outcome open();
-    int fd() const;
+    int fd() const { return socket_.fd(); }
 
     struct News {
         bool relevant = false;  // something that may let a stored route in
@@ -35,12 +29,11 @@ private:
         std::string name;
         bool operator==(const Link &) const = default;
     };
-    static int OnMessage(const nlmsghdr *message, void *data);
+    void take(const nlmsghdr *message) override;
     bool relevant(const nlmsghdr *message);
-    bool linkCameUp(const nlmsghdr *message);
 
-    mnl_socket *socket_ = nullptr;
-    std::unordered_map<int, Link> links_;
+    netlink::Socket socket_;
+    std::unordered_map<std::uint32_t, Link> links_;
     bool found_ = false;
 };
 
