@@ -4,7 +4,7 @@
 set -e
 packages="build-essential cmake pkg-config qt6-base-dev qt6-svg-dev libgl-dev libmnl-dev
 libcurl4-openssl-dev libgtest-dev fonts-liberation2 xvfb xauth imagemagick
-iproute2 util-linux desktop-file-utils appstream groff-base lintian"
+iproute2 util-linux desktop-file-utils appstream groff-base lintian systemd"
 missing=""
 for p in $packages; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -30,7 +30,13 @@ policy=$(ls "$stage"$prefix/share/polkit-1/actions/*.policy)
 
 # The launcher, the boot unit and the policy all name the installed programs.
 grep -q "exec \"$progdir/trellith\"" "$stage$prefix/bin/trellith" || fail "launcher does not run $progdir/trellith"
-grep -qx "ExecStart=$progdir/route APPLY" "$stage$prefix/$unitdir/trellith-routes.service" || fail "unit ExecStart"
+unit=$stage$prefix/$unitdir/trellith-routes.service
+grep -qx "ExecStart=$progdir/route APPLY --watch" "$unit" || fail "unit ExecStart"
+grep -qx "Type=notify" "$unit" || fail "unit type"
+# The unit parses without a complaint and stays hardened (exposure 0-100, lower is safer).
+complaints=$(systemd-analyze security --offline=true --threshold=20 "$unit" 2>&1 >/dev/null) ||
+    fail "unit exposure above 2.0: $(systemd-analyze security --offline=true "$unit" 2>&1 | tail -1)"
+[ -z "$complaints" ] || fail "systemd-analyze: $complaints"
 grep -q "policykit.exec.path\">$progdir/route<" "$policy" || fail "policy exec.path"
 grep -q "<allow_active>auth_admin_keep</allow_active>" "$policy" || fail "policy keeps admin auth"
 grep -qx "Icon=$id" "$stage$prefix/share/applications/$id.desktop" || fail "desktop icon name"

@@ -1,5 +1,5 @@
 #!/bin/sh
-# The package's postinst and postrm, run the way dpkg runs them but on a
+# The package's postinst, prerm and postrm, run the way dpkg runs them but on a
 # scratch root (DPKG_ROOT): the boot unit is enabled on the first install,
 # an administrator's disable survives an upgrade, a reinstall after removal
 # brings back what was there, and purge leaves nothing behind.
@@ -23,6 +23,7 @@ rm "$link"   # the administrator disables it
 maint postinst configure
 ! enabled || fail "an upgrade enabled the unit the administrator had disabled"
 
+maint prerm remove
 maint postrm remove
 maint postinst configure
 ! enabled || fail "a reinstall enabled the unit the administrator had disabled"

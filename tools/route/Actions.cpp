@@ -1,5 +1,6 @@
 #include "Actions.h"
 
+#include "Apply.h"
 #include "Netlink.h"
 
 #include <linux/rtnetlink.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <ranges>
 
 namespace routetool {
 
@@ -173,81 +175,29 @@ ActionResult Delete(const Command &command, const Store &store)
     return {};
 }
 
-// A stored line as text fit for one line of a terminal.
-std::string Printable(std::string_view line)
-{
-    std::string text;
-    for (const char c : line) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < ' ' || byte == 127) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
-            text += escaped;
-        } else {
-            text += c;
-        }
-    }
-    return text;
-}
-
-Outcome AddStored(RouteSocket &socket, const StoredRoute &stored)
-{
-    std::uint32_t ifIndex = 0;
-    if (!stored.ifName.empty() && (ifIndex = if_nametoindex(stored.ifName.c_str())) == 0)
-        return {ENODEV, "No interface " + Printable(stored.ifName) + "."};
-    return socket.add(KernelRoute(stored.destination, stored.mask, stored.gateway, stored.metric, ifIndex));
-}
-
 ActionResult Apply(const Store &store)
 {
     const std::string prefix = "The stored routes could not be restored: ";
-    std::vector<std::string> lines;
-    if (Outcome read = store.read(lines); !read)
-        return Refuse(read, prefix);
     RouteSocket socket;
     if (Outcome opened = socket.open(); !opened)
         return Refuse(opened, prefix);
-    std::vector<StoredRoute> pending;
-    std::vector<std::string> unread;
-    for (std::size_t at = 0; at < lines.size(); ++at) {
-        if (routestore::IsStoreNote(lines[at]))
-            continue;
-        if (auto stored = ParseStoreLine(lines[at]))
-            pending.push_back(std::move(*stored));
-        else
-            unread.push_back("The stored line " + std::to_string(at + 1) + " of " + store.path() +
-                             " could not be read: " + Printable(lines[at]));
-    }
-    // A route may need another one first (its gateway reached through it), in
-    // any file order: passes repeat while one of them adds something.
-    std::vector<Outcome> refusals(pending.size());
-    bool changed = false;
-    for (bool added = true; added && !pending.empty();) {
-        added = false;
-        std::size_t kept = 0;
-        for (std::size_t at = 0; at < pending.size(); ++at) {
-            const Outcome outcome = AddStored(socket, pending[at]);
-            if (outcome || outcome.error == EEXIST) {
-                added |= bool(outcome);
-                continue;
-            }
-            // Left to the caller, to run again with rights, while nothing has changed.
-            if (!changed && !added && IsDenial(outcome.error))
-                return Refuse(outcome, prefix);
-            refusals[kept] = outcome;
-            if (kept != at)
-                pending[kept] = std::move(pending[at]);
-            ++kept;
-        }
-        changed |= added;
-        pending.resize(kept);
+    ApplyPass pass;
+    if (Outcome applied = ApplyStore(store, socket, pass); !applied)
+        return Refuse(applied, prefix);
+    const auto failed = [](const StoredAttempt &a) { return a.state == StoredAttempt::Failed; };
+    const bool changed =
+        std::ranges::any_of(pass.attempts, [](const StoredAttempt &a) { return a.state == StoredAttempt::Added; });
+    // Left to the caller, to run again with rights, while nothing has changed.
+    for (const StoredAttempt &attempt : pass.attempts | std::views::filter(failed)) {
+        if (!changed && IsDenial(attempt.outcome.error))
+            return Refuse(attempt.outcome, prefix);
     }
     ActionResult result;
-    for (const std::string &line : unread)
+    for (const std::string &line : pass.unread)
         result = Fail(line);
-    for (std::size_t at = 0; at < pending.size(); ++at)
-        result = Fail("The stored route " + Printable(StoreLine(pending[at])) + " could not be restored: " +
-                      refusals[at].text);
+    for (const StoredAttempt &attempt : pass.attempts | std::views::filter(failed))
+        result = Fail("The stored route " + Printable(StoreLine(attempt.route)) + " could not be restored: " +
+                      attempt.outcome.text);
     return result;
 }
 

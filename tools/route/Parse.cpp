@@ -10,7 +10,7 @@ namespace {
 
 constexpr const char *Usage =
     "Usage: route ADD [-p] DEST MASK MASK GATEWAY [METRIC N] [IF INDEX] | DELETE DEST [MASK MASK] [GATEWAY]"
-    " | PRINT | APPLY";
+    " | PRINT | APPLY [--watch]";
 
 bool SameWord(std::string_view text, std::string_view keyword)
 {
@@ -183,8 +183,13 @@ ParseResult Parse(const std::vector<std::string> &args)
         return ParseDelete(reader);
     if (SameWord(verb, "PRINT"))
         return ParseAlone(reader, Verb::Print);
-    if (SameWord(verb, "APPLY"))
-        return ParseAlone(reader, Verb::Apply);
+    if (SameWord(verb, "APPLY")) {
+        const bool watch = reader.takeKeyword("--watch");
+        ParseResult result = ParseAlone(reader, Verb::Apply);
+        if (result.command)
+            result.command->watch = watch;
+        return result;
+    }
     return Refuse("Unknown command: \"" + verb + "\". " + Usage);
 }
 

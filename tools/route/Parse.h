@@ -3,7 +3,7 @@
 //   ADD [-p] DEST MASK MASK GATEWAY [METRIC N] [IF INDEX]
 //   DELETE DEST [MASK MASK] [GATEWAY]
 //   PRINT
-//   APPLY
+//   APPLY [--watch]
 // Addresses are host-order 32-bit values here.
 #include "Ipv4Text.h"
 
@@ -25,6 +25,7 @@ struct Command {
     std::optional<std::uint32_t> gateway;  // always set for ADD; 0.0.0.0 means on-link
     std::uint32_t metric = 0;              // 0: not given
     std::uint32_t ifIndex = 0;             // 0: not given
+    bool watch = false;                    // APPLY: keep applying on every change
 };
 
 // Either the command or the one line to print on refusal.

@@ -132,10 +132,10 @@ std::string Joined(const std::vector<std::string> &lines)
 
 // Takes the lock, giving up after LockWait rather than hang the window behind
 // a writer that never lets go.
-Outcome WaitForLock(int fd, const std::string &path)
+Outcome WaitForLock(int fd, const std::string &path, int operation = LOCK_EX)
 {
     const auto deadline = std::chrono::steady_clock::now() + LockWait;
-    while (::flock(fd, LOCK_EX | LOCK_NB) < 0) {
+    while (::flock(fd, operation | LOCK_NB) < 0) {
         if (errno == EINTR)
             continue;
         if (errno != EWOULDBLOCK)
@@ -205,6 +205,23 @@ Outcome Store::read(std::vector<std::string> &lines) const
     Descriptor directory;
     if (Outcome opened = OpenDirectory(directoryPath, owner_, directory); !opened)
         return opened.error == ENOENT ? Outcome{} : opened;
+    return ReadLines(directory.get(), NameOf(path_), path_, owner_, lines);
+}
+
+Outcome Store::readShared(std::vector<std::string> &lines, Descriptor &hold) const
+{
+    lines.clear();
+    hold.reset();
+    Descriptor directory;
+    if (Outcome opened = OpenDirectory(DirectoryOf(path_), owner_, directory); !opened)
+        return opened.error == ENOENT ? Outcome{} : opened;
+    const std::string lockPath = path_ + ".lock";
+    Outcome locked = OpenTrusted(directory.get(), NameOf(path_) + ".lock", lockPath, owner_, O_RDONLY, hold);
+    if (!locked && (locked.error == ENOENT || locked.error == EACCES)) {
+        hold.reset();
+    } else if (Outcome waited = locked ? WaitForLock(hold.get(), lockPath, LOCK_SH) : locked; !waited) {
+        return waited;
+    }
     return ReadLines(directory.get(), NameOf(path_), path_, owner_, lines);
 }
 

@@ -61,6 +61,12 @@ public:
     // The lines as they stand, without the lock; a missing store has none.
     Outcome read(std::vector<std::string> &lines) const;
 
+    // The lines as they stand, read holding the store's lock shared, which
+    // `hold` keeps until it is dropped, so no writer changes the store
+    // meanwhile; waits at most LockWait. Creates nothing: without a lock file
+    // (or the right to open it) no writer is waited for and nothing is held.
+    Outcome readShared(std::vector<std::string> &lines, Descriptor &hold) const;
+
     // Makes a missing directory (0755) and takes the store's lock, waiting at
     // most LockWait for another writer.
     Outcome lock(LockedStore &locked) const;

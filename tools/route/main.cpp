@@ -7,6 +7,7 @@
 #include "Help.h"
 #include "Parse.h"
 #include "Store.h"
+#include "Watch.h"
 
 #include <cstdio>
 
@@ -21,6 +22,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", parsed.error.c_str());
         return 2;
     }
+    if (parsed.command->verb == Verb::Apply && parsed.command->watch)
+        return Watch(Store(DefaultStorePath()));
     const ActionResult result = Run(*parsed.command, Store(DefaultStorePath()));
     switch (result.status) {
     case ActionResult::Done:

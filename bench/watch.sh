@@ -1,0 +1,135 @@
+#!/bin/bash
+# Measures `route APPLY --watch` in a private network namespace that vanishes
+# with this script: how soon a stored route is back after its link comes up,
+# and what 1,000 link flaps cost the watcher in CPU time and memory.
+# Run as root from anywhere: bash bench/watch.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+reps=${BENCH_REPS:-20}
+flaps=${BENCH_FLAPS:-1000}
+big=${BENCH_ROUTES:-100000}
+
+if [ -z "${TRELLITH_BENCH_INSIDE:-}" ]; then
+    [ "$(id -u)" = 0 ] || { echo "bench/watch.sh: run as root; it makes a private network namespace" >&2; exit 1; }
+    sh scripts/deps.sh
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build build -j2 --target trellith_route >/dev/null
+    TRELLITH_BENCH_INSIDE=1 exec unshare -n -m --propagation private \
+        sh tests/support/netns-setup.sh bash "$0" "$@"
+fi
+
+tool=build/app/route  # beside the trellith executable
+[ -x "$tool" ] || { echo "bench/watch.sh: no route tool at $tool" >&2; exit 1; }
+work=$(mktemp -d)
+watcher=""
+cleanup() {
+    [ -n "$watcher" ] && kill "$watcher" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+now_ns() { date +%s%N; }
+median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.1f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# Nanoseconds the watcher has run on a CPU, user and system together.
+cpu_ns() {
+    if [ -r "/proc/$watcher/schedstat" ]; then
+        cut -d' ' -f1 "/proc/$watcher/schedstat"
+    else
+        awk -v hz="$(getconf CLK_TCK)" '{ printf "%.0f\n", ($14 + $15) * 1e9 / hz }' "/proc/$watcher/stat"
+    fi
+}
+memory_kb() { awk -v k="$1:" '$1 == k { print $2 }' "/proc/$watcher/status"; }
+route_back() { [ -n "$(ip -4 route show 10.40.0.0/16)" ]; }
+wait_back() {
+    for _ in $(seq 5000); do route_back && return 0; done
+    echo "bench/watch.sh: the route did not come back" >&2
+    exit 1
+}
+# Milliseconds from `ip link set v0 up` returning to the kernel announcing the
+# route, once per line. The announcement is watched rather than the table
+# polled, as listing a large table takes longer than the watcher does.
+link_up_ms() {
+    for _ in $(seq "$1"); do
+        ip link set v0 down
+        sleep 0.3
+        local start end monitor
+        : > "$work/monitor"
+        ip -4 monitor route > "$work/monitor" &
+        monitor=$!
+        sleep 0.1
+        start=$(now_ns)
+        ip link set v0 up
+        until grep -q '^10\.40\.0\.0/16 ' "$work/monitor"; do :; done
+        end=$(now_ns)
+        kill "$monitor"
+        wait "$monitor" 2>/dev/null || true
+        awk -v s="$start" -v e="$end" 'BEGIN { printf "%.1f\n", (e - s) / 1e6 }'
+        sleep 0.3
+    done
+}
+flap_batch() {
+    for _ in $(seq "$1"); do printf 'link set v0 down\nlink set v0 up\n'; done > "$work/flaps"
+    ip -batch "$work/flaps"
+}
+rows=()
+row() { rows+=("| $1 | $2 |"); echo "${rows[-1]}"; }
+
+ip link add v0 type veth peer name v1
+ip addr add 192.168.77.2/24 dev v0
+ip link set v1 up
+ip link set v0 up
+"$tool" APPLY --watch 2>"$work/log" &
+watcher=$!
+sleep 0.5
+"$tool" ADD -p 10.40.0.0 MASK 255.255.0.0 192.168.77.1 METRIC 3 IF "$(ip -o link show v0 | cut -d: -f1)"
+route_back
+
+echo "== link up to route back, $reps times"
+cpu_before=$(cpu_ns)
+row "link up to route back, median of $reps" "$(link_up_ms "$reps" | median) ms"
+row "watcher CPU per flap with a pass of its own (mean of $reps)" \
+    "$(awk -v a="$cpu_before" -v b="$(cpu_ns)" -v n="$reps" 'BEGIN { printf "%.2f", (b - a) / 1e6 / n }') ms"
+
+echo "== $flaps flaps in a row"
+rss_before=$(memory_kb VmRSS)
+cpu_before=$(cpu_ns)
+lines_before=$(wc -l < "$work/log")
+start=$(now_ns)
+flap_batch "$flaps"
+wait_back
+sleep 1.5  # the last burst's pass, if one is still due
+cpu_after=$(cpu_ns)
+end=$(now_ns)
+rss_after=$(memory_kb VmRSS)
+passes=$(tail -n +"$((lines_before + 1))" "$work/log" | grep -c '^added ' || true)
+lost=$(tail -n +"$((lines_before + 1))" "$work/log" | grep -c 'notifications were lost' || true)
+row "watcher CPU for $flaps flaps in a row ($(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.1f", (e - s) / 1e9 }') s of flapping and settling)" \
+    "$(awk -v a="$cpu_before" -v b="$cpu_after" 'BEGIN { printf "%.1f", (b - a) / 1e6 }') ms"
+row "routes re-added during them / notifications lost" "$passes / $lost"
+row "watcher memory (VmRSS) before / after $flaps flaps" "$rss_before / $rss_after kB"
+flap_batch "$flaps"
+wait_back
+sleep 1.5
+row "watcher memory after $flaps more flaps / peak (VmHWM)" "$(memory_kb VmRSS) / $(memory_kb VmHWM) kB"
+
+echo "== link up to route back beside $big other routes"
+ip link add d0 type veth peer name d1
+ip link set d0 up
+awk -v n="$big" 'BEGIN { for (i = 0; i < n; i++) printf "route add 172.%d.%d.%d/32 dev d0\n", 16 + int(i / 65536), int(i / 256) % 256, i % 256 }' > "$work/routes"
+ip -batch "$work/routes"
+sleep 1
+row "link up to route back beside $big routes, median of 5" "$(link_up_ms 5 | median) ms"
+
+kill -TERM "$watcher"
+status=0
+wait "$watcher" || status=$?
+watcher=""
+row "exit status on SIGTERM" "$status"
+
+echo
+echo "route APPLY --watch, $(nproc) cores"
+echo
+echo "| case | figure |"
+echo "|---|---|"
+printf '%s\n' "${rows[@]}"

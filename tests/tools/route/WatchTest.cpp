@@ -1,0 +1,429 @@
+// APPLY --watch, the real tool, against a kernel table in a private namespace:
+// stored routes come back whatever took them, and nothing else is touched.
+#include "ToolRun.h"
+
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <map>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Lines = std::vector<std::string>;
+
+bool Ip(const std::string &line)
+{
+    const ToolRun run = RunProgram(QStringLiteral("ip"), QString::fromStdString(line).split(' '));
+    EXPECT_EQ(run.exitCode, 0) << "ip " << line << ": " << run.err;
+    return run.exitCode == 0;
+}
+
+// Runs `ip -batch -` over these lines, without waiting for it.
+void StartIpBatch(QProcess &process, const std::string &lines)
+{
+    process.start(QStringLiteral("ip"), {"-batch", "-"});
+    process.write(lines.data(), static_cast<qint64>(lines.size()));
+    process.closeWriteChannel();
+}
+
+// The routes `ip -4 route show ARGS` lists.
+Lines Shown(const std::string &args)
+{
+    return LinesOf(RunProgram(QStringLiteral("ip"), QStringList{"-4", "route", "show"} +
+                                                        QString::fromStdString(args).split(' ')).out);
+}
+
+// Whether the table has a route listed as `route`; a route added before the
+// carrier came back is listed with " linkdown" after it.
+bool Has(const std::string &route)
+{
+    const Lines shown = Shown(route.substr(0, route.find(' ')));
+    return std::ranges::any_of(shown, [&](const std::string &line) {
+        return line == route || line == route + " linkdown";
+    });
+}
+
+template <typename Condition>
+bool Within(std::chrono::milliseconds limit, Condition condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+// Longer than a burst's quiet time and a pass: whatever the watcher would do, it has done.
+void Settle()
+{
+    QThread::msleep(500);
+}
+
+QString IndexOf(const char *name)
+{
+    return QString::number(if_nametoindex(name));
+}
+
+// The real tool in watch mode, with its log in a file and its readiness told
+// on a socket of the test's own, as systemd would get it.
+class Watcher {
+public:
+    ~Watcher()
+    {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished();
+        }
+        if (notify_ >= 0)
+            ::close(notify_);
+    }
+
+    // Starts it and waits until it has made its first pass and said READY=1.
+    bool start()
+    {
+        const std::string path = dir_.filePath(QStringLiteral("notify")).toStdString();
+        notify_ = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        path.copy(address.sun_path, sizeof address.sun_path - 1);
+        if (::bind(notify_, reinterpret_cast<const sockaddr *>(&address), sizeof address) < 0)
+            return false;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("NOTIFY_SOCKET"), QString::fromStdString(path));
+        process_.setProcessEnvironment(environment);
+        process_.setStandardErrorFile(dir_.filePath(QStringLiteral("log")));
+        process_.start(ToolPath(), {"APPLY", "--watch"});
+        return process_.waitForStarted() && told() == "READY=1";
+    }
+
+    // Stops it with `signal`; the exit status, or -1 when it did not exit by itself.
+    int stop(int signal = SIGTERM)
+    {
+        ::kill(pid(), signal);
+        if (!process_.waitForFinished(5000) || process_.exitStatus() != QProcess::NormalExit)
+            return -1;
+        return process_.exitCode();
+    }
+
+    pid_t pid() const { return static_cast<pid_t>(process_.processId()); }
+    bool running() const { return process_.state() == QProcess::Running; }
+
+    // What it told systemd last, waiting up to 5 s for it.
+    std::string told()
+    {
+        pollfd wait{notify_, POLLIN, 0};
+        if (::poll(&wait, 1, 5000) != 1)
+            return {};
+        char text[256];
+        const ssize_t length = ::recv(notify_, text, sizeof text, 0);
+        return length > 0 ? std::string(text, static_cast<std::size_t>(length)) : std::string();
+    }
+
+    Lines log() const
+    {
+        std::ifstream file(dir_.filePath(QStringLiteral("log")).toStdString());
+        std::ostringstream text;
+        text << file.rdbuf();
+        return LinesOf(text.str());
+    }
+    long count(const std::string &line) const { return std::ranges::count(log(), line); }
+    long countStarting(const std::string &start) const
+    {
+        return std::ranges::count_if(log(), [&](const std::string &line) { return line.starts_with(start); });
+    }
+
+private:
+    QTemporaryDir dir_;
+    QProcess process_;
+    int notify_ = -1;
+};
+
+const std::string RouteA = "10.40.0.0/16 via 192.168.77.1 dev v0 proto static metric 3";
+const std::string AddedA = "added 10.40.0.0/16 via 192.168.77.1 dev v0 metric 3";
+
+// Links of their own beside the runner's veth0: v0 (192.168.77.2/24), peer v1.
+class Watch : public NamespaceTest {
+protected:
+    void SetUp() override
+    {
+        NamespaceTest::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_TRUE(Ip("link add v0 type veth peer name v1"));
+        ASSERT_TRUE(Ip("addr add 192.168.77.2/24 dev v0"));
+        ASSERT_TRUE(Ip("link set v0 up"));
+        ASSERT_TRUE(Ip("link set v1 up"));
+    }
+    void TearDown() override
+    {
+        if (watcher_.running()) {
+            EXPECT_EQ(watcher_.stop(), 0);
+        }
+        for (const char *link : {"v0", "w0", "x9", "d0"})
+            RunProgram(QStringLiteral("ip"), {"link", "del", link});
+    }
+
+    static ToolRun AddA()
+    {
+        return RunTool({"ADD", "-p", "10.40.0.0", "MASK", "255.255.0.0", "192.168.77.1", "METRIC", "3", "IF",
+                        IndexOf("v0")});
+    }
+
+    Watcher watcher_;
+};
+
+struct Disruption {
+    const char *name;
+    Lines steps;             // ip commands; the stored route is gone after the first
+    bool handRoutesSurvive;  // whether the steps leave routes added by hand
+};
+
+void PrintTo(const Disruption &disruption, std::ostream *out)
+{
+    *out << disruption.name;
+}
+
+class WatchRestores : public Watch, public ::testing::WithParamInterface<Disruption> {};
+
+TEST_P(WatchRestores, TheStoredRouteWithinASecondAndNothingElse)
+{
+    const Disruption &disruption = GetParam();
+    ASSERT_TRUE(watcher_.start());
+    ASSERT_EQ(AddA().exitCode, 0);
+    // Not stored: one elsewhere, one to the stored destination with another metric.
+    const Lines byHand{"10.40.0.0/16 via 192.168.77.1 dev v0 proto static metric 9",
+                       "10.60.0.0/16 via 192.168.77.1 dev v0 proto static metric 5"};
+    ASSERT_TRUE(Ip("route add 10.40.0.0/16 via 192.168.77.1 dev v0 proto static metric 9"));
+    ASSERT_TRUE(Ip("route add 10.60.0.0/16 via 192.168.77.1 dev v0 proto static metric 5"));
+    Settle();
+
+    for (const std::string &step : disruption.steps) {
+        ASSERT_TRUE(Ip(step));
+        if (&step != &disruption.steps.back()) {
+            ASSERT_FALSE(Has(RouteA)) << "still there after " << step;
+        }
+    }
+    EXPECT_TRUE(Within(1s, [] { return Has(RouteA); }));
+    Settle();
+    Lines expected{RouteA};
+    if (disruption.handRoutesSurvive)
+        expected.insert(expected.end(), byHand.begin(), byHand.end());
+    Lines shown;
+    for (std::string line : KernelRoutes()) {
+        if (line.ends_with(" linkdown"))
+            line.resize(line.size() - 9);
+        if (line.find(" proto static") != std::string::npos)
+            shown.push_back(line);
+    }
+    std::ranges::sort(shown);
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(watcher_.count(AddedA), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, WatchRestores, ::testing::Values(
+    Disruption{"link down and up", {"link set v0 down", "link set v0 up"}, false},
+    Disruption{"address flushed, a new one given",
+               {"addr flush dev v0", "addr add 192.168.77.3/24 dev v0"}, false},
+    Disruption{"route deleted by hand", {"route del 10.40.0.0/16 via 192.168.77.1 dev v0 metric 3"}, true}));
+
+TEST_F(Watch, FollowsTheStoreAsItChanges)
+{
+    ASSERT_TRUE(watcher_.start());
+
+    // Stored by the tool while the watcher runs: the tool adds it, the watcher
+    // finds it there, and keeps it from then on.
+    const ToolRun added = AddA();
+    ASSERT_EQ(added.exitCode, 0) << added.err;
+    EXPECT_EQ(added.err, "");
+    Settle();
+    EXPECT_EQ(watcher_.log(), Lines{});
+    ASSERT_TRUE(Ip("link set v0 down"));
+    ASSERT_TRUE(Ip("link set v0 up"));
+    EXPECT_TRUE(Within(1s, [] { return Has(RouteA); }));
+
+    // Replaced by a rename, as an editor or the tool does it.
+    const std::string store = TRELLITH_ROUTE_STORE;
+    std::ofstream(store + ".new") << StoreText() << "10.41.0.0,255.255.0.0,192.168.77.1,0\n";
+    std::filesystem::rename(store + ".new", store);
+    EXPECT_TRUE(Within(1s, [] { return Has("10.41.0.0/16 via 192.168.77.1 dev v0 proto static"); }));
+
+    // Written in place.
+    WriteStore(StoreText() + "10.42.0.0,255.255.0.0,192.168.77.1,4\n");
+    EXPECT_TRUE(Within(1s, [] { return Has("10.42.0.0/16 via 192.168.77.1 dev v0 proto static metric 4"); }));
+    EXPECT_EQ(watcher_.log(), (Lines{AddedA, "added 10.41.0.0/16 via 192.168.77.1",
+                                     "added 10.42.0.0/16 via 192.168.77.1 metric 4"}));
+}
+
+TEST_F(Watch, WaitsQuietlyForAGatewayToBecomeReachable)
+{
+    WriteStore("10.50.0.0,255.255.0.0,192.168.88.1,0\n10.41.0.0,255.255.0.0,192.168.77.1,0\n");
+    const std::string reachable = "10.41.0.0/16 via 192.168.77.1 dev v0 proto static";
+    ASSERT_TRUE(watcher_.start());
+    EXPECT_TRUE(Has(reachable));
+    // Every one of these makes a pass, seen by the reachable route coming back.
+    for (const char *step : {"route del 10.41.0.0/16", "link set v0 down", "route del 10.41.0.0/16"}) {
+        ASSERT_TRUE(Ip(step));
+        if (std::string(step) == "link set v0 down") {
+            ASSERT_TRUE(Ip("link set v0 up"));
+        }
+        EXPECT_TRUE(Within(1s, [&] { return Has(reachable); })) << step;
+    }
+    EXPECT_TRUE(watcher_.running());
+    EXPECT_EQ(watcher_.countStarting("cannot add 10.50.0.0/16 via 192.168.88.1: "), 1) << Lines(watcher_.log()).size();
+
+    ASSERT_TRUE(Ip("addr add 192.168.88.2/24 dev v0"));
+    EXPECT_TRUE(Within(1s, [] { return Has("10.50.0.0/16 via 192.168.88.1 dev v0 proto static"); }));
+    EXPECT_EQ(watcher_.count("added 10.50.0.0/16 via 192.168.88.1"), 1);
+}
+
+// A line naming an interface goes there only; one without goes wherever its gateway is on-link.
+TEST_F(Watch, PutsARouteOnItsStoredInterfaceOnly)
+{
+    ASSERT_TRUE(Ip("link add w0 type veth peer name w1"));
+    ASSERT_TRUE(Ip("link set w0 up"));
+    ASSERT_TRUE(Ip("link set w1 up"));
+    WriteStore("10.42.0.0,255.255.0.0,192.168.77.1,0,w0\n10.43.0.0,255.255.0.0,192.168.77.1,0\n"
+               "10.44.0.0,255.255.0.0,0.0.0.0,0,x9\n");
+    ASSERT_TRUE(watcher_.start());
+    EXPECT_TRUE(Has("10.43.0.0/16 via 192.168.77.1 dev v0 proto static"));
+    EXPECT_EQ(Shown("10.42.0.0/16"), Lines{});
+    EXPECT_EQ(watcher_.countStarting("cannot add 10.42.0.0/16 via 192.168.77.1 dev w0: "), 1);
+    EXPECT_EQ(watcher_.count("cannot add 10.44.0.0/16 dev x9: No interface x9."), 1);
+
+    ASSERT_TRUE(Ip("addr add 192.168.77.9/24 dev w0"));
+    EXPECT_TRUE(Within(1s, [] { return Has("10.42.0.0/16 via 192.168.77.1 dev w0 proto static"); }));
+    ASSERT_TRUE(Ip("link add x9 type veth peer name x9p"));
+    ASSERT_TRUE(Ip("link set x9p up"));
+    ASSERT_TRUE(Ip("link set x9 up"));
+    EXPECT_TRUE(Within(1s, [] { return Has("10.44.0.0/16 dev x9 proto static scope link"); }));
+    EXPECT_EQ(Shown("10.42.0.0/16"), Lines{"10.42.0.0/16 via 192.168.77.1 dev w0 proto static"});
+}
+
+TEST_F(Watch, ADeletedRouteStaysDeleted)
+{
+    ASSERT_EQ(AddA().exitCode, 0);
+    ASSERT_TRUE(watcher_.start());
+    const ToolRun deleted = RunTool({"DELETE", "10.40.0.0"});
+    ASSERT_EQ(deleted.exitCode, 0) << deleted.err;
+    Settle();
+    EXPECT_EQ(Shown("10.40.0.0/16"), Lines{});
+    EXPECT_EQ(StoreText(), "");
+    EXPECT_EQ(watcher_.log(), Lines{});
+}
+
+// DELETE rewrites the store before it removes the route, and the watcher
+// reads the store under its lock: a pass can never put back what DELETE removed.
+TEST_F(Watch, DeleteChangesTheStoreBeforeTheTable)
+{
+    ASSERT_EQ(AddA().exitCode, 0);
+    ASSERT_TRUE(watcher_.start());
+    const int lock = ::open(TRELLITH_ROUTE_STORE ".lock", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    QProcess deletion;
+    deletion.start(ToolPath(), {"DELETE", "10.40.0.0"});
+    ASSERT_TRUE(deletion.waitForStarted());
+    QThread::msleep(300);
+    EXPECT_TRUE(Has(RouteA)) << "the table changed while the store could not";
+    EXPECT_EQ(deletion.state(), QProcess::Running);
+    ::close(lock);
+    ASSERT_TRUE(deletion.waitForFinished());
+    EXPECT_EQ(deletion.exitCode(), 0) << deletion.readAllStandardError().toStdString();
+    Settle();
+    EXPECT_EQ(Shown("10.40.0.0/16"), Lines{});
+    EXPECT_EQ(StoreText(), "");
+}
+
+// Each file of the store's directory: bytes, inode and times.
+std::map<std::string, std::string> DirectoryState()
+{
+    std::map<std::string, std::string> state;
+    for (const auto &entry : std::filesystem::directory_iterator("/etc/trellith")) {
+        struct stat status {};
+        ::lstat(entry.path().c_str(), &status);
+        std::ifstream file(entry.path(), std::ios::binary);
+        std::ostringstream bytes;
+        bytes << file.rdbuf();
+        state[entry.path().filename().string()] =
+            bytes.str() + "|" + std::to_string(status.st_ino) + "|" + std::to_string(status.st_mtim.tv_sec) + "." +
+            std::to_string(status.st_mtim.tv_nsec) + "|" + std::to_string(status.st_ctim.tv_nsec);
+    }
+    return state;
+}
+
+TEST_F(Watch, StoppedOrKilledInABurstItHasNeverWrittenTheStore)
+{
+    ASSERT_EQ(AddA().exitCode, 0);
+    const auto before = DirectoryState();
+    ASSERT_EQ(before.size(), 2u);
+    std::string flaps;
+    for (int n = 0; n < 200; ++n)
+        flaps += "link set v0 down\nlink set v0 up\n";
+    for (const int signal : {SIGTERM, SIGINT, SIGKILL, SIGTERM, SIGINT, SIGKILL}) {
+        Watcher watcher;
+        ASSERT_TRUE(watcher.start());
+        QProcess flapping;
+        StartIpBatch(flapping, flaps);
+        QThread::msleep(QRandomGenerator::global()->bounded(300));
+        const int status = watcher.stop(signal);
+        if (signal == SIGKILL) {
+            EXPECT_EQ(status, -1);
+        } else {
+            EXPECT_EQ(status, 0) << "signal " << signal;
+            EXPECT_EQ(watcher.told(), "STOPPING=1");
+        }
+        ASSERT_TRUE(flapping.waitForFinished());
+        EXPECT_EQ(DirectoryState(), before) << "signal " << signal;
+    }
+}
+
+// A watcher cannot ask for a password at every event: without the right to
+// change routes it says so and ends, and never reaches for pkexec.
+TEST_F(Watch, RefusesToStartWithoutTheRightToChangeRoutes)
+{
+    ASSERT_EQ(AddA().exitCode, 0);
+    const ToolRun run = RunProgram(QStringLiteral("setpriv"), {"--reuid=65534", "--regid=65534", "--clear-groups",
+                                                              "--inh-caps=-all", ToolPath(), "APPLY", "--watch"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "The stored routes could not be watched: Operation not permitted (needs CAP_NET_ADMIN).\n");
+}
+
+// With its socket's buffer full the kernel drops notifications and says so
+// (ENOBUFS); the watcher cannot know what it missed and applies again.
+TEST_F(Watch, LostNotificationsMakeAPass)
+{
+    ASSERT_EQ(AddA().exitCode, 0);
+    ASSERT_TRUE(Ip("link add d0 type veth peer name d0p"));
+    ASSERT_TRUE(Ip("link set d0 up"));
+    ASSERT_TRUE(watcher_.start());
+    Settle();
+    ::kill(watcher_.pid(), SIGSTOP);
+    // Route additions only fill the buffer; the removal after them is lost.
+    std::string flood;
+    for (int n = 0; n < 20000; ++n)
+        flood += "route add 172.16." + std::to_string(n / 250) + "." + std::to_string(n % 250) + "/32 dev d0\n";
+    QProcess adding;
+    StartIpBatch(adding, flood);
+    ASSERT_TRUE(adding.waitForFinished());
+    ASSERT_EQ(adding.exitCode(), 0);
+    ASSERT_TRUE(Ip("route del 10.40.0.0/16"));
+    ::kill(watcher_.pid(), SIGCONT);
+    EXPECT_TRUE(Within(1s, [] { return Has(RouteA); }));
+    EXPECT_EQ(watcher_.count("Route notifications were lost; applying the store again."), 1);
+}
+
+} // namespace

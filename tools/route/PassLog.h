@@ -1,0 +1,26 @@
+#pragma once
+// What the watcher says after each pass: one line per route it added, and one
+// when a stored route cannot be added (or a line not read), said again only
+// when the reason changes,
+// so that a route waiting for its gateway does not grow the log on every event.
+#include "Apply.h"
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace routetool {
+
+class PassLog {
+public:
+    // The lines to log for a pass that ended with `outcome`.
+    std::vector<std::string> lines(const Outcome &outcome, const ApplyPass &pass);
+
+private:
+    std::map<std::string, std::string> failing_;  // stored line: the reason last logged
+    std::set<std::string> unread_;
+    std::string passFailure_;
+};
+
+} // namespace routetool

@@ -1,0 +1,170 @@
+#include "Watch.h"
+
+#include "Apply.h"
+#include "ChangeFeed.h"
+#include "Coalesce.h"
+#include "Descriptor.h"
+#include "Elevate.h"
+#include "PassLog.h"
+#include "StoreWatch.h"
+#include "SystemdNotify.h"
+
+#include <poll.h>
+#include <sys/signalfd.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+
+namespace routetool {
+
+namespace {
+
+using Clock = Coalescer::Clock;
+
+// A failed pass (store unreadable, table not listed) is tried again this much later.
+constexpr auto RetryAfter = std::chrono::seconds(2);
+
+void Log(const std::string &line)
+{
+    std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+int Fatal(const std::string &what, const Outcome &outcome)
+{
+    Log("The stored routes could not be watched: " + what + outcome.text);
+    return 1;
+}
+
+// SIGTERM and SIGINT, blocked and read from a descriptor so a pass is never cut short.
+int StopSignals()
+{
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTERM);
+    sigaddset(&stop, SIGINT);
+    if (sigprocmask(SIG_BLOCK, &stop, nullptr) < 0)
+        return -1;
+    return ::signalfd(-1, &stop, SFD_NONBLOCK | SFD_CLOEXEC);
+}
+
+class Watcher {
+public:
+    explicit Watcher(const Store &store) : store_(store), storeWatch_(store.path()) {}
+
+    int run()
+    {
+        if (signals_.get() < 0 || timer_.get() < 0)
+            return Fatal("", FromErrno(errno));
+        // Watching starts before the first pass, so nothing between them is missed.
+        if (Outcome opened = feed_.open(); !opened)
+            return Fatal("", opened);
+        if (Outcome opened = storeWatch_.open(); !opened)
+            return Fatal("Cannot watch " + store_.path() + ": ", opened);
+        pass();
+        NotifySystemd("READY=1");
+        return loop();
+    }
+
+private:
+    int loop()
+    {
+        pollfd fds[] = {{signals_.get(), POLLIN, 0}, {feed_.fd(), POLLIN, 0}, {storeWatch_.fd(), POLLIN, 0},
+                        {timer_.get(), POLLIN, 0}};
+        for (;;) {
+            if (::poll(fds, std::size(fds), -1) < 0) {
+                if (errno == EINTR)
+                    continue;
+                return Fatal("", FromErrno(errno));
+            }
+            if (fds[0].revents) {
+                NotifySystemd("STOPPING=1");
+                return 0;
+            }
+            if (fds[1].revents) {
+                if (Outcome read = readFeed(); !read)
+                    return Fatal("", read);
+            }
+            if (fds[2].revents && storeWatch_.drain())
+                coalescer_.note(Clock::now());
+            if (fds[3].revents) {
+                std::uint64_t expirations;
+                [[maybe_unused]] const ssize_t ignored = ::read(timer_.get(), &expirations, sizeof expirations);
+                if (coalescer_.due() && *coalescer_.due() <= Clock::now())
+                    pass();
+            }
+            armTimer();
+        }
+    }
+
+    Outcome readFeed()
+    {
+        ChangeFeed::News news;
+        if (Outcome read = feed_.drain(news); !read)
+            return read;
+        // With notifications lost, any of them may have mattered. Said once
+        // before the pass that follows, however often the kernel says it.
+        if (news.lost && !lost_)
+            Log("Route notifications were lost; applying the store again.");
+        lost_ |= news.lost;
+        if (news.relevant || news.lost)
+            coalescer_.note(Clock::now());
+        return {};
+    }
+
+    // The store is read again on every pass, so a DELETE that has rewritten
+    // it is never undone.
+    void pass()
+    {
+        coalescer_.passed();
+        lost_ = false;
+        ApplyPass applied;
+        RouteSocket socket;
+        Outcome outcome = socket.open();
+        if (outcome)
+            outcome = ApplyStore(store_, socket, applied);
+        if (!outcome)
+            outcome.text = "The stored routes could not be restored: " + outcome.text;
+        for (const std::string &line : log_.lines(outcome, applied))
+            Log(line);
+        if (!outcome)
+            coalescer_.retryAt(Clock::now() + RetryAfter);
+    }
+
+    void armTimer()
+    {
+        itimerspec when{};
+        if (const auto due = coalescer_.due()) {
+            const auto since = std::chrono::duration_cast<std::chrono::nanoseconds>(due->time_since_epoch());
+            when.it_value.tv_sec = since.count() / 1000000000;
+            when.it_value.tv_nsec = since.count() % 1000000000;
+            if (when.it_value.tv_sec == 0 && when.it_value.tv_nsec == 0)
+                when.it_value.tv_nsec = 1;  // zero would disarm
+        }
+        ::timerfd_settime(timer_.get(), TFD_TIMER_ABSTIME, &when, nullptr);
+    }
+
+    const Store &store_;
+    Descriptor signals_{StopSignals()};
+    Descriptor timer_{::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC)};
+    ChangeFeed feed_;
+    StoreWatch storeWatch_;
+    Coalescer coalescer_;
+    PassLog log_;
+    bool lost_ = false;  // since the last pass
+};
+
+} // namespace
+
+int Watch(const Store &store)
+{
+    if (!HasNetAdmin()) {
+        Log("The stored routes could not be watched: Operation not permitted (needs CAP_NET_ADMIN).");
+        return 1;
+    }
+    return Watcher(store).run();
+}
+
+} // namespace routetool
