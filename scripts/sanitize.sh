@@ -33,7 +33,8 @@ address)
 thread)
     configure build-tsan "-fsanitize=thread"
     cmake --build build-tsan -j2 --target test_update update_close_child test_live
-    export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$supp/tsan.supp"
+    # die_after_fork=0: QProcess forks this multi-threaded test and the child execs at once.
+    export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:die_after_fork=0:suppressions=$supp/tsan.supp"
     cd build-tsan
     ctest --output-on-failure -R '^(update|test_live)$'
     ;;
