@@ -35,6 +35,9 @@ thread)
     cmake --build build-tsan -j2 --target test_update update_close_child test_live
     # die_after_fork=0: QProcess forks this multi-threaded test and the child execs at once.
     export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:die_after_fork=0:suppressions=$supp/tsan.supp"
+    # The address churn test has no threads of its own and TSan's slowdown
+    # lets the churn outrun every dump retry; it runs in the other stages.
+    export GTEST_FILTER="-LiveSourceTest.RedumpsDuringChangesStayWhole"
     cd build-tsan
     ctest --output-on-failure -R '^(update|test_live)$'
     ;;
