@@ -53,7 +53,13 @@ TForm1::TForm1(QWidget *Owner) : QMainWindow(Owner)
     UpdateThreadHandleStored();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // Destroyed without a close event: the handle is still in the slot and
+    // ours to release. Whoever takes it out of the slot closes it.
+    if (TThreadHandle *handle = UpdateThreadHandle.exchange(nullptr))
+        CloseHandle(handle);
+}
 
 bool TForm1::event(QEvent *e)
 {

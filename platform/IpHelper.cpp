@@ -81,8 +81,9 @@ std::size_t ToUtf16(std::string_view text, WCHAR *out)
     for (std::size_t i = 0; i < text.size();) {
         const unsigned char lead = static_cast<unsigned char>(text[i]);
         const int extra = lead < 0x80 ? 0 : lead >> 5 == 0x6 ? 1 : lead >> 4 == 0xE ? 2 : lead >> 3 == 0x1E ? 3 : -1;
-        char32_t code = extra == 0 ? lead : lead & (0x3F >> extra);
         bool valid = extra >= 0 && i + std::size_t(extra) < text.size();
+        // Not a lead byte: no bits to take, and no shift by a negative count.
+        char32_t code = !valid ? 0 : extra == 0 ? lead : lead & (0x3F >> extra);
         for (int k = 1; valid && k <= extra; ++k) {
             const unsigned char next = static_cast<unsigned char>(text[i + std::size_t(k)]);
             valid = (next & 0xC0) == 0x80;

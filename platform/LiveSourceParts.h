@@ -117,7 +117,7 @@ struct ResolverConf {
 // Name servers and search list as read from one resolv.conf-style file.
 ResolverConf ReadResolverFile(const std::string &path);
 // The name server the machine uses and the resolver's first search domain.
-// The system file is read through glibc's resolver state.
+// Read by hand, as glibc reads it, for lines of any length.
 ResolverConf ReadResolver(const ResolverPaths &paths);
 // Host, domain and DNS servers.
 NetworkParams ReadNetworkParams(const ResolverPaths &paths);

@@ -3,10 +3,10 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <resolv.h>
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -14,11 +14,20 @@ namespace net::live {
 
 namespace {
 constexpr const char *kStub = "127.0.0.53"; // systemd-resolved's local stub
+// glibc's resolver uses only the first three name servers of the file.
+constexpr int kMaxServers = 3;
 
 bool IsIpv4(const std::string &text)
 {
     in_addr addr;
     return inet_pton(AF_INET, text.c_str(), &addr) == 1;
+}
+
+bool IsAddress(const std::string &text)
+{
+    in6_addr addr;
+    const std::string withoutScope = text.substr(0, text.find('%')); // fe80::1%eth0
+    return IsIpv4(text) || inet_pton(AF_INET6, withoutScope.c_str(), &addr) == 1;
 }
 
 bool OnlyStub(const std::vector<std::string> &servers)
@@ -31,42 +40,34 @@ bool OnlyStub(const std::vector<std::string> &servers)
     return true;
 }
 
-// glibc's view of the system file, which also honours LOCALDOMAIN and RES_OPTIONS.
-ResolverConf GlibcState()
+std::string FirstWord(const std::string &text)
 {
-    ResolverConf conf;
-    struct __res_state state {};
-    if (res_ninit(&state) != 0)
-        return conf;
-    for (int i = 0; i < state.nscount && i < MAXNS; ++i) {
-        const sockaddr_in &server = state.nsaddr_list[i];
-        if (server.sin_family != AF_INET)
-            continue;
-        char text[INET_ADDRSTRLEN];
-        if (inet_ntop(AF_INET, &server.sin_addr, text, sizeof text))
-            conf.servers.emplace_back(text);
-    }
-    if (state.dnsrch[0])
-        conf.firstSearch = state.dnsrch[0];
-    res_nclose(&state);
-    return conf;
+    std::string word;
+    std::istringstream(text) >> word;
+    return word;
 }
 } // namespace
 
+// Our own reading, not glibc's res_ninit: that one aborts on a search line of
+// 256 characters or more.
 ResolverConf ReadResolverFile(const std::string &path)
 {
     ResolverConf conf;
     std::ifstream file(path);
     std::string line;
+    int listed = 0;
     while (std::getline(file, line)) {
         std::istringstream words(line);
         std::string keyword, value;
         if (!(words >> keyword >> value))
             continue;
-        if (keyword == "nameserver" && IsIpv4(value))
-            conf.servers.push_back(value);
-        else if (keyword == "search" || keyword == "domain")
+        if (keyword == "nameserver" && IsAddress(value)) {
+            // An IPv6 server takes one of the three places without being reported.
+            if (listed++ < kMaxServers && IsIpv4(value))
+                conf.servers.push_back(value);
+        } else if (keyword == "search" || keyword == "domain") {
             conf.firstSearch = value; // the last of these lines counts, as in the resolver
+        }
     }
     return conf;
 }
@@ -74,13 +75,9 @@ ResolverConf ReadResolverFile(const std::string &path)
 ResolverConf ReadResolver(const ResolverPaths &paths)
 {
     ResolverConf conf = ReadResolverFile(paths.conf);
-    // glibc reports 127.0.0.1 when the file names no server; we report none.
-    bool hasServers = !conf.servers.empty();
-    if (paths.conf == _PATH_RESCONF) {
-        conf = GlibcState();
-        if (!hasServers)
-            conf.servers.clear();
-    }
+    // The resolver takes its search list from LOCALDOMAIN when it is set.
+    if (const char *local = std::getenv("LOCALDOMAIN"))
+        conf.firstSearch = FirstWord(local);
     if (OnlyStub(conf.servers))
         conf.servers = ReadResolverFile(paths.upstream).servers;
     return conf;

@@ -13,7 +13,8 @@
 namespace {
 
 std::mutex directoryMutex;
-std::optional<std::string> programDirectoryOverride;
+// Never destroyed: an update check may still read it while the process exits.
+std::optional<std::string> &programDirectoryOverride = *new std::optional<std::string>;
 
 std::string ProgramDirectory()
 {

@@ -6,9 +6,10 @@ namespace {
 
 std::mutex settingsMutex;
 
+// Never destroyed: an update check may still read it while the process exits.
 std::string &Url()
 {
-    static std::string url = "http://" TRELLITH_UPDATE_HOST "/products/trellith/update.dat";
+    static std::string &url = *new std::string("http://" TRELLITH_UPDATE_HOST "/products/trellith/update.dat");
     return url;
 }
 

@@ -13,9 +13,12 @@
 
 namespace {
 
+// Longer than any line glibc's resolver accepts.
+const std::string kLongDomain = std::string(70000, 'x') + ".example";
+
 struct ResolverCase {
     const char *name;
-    const char *conf;
+    std::string conf;
     std::optional<std::string> upstream; // absent: no such file
     std::vector<std::string> servers;
     std::string search;
@@ -72,8 +75,33 @@ INSTANTIATE_TEST_SUITE_P(
                      std::nullopt, {"192.0.2.7"}, ""},
         ResolverCase{"last_domain_or_search_line_counts", "domain a.example\nsearch b.example c.example\n",
                      std::nullopt, {}, "b.example"},
-        ResolverCase{"tabs_and_spaces", "  nameserver\t192.0.2.8  \n", std::nullopt, {"192.0.2.8"}, ""}),
+        ResolverCase{"tabs_and_spaces", "  nameserver\t192.0.2.8  \n", std::nullopt, {"192.0.2.8"}, ""},
+        ResolverCase{"search_line_of_any_length", "nameserver 192.0.2.1\nsearch " + kLongDomain + " b.example\n",
+                     std::nullopt, {"192.0.2.1"}, kLongDomain},
+        ResolverCase{"only_the_first_three_servers", "nameserver 192.0.2.1\nnameserver 192.0.2.2\n"
+                     "nameserver 192.0.2.3\nnameserver 192.0.2.4\n", std::nullopt,
+                     {"192.0.2.1", "192.0.2.2", "192.0.2.3"}, ""},
+        ResolverCase{"ipv6_servers_take_places", "nameserver ::1\nnameserver fe80::1%eth0\nnameserver 192.0.2.1\n"
+                     "nameserver 192.0.2.2\n", std::nullopt, {"192.0.2.1"}, ""},
+        ResolverCase{"bad_address_takes_no_place", "nameserver 192.0.2\nnameserver 192.0.2.1\n", std::nullopt,
+                     {"192.0.2.1"}, ""}),
     [](const auto &info) { return std::string(info.param.name); });
+
+class ResolverEnvironment : public ResolverFiles {};
+
+TEST_F(ResolverEnvironment, LocalDomainReplacesTheSearchLines)
+{
+    Write(paths_.conf, "nameserver 192.0.2.1\nsearch file.example\n");
+    setenv("LOCALDOMAIN", "env.example other.example", 1);
+    auto conf = net::live::ReadResolver(paths_);
+    setenv("LOCALDOMAIN", "", 1);
+    auto empty = net::live::ReadResolver(paths_);
+    unsetenv("LOCALDOMAIN");
+    EXPECT_EQ(conf.firstSearch, "env.example");
+    EXPECT_EQ(conf.servers, (std::vector<std::string>{"192.0.2.1"}));
+    EXPECT_EQ(empty.firstSearch, "");
+    EXPECT_EQ(net::live::ReadResolver(paths_).firstSearch, "file.example");
+}
 
 TEST(ResolverFile, MissingFileNamesNothing)
 {

@@ -156,7 +156,8 @@ TEST_F(UpdateWindow, ANoticeLeftWhenTheWindowGoesReleasesTheThread)
     server.reply(VersionPath, {200, "1010"});
     StartHeld();
     WriteAll(file("update.dat"), "1000");
-    TThreadHandle *handle = (*form)->UpdateThreadHandle.load();
+    // Taken out of the slot, the handle is the test's to wait on and close.
+    TThreadHandle *handle = (*form)->UpdateThreadHandle.exchange(nullptr);
     ASSERT_NE(handle, nullptr);
     server.release();
     // The download ends; the notice is then waiting for a window that never
@@ -167,5 +168,19 @@ TEST_F(UpdateWindow, ANoticeLeftWhenTheWindowGoesReleasesTheThread)
     QThread::msleep(50);
     form.reset();
     EXPECT_EQ(WaitForSingleObject(handle, 5000), WAIT_OBJECT_0);
-    CloseHandle(handle); // the window went without closing it
+    CloseHandle(handle);
+}
+
+// The window releases a handle still in its slot; the leak check of the
+// sanitizer run sees it when it does not.
+TEST_F(UpdateWindow, AWindowDestroyedWhileItsCheckRunsLeavesTheCheckToFinish)
+{
+    server.reply(VersionPath, {200, "1010"});
+    StartHeld();
+    ASSERT_NE((*form)->UpdateThreadHandle.load(), nullptr);
+    form.reset();
+    server.release();
+    for (int i = 0; i < 500 && ReadAll(file("update2.dat")) != "1010"; ++i)
+        QThread::msleep(10);
+    EXPECT_EQ(ReadAll(file("update2.dat")), "1010");
 }

@@ -1,0 +1,83 @@
+// The route tool's command-line parser: one argument per input line. A
+// command it accepts, written out again, parses to the same command.
+#include "Parse.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using namespace routetool;
+
+namespace {
+
+std::vector<std::string> Arguments(std::string_view text)
+{
+    std::vector<std::string> args;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        args.emplace_back(text.substr(0, end));
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    }
+    return args;
+}
+
+std::vector<std::string> Written(const Command &command)
+{
+    switch (command.verb) {
+    case Verb::Print:
+        return {"PRINT"};
+    case Verb::Apply:
+        return {"APPLY"};
+    case Verb::Delete: {
+        std::vector<std::string> args{"DELETE", AddressText(command.destination)};
+        if (command.mask)
+            args.insert(args.end(), {"MASK", AddressText(*command.mask)});
+        if (command.gateway)
+            args.push_back(AddressText(*command.gateway));
+        return args;
+    }
+    case Verb::Add:
+        break;
+    }
+    std::vector<std::string> args{"ADD"};
+    if (command.persistent)
+        args.push_back("-p");
+    args.insert(args.end(), {AddressText(command.destination), "MASK", AddressText(*command.mask),
+                             AddressText(*command.gateway)});
+    if (command.metric)
+        args.insert(args.end(), {"METRIC", std::to_string(command.metric)});
+    if (command.ifIndex)
+        args.insert(args.end(), {"IF", std::to_string(command.ifIndex)});
+    return args;
+}
+
+bool Same(const Command &a, const Command &b)
+{
+    return a.verb == b.verb && a.persistent == b.persistent && a.destination == b.destination && a.mask == b.mask &&
+           a.gateway == b.gateway && a.metric == b.metric && a.ifIndex == b.ifIndex;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const ParseResult result = Parse(Arguments({reinterpret_cast<const char *>(data), size}));
+    // Either a command or the one line that says why not.
+    if (result.command.has_value() == !result.error.empty())
+        std::abort();
+    if (!result.command)
+        return 0;
+    const Command &command = *result.command;
+    if (command.verb == Verb::Add) {
+        if (!command.mask || !command.gateway || command.metric > 9999)
+            std::abort();
+    }
+    if (command.mask && (!PrefixLength(*command.mask) || (command.destination & *command.mask) != command.destination))
+        std::abort();
+    const ParseResult again = Parse(Written(command));
+    if (!again.command || !Same(*again.command, command))
+        std::abort();
+    return 0;
+}
