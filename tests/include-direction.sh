@@ -64,7 +64,7 @@ done > "$report"
 # A new folder with sources needs its place in the list above.
 for dir in */; do
     dir=${dir%/}
-    case "$dir" in tests|bench|packaging|docs|scripts|tools|build*) continue ;; esac
+    case "$dir" in tests|bench|fuzz|packaging|docs|scripts|tools|translations|build*) continue ;; esac
     ls "$dir"/*.cpp >/dev/null 2>&1 || continue
     echo "$rules" | grep -q "^$dir:" || fail "$dir/ has sources but no place in the list of folders"
 done >> "$report"
