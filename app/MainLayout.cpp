@@ -5,6 +5,7 @@
 #include "update/NoticeGlyph.h"
 #include "widgets/Controls.h"
 #include "widgets/Labels.h"
+#include "widgets/Placement.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -17,20 +18,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QScreen>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
-
-QFont SansFont(int points)
-{
-    QFont font(QStringLiteral("MS Sans Serif"), points);
-    font.setBold(false); // not the bold of the group box around it
-    return font;
-}
 
 template <class Widget>
 Widget *Named(Widget *widget, const char *name)
@@ -172,10 +164,11 @@ void TForm1::CreateControls()
     CreateMenus();
     CreateStatusLine();
 
-    // 760 x 550 client area between the menu and the status line, centred on the desktop.
+    // 760 x 550 client area between the menu and the status line, centred on
+    // the desktop; on a screen too small for it (a large scale factor), as
+    // much as the screen holds, from its top-left corner.
     resize(760, 550 + menuBar()->sizeHint().height() + StatusBar1->sizeHint().height());
-    if (QScreen *desktop = screen())
-        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), desktop->availableGeometry()));
+    PlaceOnScreen(this);
 
     AttachEntryPanel();
     AttachUpdateNotice();
@@ -199,6 +192,7 @@ void TForm1::CreateEntryPanel(QWidget *g)
     }
     ComboBox1 = Named(new QComboBox(g), "ComboBox1");
     ComboBox1->setGeometry(128, 24, 145, 21);
+    KeepWidthInside(ComboBox1, 145);
     ComboBox1->setFont(TimesFont(10));
     ComboBox1->setEditable(false);
     ComboBox1->setAccessibleName(QStringLiteral("Interface"));
@@ -215,6 +209,7 @@ void TForm1::CreateEntryPanel(QWidget *g)
     CheckBox1 = Named(new QCheckBox(g), "CheckBox1");
     CheckBox1->setGeometry(192, 154, 17, 17);
     CheckBox1->setAccessibleName(QStringLiteral("Make Route Persistent"));
+    MakeButtonLabel(Label5, CheckBox1);
     RzBitBtn1 = Named(new TRzBitBtn(QStringLiteral("Add Route"), g), "RzBitBtn1");
     RzBitBtn1->setGeometry(16, 199, 113, 25);
     SetImageIndex(RzBitBtn1, ImageList1, 9);
@@ -264,12 +259,13 @@ void TForm1::CreateUpdateNotice(QWidget *pane)
     BitBtn3->setGeometry(8, 0, 17, 17);
     BitBtn3->setAccessibleName(QStringLiteral("Close notice"));
     Label10 = PlacedLabel(Panel1, "Label10", QStringLiteral("New Version!"), 8, 16, TimesFont(14, true));
-    SetTextColor(Label10, Qt::black);
+    SetTextRole(Label10, QPalette::WindowText);
     Label10->setGeometry(8, 16, 110, 22);
     Label10->setAccessibleName(Label10->text());
     Label9 = PlacedLabel(Panel1, "Label9", QStringLiteral(TRELLITH_MAKER_URL), 8, 44, TimesFont(12));
     MakeLink(Label9);
-    Label9->setGeometry(8, 44, 139, 19);
+    // The whole address shows, however long the maker's address is.
+    Label9->resize(Label9->sizeHint().expandedTo(QSize(139, 19)));
 }
 
 void TForm1::CreateMenus()

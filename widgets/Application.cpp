@@ -2,6 +2,8 @@
 
 #include "widgets/Dialogs.h"
 
+#include <QFont>
+
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -28,6 +30,11 @@ int StrToInt(const std::string &text)
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     Application = this;
+    // The window was laid out for these fonts; where they are missing their
+    // metric twins keep the texts inside the sizes (three digits in a 25
+    // pixel field).
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
 }
 
 void TApplication::ShowException(const std::exception *e)

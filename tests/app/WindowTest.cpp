@@ -114,7 +114,7 @@ TEST(Layout, RouteEntryPanelControlsSitWhereDesigned)
     const Placement placements[] = {
         {"Label1", {8, 24, 0, 0}},       {"Label2", {8, 56, 0, 0}},       {"Label3", {8, 88, 0, 0}},
         {"Label4", {8, 120, 0, 0}},      {"Label5", {8, 152, 0, 0}},      {"Label11", {116, 24, 0, 0}},
-        {"Label12", {116, 56, 0, 0}},    {"ComboBox1", {128, 24, 145, 0}},
+        {"Label12", {116, 56, 0, 0}},    {"ComboBox1", {128, 24, 0, 0}}, // width: see Fit
         {"Edit1", {128, 56, 25, 21}},    {"Edit2", {152, 56, 25, 21}},    {"Edit3", {176, 56, 25, 21}},
         {"Edit4", {200, 56, 25, 21}},    {"Edit5", {128, 88, 25, 21}},    {"Edit6", {152, 88, 25, 21}},
         {"Edit7", {176, 88, 25, 21}},    {"Edit8", {200, 88, 25, 21}},    {"Edit9", {128, 120, 25, 21}},
