@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -273,7 +274,7 @@ void TForm1::CreateMenus()
     MainMenu1 = Named(menuBar(), "MainMenu1");
     MainMenu1->setAccessibleName(QStringLiteral("Main menu"));
     UseMenuBarImages(MainMenu1);
-    File1 = Named(MainMenu1->addMenu(QStringLiteral("File")), "File1");
+    File1 = Named(MainMenu1->addMenu(QStringLiteral("&File")), "File1"); // Alt+F
     File1->setAccessibleName(QStringLiteral("File"));
     SetImageIndex(File1, ImageList1, 27);
     RefreshAllTables1 = Named(File1->addAction(QStringLiteral("Refresh All Tables")), "RefreshAllTables1");
@@ -287,6 +288,12 @@ void TForm1::CreateMenus()
         SetImageIndex(refresh, ImageList1, 13);
     SetImageIndex(About2, ImageList1, 15);
     SetImageIndex(Close2, ImageList1, 17);
+    RefreshAllTables1->setShortcut(QKeySequence(Qt::Key_F5));
+    // Ctrl+Q closes the window the way its close button does, with the close
+    // handling; the Close command ends the program at once.
+    auto *quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    quit->setObjectName(QStringLiteral("CloseKey"));
+    connect(quit, &QShortcut::activated, this, &QWidget::close);
     connect(RefreshAllTables1, &QAction::triggered, this, [this] { RefreshAllTables1Click(RefreshAllTables1); });
     connect(RefreshInterfaces1, &QAction::triggered, this, [this] { RefreshInterfaces1Click(RefreshInterfaces1); });
     connect(Refr1, &QAction::triggered, this, [this] { Refr1Click(Refr1); });
@@ -301,7 +308,11 @@ void TForm1::CreateMenus()
     SetImageIndex(Delete1, ImageList1, 21);
     connect(Copy1, &QAction::triggered, this, [this] { Copy1Click(Copy1); });
     connect(Delete1, &QAction::triggered, this, [this] { Delete1Click(Delete1); });
+    // The Delete key in a route list is the popup's Delete.
+    Delete1->setShortcut(QKeySequence(Qt::Key_Delete));
+    Delete1->setShortcutContext(Qt::WidgetShortcut);
     for (TListView *list : {ListView1, ListView2}) {
+        list->addAction(Delete1);
         list->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(list, &QWidget::customContextMenuRequested, this,
                 [this, list](const QPoint &at) { PopupMenu1->popup(list->viewport()->mapToGlobal(at)); });

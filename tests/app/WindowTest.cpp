@@ -248,9 +248,12 @@ TEST(Menus, CommandsCarryTheirCaptionsAndImages)
         captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
     EXPECT_EQ(captions, QStringList({"Refresh All Tables", "Refresh Interfaces", "Refresh Routes", "-", "About",
                                      "-", "Close"}));
-    EXPECT_EQ(form->File1->title(), QStringLiteral("File"));
+    // "File" shows, with F as its mnemonic.
+    EXPECT_EQ(form->File1->title(), QStringLiteral("&File"));
+    EXPECT_EQ(form->File1->menuAction()->iconText(), QStringLiteral("File"));
+    // F5 is the one key a command of the menu carries.
     for (QAction *action : form->File1->actions())
-        EXPECT_TRUE(action->shortcut().isEmpty());
+        EXPECT_EQ(action->shortcut(), action == form->RefreshAllTables1 ? QKeySequence(Qt::Key_F5) : QKeySequence());
 }
 
 TEST(Accessibility, EveryNamedControlHasASpokenName)
