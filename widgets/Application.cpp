@@ -1,6 +1,7 @@
 #include "widgets/Application.h"
 
 #include "widgets/Dialogs.h"
+#include "widgets/Translate.h"
 
 #include <QFont>
 
@@ -23,7 +24,8 @@ int StrToInt(const std::string &text)
     long value = plain ? std::strtol(begin, &end, 10) : 0;
     if (!plain || *end != '\0' || errno == ERANGE || value < std::numeric_limits<int>::min() ||
         value > std::numeric_limits<int>::max())
-        throw EConvertError("'" + text + "' is not a valid integer value");
+        throw EConvertError(
+            TranslatedText("Application", QT_TRANSLATE_NOOP("Application", "'%1' is not a valid integer value"), text));
     return int(value);
 }
 
