@@ -5,6 +5,7 @@
 #include "update/NoticeGlyph.h"
 #include "widgets/Controls.h"
 #include "widgets/Labels.h"
+#include "widgets/Placement.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -17,20 +18,14 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace {
+#include <algorithm>
 
-QFont SansFont(int points)
-{
-    QFont font(QStringLiteral("MS Sans Serif"), points);
-    font.setBold(false); // not the bold of the group box around it
-    return font;
-}
+namespace {
 
 template <class Widget>
 Widget *Named(Widget *widget, const char *name)
@@ -94,18 +89,18 @@ void TForm1::CreateControls()
     RzSplitter1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     RzSplitter1->setLineWidth(1);
     RzSplitter1->setHandleWidth(6);
-    RzSplitter1->setAccessibleName(QStringLiteral("Main panes"));
+    RzSplitter1->setAccessibleName(tr("Main panes"));
     setCentralWidget(RzSplitter1);
     RzSplitter2 = Named(new TRzSplitter(Qt::Vertical, RzSplitter1), "RzSplitter2");
     RzSplitter2->setHandleWidth(6);
     RzSplitter2->SetBumpStyle(true);
-    RzSplitter2->setAccessibleName(QStringLiteral("Interfaces and routes"));
+    RzSplitter2->setAccessibleName(tr("Interfaces and routes"));
 
     // Upper left: the interfaces.
-    GroupBox1 = CaptionedBox(RzSplitter2, "GroupBox1", QStringLiteral("Interfaces"));
+    GroupBox1 = CaptionedBox(RzSplitter2, "GroupBox1", tr("Interfaces"));
     ListView3 = List(GroupBox1, "ListView3",
-                     {QStringLiteral("Index"), QStringLiteral("Name"), QStringLiteral("Description")},
-                     QStringLiteral("Interfaces"));
+                     {tr("Index"), tr("Name"), tr("Description")},
+                     tr("Interfaces"));
     ListView3->header()->setMinimumSectionSize(50);
     ListView3->setColumnWidth(0, 50);
     ListView3->header()->setSectionResizeMode(0, QHeaderView::Fixed);
@@ -113,19 +108,19 @@ void TForm1::CreateControls()
     ListView3->header()->setStretchLastSection(true);
 
     // Lower left: the route lists on two tabs.
-    const QStringList routeColumns{QStringLiteral("Destination"), QStringLiteral("Network Mask"),
-                                   QStringLiteral("Gateway"), QStringLiteral("Interface")};
+    const QStringList routeColumns{tr("Destination"), tr("Network Mask"),
+                                   tr("Gateway"), tr("Interface")};
     Routes = Named(new QTabWidget(RzSplitter2), "Routes");
     Routes->setFont(TimesFont(12, true));
-    Routes->setAccessibleName(QStringLiteral("Routes"));
+    Routes->setAccessibleName(tr("Routes"));
     TabSheet3 = Named(new QWidget, "TabSheet3");
-    TabSheet3->setAccessibleName(QStringLiteral("Persistent Routes"));
-    ListView1 = List(TabSheet3, "ListView1", routeColumns, QStringLiteral("Persistent Routes"));
+    TabSheet3->setAccessibleName(tr("Persistent Routes"));
+    ListView1 = List(TabSheet3, "ListView1", routeColumns, tr("Persistent Routes"));
     TabSheet4 = Named(new QWidget, "TabSheet4");
-    TabSheet4->setAccessibleName(QStringLiteral("Active Routes"));
-    ListView2 = List(TabSheet4, "ListView2", routeColumns, QStringLiteral("Active Routes"));
-    Routes->addTab(TabSheet3, QStringLiteral("Persistent Routes"));
-    Routes->addTab(TabSheet4, QStringLiteral("Active Routes"));
+    TabSheet4->setAccessibleName(tr("Active Routes"));
+    ListView2 = List(TabSheet4, "ListView2", routeColumns, tr("Active Routes"));
+    Routes->addTab(TabSheet3, tr("Persistent Routes"));
+    Routes->addTab(TabSheet4, tr("Active Routes"));
     Routes->setCurrentWidget(TabSheet3);
     SetTabImageIndex(Routes, TabSheet3, ImageList1, 24);
     SetTabImageIndex(Routes, TabSheet4, ImageList1, 26);
@@ -138,20 +133,20 @@ void TForm1::CreateControls()
 
     // Right: the IP configuration and the route entry above the update notice.
     auto *rightPane = Named(new QWidget(RzSplitter1), "RightPane");
-    rightPane->setAccessibleName(QStringLiteral("Configuration and route entry"));
+    rightPane->setAccessibleName(tr("Configuration and route entry"));
     auto *rightLayout = FillingLayout(rightPane, 0);
     Panel4 = Named(new QFrame(rightPane), "Panel4");
-    Panel4->setAccessibleName(QStringLiteral("IP configuration and route entry"));
+    Panel4->setAccessibleName(tr("IP configuration and route entry"));
     auto *panel4Layout = FillingLayout(Panel4, 0);
-    GroupBox2 = CaptionedBox(Panel4, "GroupBox2", QStringLiteral("IP Configuration"));
+    GroupBox2 = CaptionedBox(Panel4, "GroupBox2", tr("IP Configuration"));
     GroupBox2->setFixedHeight(113);
-    Label13 = PlacedLabel(GroupBox2, "Label13", QStringLiteral("DNS\nIP\nSubnet mask\nHost\nDomain"), 18, 26, TimesFont(10));
-    Label13->setAccessibleName(QStringLiteral("DNS, IP, Subnet mask, Host, Domain"));
+    Label13 = PlacedLabel(GroupBox2, "Label13", tr("DNS\nIP\nSubnet mask\nHost\nDomain"), 18, 26, TimesFont(10));
+    Label13->setAccessibleName(tr("DNS, IP, Subnet mask, Host, Domain"));
     Label14 = PlacedLabel(GroupBox2, "Label14", QString(), 120, 26, TimesFont(10));
     // Empty until the values arrive: room for five lines of them.
     Label14->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label14->resize(400, Label13->height());
-    GroupBox5 = CaptionedBox(Panel4, "GroupBox5", QStringLiteral("Add/Delete Route"));
+    GroupBox5 = CaptionedBox(Panel4, "GroupBox5", tr("Add/Delete Route"));
     GroupBox5->setFixedHeight(276);
     panel4Layout->addWidget(GroupBox2);
     panel4Layout->addWidget(GroupBox5);
@@ -172,10 +167,11 @@ void TForm1::CreateControls()
     CreateMenus();
     CreateStatusLine();
 
-    // 760 x 550 client area between the menu and the status line, centred on the desktop.
+    // 760 x 550 client area between the menu and the status line, centred on
+    // the desktop; on a screen too small for it (a large scale factor), as
+    // much as the screen holds, from its top-left corner.
     resize(760, 550 + menuBar()->sizeHint().height() + StatusBar1->sizeHint().height());
-    if (QScreen *desktop = screen())
-        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), desktop->availableGeometry()));
+    PlaceOnScreen(this);
 
     AttachEntryPanel();
     AttachUpdateNotice();
@@ -183,11 +179,11 @@ void TForm1::CreateControls()
 
 void TForm1::CreateEntryPanel(QWidget *g)
 {
-    Label1 = PlacedLabel(g, "Label1", QStringLiteral("Interface"), 8, 24, TimesFont(12));
-    Label2 = PlacedLabel(g, "Label2", QStringLiteral("Destination"), 8, 56, TimesFont(12));
-    Label3 = PlacedLabel(g, "Label3", QStringLiteral("Network Mask"), 8, 88, TimesFont(12));
-    Label4 = PlacedLabel(g, "Label4", QStringLiteral("Metric"), 8, 120, TimesFont(12));
-    Label5 = PlacedLabel(g, "Label5", QStringLiteral("Make Route Persistent"), 8, 152, TimesFont(12));
+    Label1 = PlacedLabel(g, "Label1", tr("Interface"), 8, 24, TimesFont(12));
+    Label2 = PlacedLabel(g, "Label2", tr("Destination"), 8, 56, TimesFont(12));
+    Label3 = PlacedLabel(g, "Label3", tr("Network Mask"), 8, 88, TimesFont(12));
+    Label4 = PlacedLabel(g, "Label4", tr("Metric"), 8, 120, TimesFont(12));
+    Label5 = PlacedLabel(g, "Label5", tr("Make Route Persistent"), 8, 152, TimesFont(12));
     Label5->setWordWrap(true);
     Label5->setFixedWidth(180);
     Label5->adjustSize();
@@ -195,30 +191,32 @@ void TForm1::CreateEntryPanel(QWidget *g)
     Label12 = PlacedLabel(g, "Label12", QStringLiteral("*"), 116, 56, SansFont(18));
     for (QLabel *mark : {Label11, Label12}) {
         SetTextColor(mark, Qt::red);
-        mark->setAccessibleName(QStringLiteral("Required"));
+        mark->setAccessibleName(tr("Required"));
     }
     ComboBox1 = Named(new QComboBox(g), "ComboBox1");
     ComboBox1->setGeometry(128, 24, 145, 21);
+    KeepWidthInside(ComboBox1, 145);
     ComboBox1->setFont(TimesFont(10));
     ComboBox1->setEditable(false);
-    ComboBox1->setAccessibleName(QStringLiteral("Interface"));
-    Edit1 = OctetEdit(g, "Edit1", 128, 56, QStringLiteral("Destination octet 1"));
-    Edit2 = OctetEdit(g, "Edit2", 152, 56, QStringLiteral("Destination octet 2"));
-    Edit3 = OctetEdit(g, "Edit3", 176, 56, QStringLiteral("Destination octet 3"));
-    Edit4 = OctetEdit(g, "Edit4", 200, 56, QStringLiteral("Destination octet 4"));
-    Edit5 = OctetEdit(g, "Edit5", 128, 88, QStringLiteral("Network mask octet 1"));
-    Edit6 = OctetEdit(g, "Edit6", 152, 88, QStringLiteral("Network mask octet 2"));
-    Edit7 = OctetEdit(g, "Edit7", 176, 88, QStringLiteral("Network mask octet 3"));
-    Edit8 = OctetEdit(g, "Edit8", 200, 88, QStringLiteral("Network mask octet 4"));
-    Edit9 = OctetEdit(g, "Edit9", 128, 120, QStringLiteral("Metric"));
+    ComboBox1->setAccessibleName(tr("Interface"));
+    Edit1 = OctetEdit(g, "Edit1", 128, 56, tr("Destination octet 1"));
+    Edit2 = OctetEdit(g, "Edit2", 152, 56, tr("Destination octet 2"));
+    Edit3 = OctetEdit(g, "Edit3", 176, 56, tr("Destination octet 3"));
+    Edit4 = OctetEdit(g, "Edit4", 200, 56, tr("Destination octet 4"));
+    Edit5 = OctetEdit(g, "Edit5", 128, 88, tr("Network mask octet 1"));
+    Edit6 = OctetEdit(g, "Edit6", 152, 88, tr("Network mask octet 2"));
+    Edit7 = OctetEdit(g, "Edit7", 176, 88, tr("Network mask octet 3"));
+    Edit8 = OctetEdit(g, "Edit8", 200, 88, tr("Network mask octet 4"));
+    Edit9 = OctetEdit(g, "Edit9", 128, 120, tr("Metric"));
     Edit9->setText(QStringLiteral("1"));
     CheckBox1 = Named(new QCheckBox(g), "CheckBox1");
     CheckBox1->setGeometry(192, 154, 17, 17);
-    CheckBox1->setAccessibleName(QStringLiteral("Make Route Persistent"));
-    RzBitBtn1 = Named(new TRzBitBtn(QStringLiteral("Add Route"), g), "RzBitBtn1");
+    CheckBox1->setAccessibleName(tr("Make Route Persistent"));
+    MakeButtonLabel(Label5, CheckBox1);
+    RzBitBtn1 = Named(new TRzBitBtn(tr("Add Route"), g), "RzBitBtn1");
     RzBitBtn1->setGeometry(16, 199, 113, 25);
     SetImageIndex(RzBitBtn1, ImageList1, 9);
-    RzBitBtn2 = Named(new TRzBitBtn(QStringLiteral("Delete Route"), g), "RzBitBtn2");
+    RzBitBtn2 = Named(new TRzBitBtn(tr("Delete Route"), g), "RzBitBtn2");
     RzBitBtn2->setGeometry(136, 199, 113, 25);
     SetImageIndex(RzBitBtn2, ImageList1, 11);
     for (TRzBitBtn *button : {RzBitBtn1, RzBitBtn2}) {
@@ -237,16 +235,16 @@ void TForm1::CreateUpdateNotice(QWidget *pane)
     Panel1 = Named(new QFrame(pane), "Panel1");
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel1->setFixedHeight(84);
-    Panel1->setAccessibleName(QStringLiteral("Update notice"));
+    Panel1->setAccessibleName(tr("Update notice"));
     Panel1->hide();
     // Panel2 runs across the top of the panel and carries Panel3, the close
     // button's place, at its right end.
     Panel2 = Named(new QFrame(Panel1), "Panel2");
-    Panel2->setAccessibleName(QStringLiteral("Update notice bar"));
+    Panel2->setAccessibleName(tr("Update notice bar"));
     Panel2->setFrameStyle(QFrame::NoFrame);
     Panel2->setFixedHeight(16);
     Panel3 = Named(new QFrame(Panel2), "Panel3");
-    Panel3->setAccessibleName(QStringLiteral("Close notice area"));
+    Panel3->setAccessibleName(tr("Close notice area"));
     Panel3->setFrameStyle(QFrame::NoFrame);
     Panel3->setFixedWidth(33);
     auto *panelLayout = FillingLayout(Panel1, 0);
@@ -262,35 +260,43 @@ void TForm1::CreateUpdateNotice(QWidget *pane)
     BitBtn3->setIcon(CloseCrossIcon());
     BitBtn3->setIconSize(QSize(13, 13));
     BitBtn3->setGeometry(8, 0, 17, 17);
-    BitBtn3->setAccessibleName(QStringLiteral("Close notice"));
-    Label10 = PlacedLabel(Panel1, "Label10", QStringLiteral("New Version!"), 8, 16, TimesFont(14, true));
-    SetTextColor(Label10, Qt::black);
-    Label10->setGeometry(8, 16, 110, 22);
+    BitBtn3->setAccessibleName(tr("Close notice"));
+    Label10 = PlacedLabel(Panel1, "Label10", tr("New Version!"), 8, 16, TimesFont(14, true));
+    SetTextRole(Label10, QPalette::WindowText);
+    // 110 wide as designed, wider where a translation needs it.
+    Label10->setGeometry(8, 16, std::max(110, Label10->sizeHint().width()), 22);
     Label10->setAccessibleName(Label10->text());
     Label9 = PlacedLabel(Panel1, "Label9", QStringLiteral(TRELLITH_MAKER_URL), 8, 44, TimesFont(12));
     MakeLink(Label9);
-    Label9->setGeometry(8, 44, 139, 19);
+    // The whole address shows, however long the maker's address is.
+    Label9->resize(Label9->sizeHint().expandedTo(QSize(139, 19)));
 }
 
 void TForm1::CreateMenus()
 {
     MainMenu1 = Named(menuBar(), "MainMenu1");
-    MainMenu1->setAccessibleName(QStringLiteral("Main menu"));
+    MainMenu1->setAccessibleName(tr("Main menu"));
     UseMenuBarImages(MainMenu1);
-    File1 = Named(MainMenu1->addMenu(QStringLiteral("File")), "File1");
-    File1->setAccessibleName(QStringLiteral("File"));
+    File1 = Named(MainMenu1->addMenu(tr("&File")), "File1"); // Alt+F
+    File1->setAccessibleName(tr("File"));
     SetImageIndex(File1, ImageList1, 27);
-    RefreshAllTables1 = Named(File1->addAction(QStringLiteral("Refresh All Tables")), "RefreshAllTables1");
-    RefreshInterfaces1 = Named(File1->addAction(QStringLiteral("Refresh Interfaces")), "RefreshInterfaces1");
-    Refr1 = Named(File1->addAction(QStringLiteral("Refresh Routes")), "Refr1");
+    RefreshAllTables1 = Named(File1->addAction(tr("Refresh All Tables")), "RefreshAllTables1");
+    RefreshInterfaces1 = Named(File1->addAction(tr("Refresh Interfaces")), "RefreshInterfaces1");
+    Refr1 = Named(File1->addAction(tr("Refresh Routes")), "Refr1");
     N1 = Named(File1->addSeparator(), "N1");
-    About2 = Named(File1->addAction(QStringLiteral("About")), "About2");
+    About2 = Named(File1->addAction(tr("About")), "About2");
     N2 = Named(File1->addSeparator(), "N2");
-    Close2 = Named(File1->addAction(QStringLiteral("Close")), "Close2");
+    Close2 = Named(File1->addAction(tr("Close")), "Close2");
     for (QAction *refresh : {RefreshAllTables1, RefreshInterfaces1, Refr1})
         SetImageIndex(refresh, ImageList1, 13);
     SetImageIndex(About2, ImageList1, 15);
     SetImageIndex(Close2, ImageList1, 17);
+    RefreshAllTables1->setShortcut(QKeySequence(Qt::Key_F5));
+    // Ctrl+Q closes the window the way its close button does, with the close
+    // handling; the Close command ends the program at once.
+    auto *quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    quit->setObjectName(QStringLiteral("CloseKey"));
+    connect(quit, &QShortcut::activated, this, &QWidget::close);
     connect(RefreshAllTables1, &QAction::triggered, this, [this] { RefreshAllTables1Click(RefreshAllTables1); });
     connect(RefreshInterfaces1, &QAction::triggered, this, [this] { RefreshInterfaces1Click(RefreshInterfaces1); });
     connect(Refr1, &QAction::triggered, this, [this] { Refr1Click(Refr1); });
@@ -298,14 +304,18 @@ void TForm1::CreateMenus()
     connect(Close2, &QAction::triggered, this, [this] { Close2Click(Close2); });
 
     PopupMenu1 = Named(new QMenu(this), "PopupMenu1");
-    PopupMenu1->setAccessibleName(QStringLiteral("Route actions"));
-    Copy1 = Named(PopupMenu1->addAction(QStringLiteral("Copy")), "Copy1");
-    Delete1 = Named(PopupMenu1->addAction(QStringLiteral("Delete")), "Delete1");
+    PopupMenu1->setAccessibleName(tr("Route actions"));
+    Copy1 = Named(PopupMenu1->addAction(tr("Copy")), "Copy1");
+    Delete1 = Named(PopupMenu1->addAction(tr("Delete")), "Delete1");
     SetImageIndex(Copy1, ImageList1, 19);
     SetImageIndex(Delete1, ImageList1, 21);
     connect(Copy1, &QAction::triggered, this, [this] { Copy1Click(Copy1); });
     connect(Delete1, &QAction::triggered, this, [this] { Delete1Click(Delete1); });
+    // The Delete key in a route list is the popup's Delete.
+    Delete1->setShortcut(QKeySequence(Qt::Key_Delete));
+    Delete1->setShortcutContext(Qt::WidgetShortcut);
     for (TListView *list : {ListView1, ListView2}) {
+        list->addAction(Delete1);
         list->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(list, &QWidget::customContextMenuRequested, this,
                 [this, list](const QPoint &at) { PopupMenu1->popup(list->viewport()->mapToGlobal(at)); });

@@ -8,7 +8,10 @@
 
 namespace {
 
-const QString kSpokenRole = QStringLiteral("Route command outcome");
+QString SpokenRole()
+{
+    return TForm1::tr("Route command outcome");
+}
 
 } // namespace
 
@@ -17,13 +20,13 @@ void TForm1::CreateStatusLine()
     StatusBar1 = statusBar();
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
-    StatusBar1->setAccessibleName(kSpokenRole);
+    StatusBar1->setAccessibleName(SpokenRole());
     StatusText1 = new QLabel(StatusBar1);
     StatusText1->setObjectName(QStringLiteral("StatusText1"));
     StatusText1->setFont(font());
     StatusText1->setTextFormat(Qt::PlainText);
     StatusText1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    StatusText1->setAccessibleName(kSpokenRole);
+    StatusText1->setAccessibleName(SpokenRole());
     StatusBar1->addWidget(StatusText1, 1);
 }
 
@@ -35,7 +38,7 @@ void TForm1::ShowOutcome(const std::optional<CommandOutcome> &Outcome)
     StatusText1->setText(text);
     // The name is what a screen reader speaks; changing it announces the outcome.
     StatusText1->setAccessibleName(text);
-    StatusText1->setAccessibleDescription(kSpokenRole);
+    StatusText1->setAccessibleDescription(SpokenRole());
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     QAccessibleAnnouncementEvent announcement(StatusText1, text);
     QAccessible::updateAccessibility(&announcement);

@@ -27,14 +27,14 @@ struct Product {
 
 // The maker's other products, in the order the panel lists them.
 const Product kProducts[] = {
-    {"Lanterna", "products/lanterna/", "Watches the hosts of a local network and lights up the ones that stop answering."},
-    {"Portwise", "products/portwise/", "Lists the open TCP and UDP ports of a machine and the programs that hold them."},
-    {"Tallyman", "products/tallyman/", "Counts the traffic of every network interface and keeps a tally for each day."},
-    {"Namewell", "products/namewell/", "Asks several DNS servers the same question at once and compares their answers."},
-    {"Hopscope", "products/hopscope/", "Traces the path to a host and shows the delay and loss of every hop on the way."},
-    {"Leasebook", "products/leasebook/", "Reads the leases of a DHCP server and shows which machine holds which address."},
-    {"Wirecheck", "products/wirecheck/", "Checks the links of a machine: speed, duplex and the error counts of each one."},
-    {"Subnetter", "products/subnetter/", "Splits an address range into subnets and prints their masks and host ranges."},
+    {"Lanterna", "products/lanterna/", QT_TRANSLATE_NOOP("TForm2", "Watches the hosts of a local network and lights up the ones that stop answering.")},
+    {"Portwise", "products/portwise/", QT_TRANSLATE_NOOP("TForm2", "Lists the open TCP and UDP ports of a machine and the programs that hold them.")},
+    {"Tallyman", "products/tallyman/", QT_TRANSLATE_NOOP("TForm2", "Counts the traffic of every network interface and keeps a tally for each day.")},
+    {"Namewell", "products/namewell/", QT_TRANSLATE_NOOP("TForm2", "Asks several DNS servers the same question at once and compares their answers.")},
+    {"Hopscope", "products/hopscope/", QT_TRANSLATE_NOOP("TForm2", "Traces the path to a host and shows the delay and loss of every hop on the way.")},
+    {"Leasebook", "products/leasebook/", QT_TRANSLATE_NOOP("TForm2", "Reads the leases of a DHCP server and shows which machine holds which address.")},
+    {"Wirecheck", "products/wirecheck/", QT_TRANSLATE_NOOP("TForm2", "Checks the links of a machine: speed, duplex and the error counts of each one.")},
+    {"Subnetter", "products/subnetter/", QT_TRANSLATE_NOOP("TForm2", "Splits an address range into subnets and prints their masks and host ranges.")},
 };
 
 QString MakerUrl()
@@ -87,7 +87,7 @@ TForm2::~TForm2() = default;
 void TForm2::CreateControls()
 {
     setObjectName(QStringLiteral("Form2"));
-    setWindowTitle(QStringLiteral("About"));
+    setWindowTitle(tr("About"));
     setFont(TimesFont(8));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -97,17 +97,17 @@ void TForm2::CreateControls()
     Panel2->setObjectName(QStringLiteral("Panel2"));
     Panel2->setFrameStyle(QFrame::Box | QFrame::Plain);
     Panel2->setLineWidth(1);
-    Panel2->setAccessibleName(QStringLiteral("About Trellith"));
+    Panel2->setAccessibleName(tr("About Trellith"));
     auto *fill = new QVBoxLayout(this);
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(Panel2);
 
     // The header: product, version, the maker's notice and web address.
     Panel3 = BevelPanel(Panel2, "Panel3", QRect(8, 8, 753, 129));
-    Panel3->setAccessibleName(QStringLiteral("Product"));
+    Panel3->setAccessibleName(tr("Product"));
     Label6 = PlacedLabel(Panel3, QStringLiteral("Label6"), QStringLiteral("Trellith"), 10, 10, TimesFont(22, true));
-    Label7 = PlacedLabel(Panel3, QStringLiteral("Label7"), QStringLiteral("Version"), 10, 50, TimesFont(14));
-    StaticText1 = PlacedLabel(Panel3, QStringLiteral("StaticText1"), QStringLiteral("Freeware by Example Tools"),
+    Label7 = PlacedLabel(Panel3, QStringLiteral("Label7"), tr("Version"), 10, 50, TimesFont(14));
+    StaticText1 = PlacedLabel(Panel3, QStringLiteral("StaticText1"), tr("Freeware by Example Tools"),
                               10, 74, QFont(QStringLiteral("MS Sans Serif"), 10));
     StaticText1->setFixedSize(203, 20);
     Label8 = PlacedLabel(Panel3, QStringLiteral("Label8"), MakerUrl(), 10, 96, TimesFont(12));
@@ -116,7 +116,7 @@ void TForm2::CreateControls()
 
     // The maker's other products, one entry every 40 pixels.
     Panel1 = BevelPanel(Panel2, "Panel1", QRect(8, 144, 753, 345));
-    Panel1->setAccessibleName(QStringLiteral("Other products"));
+    Panel1->setAccessibleName(tr("Other products"));
     QLabel **links[] = {&Label18, &Label19, &Label20, &Label21, &Label22, &Label23, &Label24, &Label27};
     const char *linkNames[] = {"Label18", "Label19", "Label20", "Label21", "Label22", "Label23", "Label24", "Label27"};
     for (int i = 0; i < 8; ++i) {
@@ -130,7 +130,7 @@ void TForm2::CreateControls()
         OnClick(link, [this, link] { Label18Click(link); });
         *links[i] = link;
         QLabel *description = PlacedLabel(Panel1, QStringLiteral("Label%1").arg(40 + i),
-                                          QString::fromLatin1(product.description), 370, y, TimesFont(9));
+                                          tr(product.description), 370, y, TimesFont(9));
         description->setWordWrap(true);
         description->setFixedWidth(350);
         description->adjustSize();
@@ -139,7 +139,7 @@ void TForm2::CreateControls()
             line->setObjectName(QStringLiteral("Panel%1").arg(5 + i));
             line->setFrameStyle(QFrame::HLine | QFrame::Sunken);
             line->setGeometry(10, y + 37, 720, 2);
-            line->setAccessibleName(QStringLiteral("Separator"));
+            line->setAccessibleName(tr("Separator"));
         }
     }
 }
@@ -148,7 +148,7 @@ void TForm2::FormCreate(QObject *)
 {
     const std::string digits = ReadVersionDigits(ExecutablePath());
     Label6->setText(QStringLiteral("Trellith"));
-    Label7->setText(QString::fromStdString(VersionLabelOfDigits(digits)));
+    Label7->setText(tr("Version %1").arg(QString::fromStdString(VersionOfDigits(digits))));
     Label7->adjustSize();
 }
 

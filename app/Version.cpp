@@ -35,3 +35,8 @@ std::string VersionLabelOfDigits(const std::string &digits)
 {
     return "Version " + FirstTwoJoined(digits);
 }
+
+std::string VersionOfDigits(const std::string &digits)
+{
+    return FirstTwoJoined(digits);
+}

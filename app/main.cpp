@@ -1,9 +1,12 @@
 #include "app/CommandLine.h"
 #include "app/Entry.h"
+#include "app/Translation.h"
 #include "app/Unit1.h"
 #include "app/Unit2.h"
 #include "widgets/Application.h"
 #include "VersionNote.h"
+
+#include <QLocale>
 
 TRELLITH_VERSION_NOTE(TRELLITH_VERSION_MAJOR, TRELLITH_VERSION_MINOR, TRELLITH_VERSION_PATCH,
                       TRELLITH_VERSION_TWEAK);
@@ -13,6 +16,7 @@ int main(int argc, char **argv)
     if (const std::optional<int> answered = AnswerCommandLine(argc, argv, TRELLITH_VERSION))
         return *answered;
     TApplication application(argc, argv);
+    const Translation translation{QLocale()};
     QGuiApplication::setDesktopFileName(QStringLiteral(TRELLITH_APP_ID));
     return RunGuarded([&application] {
         Application->Title = QStringLiteral("Trellith");

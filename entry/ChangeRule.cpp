@@ -6,6 +6,7 @@
 #include "entry/FieldWrite.h"
 #include "entry/Fields.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 
 namespace {
@@ -68,7 +69,7 @@ void ApplyChangeRule(const EntryPanel &Panel, QLineEdit *Field)
     }
 
     if (!text.isEmpty() && text.toInt() > 255) {
-        ShowMessage(QStringLiteral("Number > 255"));
+        ShowMessage(QCoreApplication::translate("EntryPanel", "Number > 255"));
         text.chop(1);
     }
     // Running the rule again for this write would only repeat the mask step:

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 
 namespace {
 
@@ -27,7 +28,7 @@ std::optional<CommandOutcome> AddRouteOfPanel(const EntryPanel &Panel, const Rou
     if (Panel.Edit9->text().isEmpty())
         WriteField(Panel.Edit9, QStringLiteral("1"));
     if (AnyEmpty(EntryFields(Panel))) {
-        ShowMessage(QStringLiteral("Incorrect IP"));
+        ShowMessage(QCoreApplication::translate("EntryPanel", "Incorrect IP"));
         return std::nullopt;
     }
     RouteEntry entry;
@@ -44,7 +45,7 @@ std::optional<CommandOutcome> DeleteRouteOfPanel(const EntryPanel &Panel, const 
     const auto destination = DestinationFields(Panel);
     const auto mask = MaskFields(Panel);
     if (AnyEmpty(destination) || AnyEmpty(mask)) {
-        ShowMessage(QStringLiteral("Incorrect IP"));
+        ShowMessage(QCoreApplication::translate("EntryPanel", "Incorrect IP"));
         return std::nullopt;
     }
     return DeleteRoute(Dotted(destination), Dotted(mask), Lists);

@@ -6,6 +6,7 @@
 #include "netinfo/Kept.h"
 #include "netinfo/Queries.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <cstring>
@@ -67,7 +68,7 @@ const GatewayTables &Gateways()
     });
     // Each call that finds the query failing says so, kept or not.
     if (!tables.read)
-        ShowMessage(QStringLiteral("Call to GetAdaptersInfo failed.\n"));
+        ShowMessage(QCoreApplication::translate("NetworkInfo", "Call to GetAdaptersInfo failed.\n"));
     return tables;
 }
 

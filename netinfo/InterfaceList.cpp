@@ -8,6 +8,7 @@
 #include "widgets/ListView.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 
 #include <cstring>
 #include <string>
@@ -18,7 +19,7 @@ void ListAdapters(TListView *list, QComboBox *combo)
 {
     const QueryAnswer answer = QueryAdaptersInfo();
     if (!answer.ok()) {
-        ShowMessage(QStringLiteral("Call to GetAdaptersInfo failed.\n"));
+        ShowMessage(QCoreApplication::translate("NetworkInfo", "Call to GetAdaptersInfo failed.\n"));
         return;
     }
     for (auto *record = answer.first<IP_ADAPTER_INFO>(); record; record = record->Next) {

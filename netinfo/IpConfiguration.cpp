@@ -4,6 +4,7 @@
 #include "widgets/Dialogs.h"
 #include "netinfo/Queries.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QStringList>
 
@@ -42,10 +43,11 @@ void ShowIpConfiguration(QLabel *Summary)
         domain = TextOf(params->DomainName);
         dns = TextOf(params->DnsServerList.IpAddress.String);
     } else {
-        ShowMessage(QString::asprintf("Call to GetNetworkParams failed. Return Value: %08x\n", unsigned(answer.code)));
+        ShowMessage(QCoreApplication::translate("NetworkInfo", "Call to GetNetworkParams failed. Return Value: %1\n")
+                        .arg(unsigned(answer.code), 8, 16, QLatin1Char('0')));
     }
     QStringList lines;
     for (const std::string *text : {&dns, &ip, &mask, &host, &domain})
-        lines << (text->empty() ? QStringLiteral("unknown") : QString::fromStdString(*text));
+        lines << (text->empty() ? QCoreApplication::translate("NetworkInfo", "unknown") : QString::fromStdString(*text));
     Summary->setText(lines.join(QLatin1Char('\n')));
 }

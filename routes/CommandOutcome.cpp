@@ -1,4 +1,5 @@
 #include "routes/CommandOutcome.h"
+#include "widgets/Translate.h"
 
 #include <algorithm>
 #include <bit>
@@ -12,6 +13,11 @@ namespace {
 constexpr int kPkexecDismissed = 126;
 // The route tool's line for the same, after it ran pkexec itself.
 constexpr std::string_view kDismissedLine = "The authentication was dismissed.";
+
+std::string Sentence(const char *source, const std::string &argument = {})
+{
+    return TranslatedText("CommandOutcome", source, argument);
+}
 
 bool SameWord(std::string_view a, std::string_view b)
 {
@@ -84,34 +90,36 @@ std::string Added(const std::vector<std::string> &command, const std::string &in
     if (persistent)
         ++at;
     if (at >= command.size())
-        return "Added";
+        return Sentence(QT_TRANSLATE_NOOP("CommandOutcome", "Added"));
     const std::string &destination = command[at];
     const std::string *mask = After(command, at + 1, "MASK");
     const std::size_t gatewayAt = at + 3;
-    std::string sentence = "Added " + Prefix(destination, mask);
+    // The route itself reads as ip(8) prints it, in any language.
+    std::string route = Prefix(destination, mask);
     if (mask && gatewayAt < command.size())
-        sentence += Via(command[gatewayAt]);
+        route += Via(command[gatewayAt]);
     if (!interfaceName.empty())
-        sentence += " dev " + interfaceName;
+        route += " dev " + interfaceName;
     if (const std::string *metric = After(command, gatewayAt + 1, "METRIC")) {
         int value = 0;
         const auto [end, error] = std::from_chars(metric->data(), metric->data() + metric->size(), value);
-        sentence += " metric " + (error == std::errc() && end == metric->data() + metric->size()
+        route += " metric " + (error == std::errc() && end == metric->data() + metric->size()
                                       ? std::to_string(value) : *metric);
     }
-    return persistent ? sentence + " (persistent)" : sentence;
+    return persistent ? Sentence(QT_TRANSLATE_NOOP("CommandOutcome", "Added %1 (persistent)"), route)
+                      : Sentence(QT_TRANSLATE_NOOP("CommandOutcome", "Added %1"), route);
 }
 
 std::string Deleted(const std::vector<std::string> &command)
 {
     if (command.size() < 3)
-        return "Deleted";
+        return Sentence(QT_TRANSLATE_NOOP("CommandOutcome", "Deleted"));
     const std::string *mask = After(command, 3, "MASK");
-    std::string sentence = "Deleted " + Prefix(command[2], mask);
+    std::string route = Prefix(command[2], mask);
     const std::size_t gatewayAt = mask ? 5 : 3;
     if (gatewayAt < command.size())
-        sentence += Via(command[gatewayAt]);
-    return sentence;
+        route += Via(command[gatewayAt]);
+    return Sentence(QT_TRANSLATE_NOOP("CommandOutcome", "Deleted %1"), route);
 }
 
 } // namespace
@@ -119,12 +127,12 @@ std::string Deleted(const std::vector<std::string> &command)
 std::string SuccessSentence(const std::vector<std::string> &command, const std::string &interfaceName)
 {
     if (command.size() < 2)
-        return "Done.";
+        return Sentence(QT_TRANSLATE_NOOP("CommandOutcome", "Done."));
     if (SameWord(command[1], "ADD"))
         return Added(command, interfaceName);
     if (SameWord(command[1], "DELETE"))
         return Deleted(command);
-    return "Done.";
+    return Sentence(QT_TRANSLATE_NOOP("CommandOutcome", "Done."));
 }
 
 CommandOutcome DescribeOutcome(const std::vector<std::string> &command, const std::string &interfaceName,
@@ -133,10 +141,14 @@ CommandOutcome DescribeOutcome(const std::vector<std::string> &command, const st
     if (end.exited && end.status == 0)
         return {CommandOutcome::Done, SuccessSentence(command, interfaceName)};
     if ((end.exited && end.status == kPkexecDismissed) || end.lastLine.ends_with(kDismissedLine))
-        return {CommandOutcome::Dismissed, "The authentication was dismissed; no route was changed."};
+        return {CommandOutcome::Dismissed,
+                Sentence(QT_TRANSLATE_NOOP("CommandOutcome", "The authentication was dismissed; no route was changed."))};
     if (!end.lastLine.empty())
         return {CommandOutcome::Refused, end.lastLine};
     if (end.exited)
-        return {CommandOutcome::Refused, "The route tool ended with exit status " + std::to_string(end.status) + "."};
-    return {CommandOutcome::Refused, "The route tool was ended by signal " + std::to_string(end.status) + "."};
+        return {CommandOutcome::Refused,
+                Sentence(QT_TRANSLATE_NOOP("CommandOutcome", "The route tool ended with exit status %1."),
+                         std::to_string(end.status))};
+    return {CommandOutcome::Refused,
+            Sentence(QT_TRANSLATE_NOOP("CommandOutcome", "The route tool was ended by signal %1."), std::to_string(end.status))};
 }

@@ -5,6 +5,7 @@
 #include "widgets/Dialogs.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 
 #include <string>
@@ -42,7 +43,7 @@ std::optional<CommandOutcome> DeleteSelectedRoute(const TListView *List, const R
     const std::string destination(List->Caption(row));
     const std::vector<std::string> command =
         DeleteCommand(destination, std::string(List->SubItem(row, 0)), std::string(List->SubItem(row, 1)));
-    const QString question = QStringLiteral("Delete ") + QString::fromStdString(destination) + QStringLiteral("?");
+    const QString question = QCoreApplication::translate("RouteLists", "Delete %1?").arg(QString::fromStdString(destination));
     if (MessageDlgWarning(question) != DialogAnswer::Ok)
         return std::nullopt;
     return RunRouteCommand(command, Lists);

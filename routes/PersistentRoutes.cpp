@@ -7,6 +7,7 @@
 #include "widgets/ListView.h"
 
 #include "RouteStore.h"
+#include "widgets/Translate.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ void ListRoute(TListView *list, const std::vector<std::string> &fields)
 {
     const std::string &gateway = fields[2];
     const std::uint32_t index = IndexOfGateway(gateway);
-    const std::string interface = index != 0 ? FriendlyNameOfIndex(index) : std::string("Disabled");
+    const std::string interface = index != 0 ? FriendlyNameOfIndex(index) : TranslatedText("RouteLists", QT_TRANSLATE_NOOP("RouteLists", "Disabled"));
     list->AddRow(fields[0], fields[1], gateway, interface);
 }
 

@@ -3,6 +3,7 @@
 #include "netinfo/AdapterLookups.h"
 #include "routes/CommandRunner.h"
 #include "Thread.h"
+#include "widgets/Translate.h"
 
 std::vector<std::string> AddCommand(const RouteEntry &Entry)
 {
@@ -32,12 +33,15 @@ CommandOutcome RunRouteCommand(const std::vector<std::string> &Command, const Ro
                                const std::string &InterfaceName)
 {
     std::optional<ProgramResult> ended;
-    const bool started = RunCommand(Command, SW_HIDE, "Error", INFINITE, &ended);
+    const bool started = RunCommand(Command, SW_HIDE, TranslatedText("CommandOutcome", QT_TRANSLATE_NOOP("CommandOutcome", "Error")), INFINITE,
+                                    &ended);
     RefreshRoutes(Lists);
     if (!started)
-        return {CommandOutcome::NotStarted, "The route tool could not be started."};
+        return {CommandOutcome::NotStarted,
+                TranslatedText("CommandOutcome", QT_TRANSLATE_NOOP("CommandOutcome", "The route tool could not be started."))};
     if (!ended)
-        return {CommandOutcome::StillRunning, "The route tool is still running."};
+        return {CommandOutcome::StillRunning,
+                TranslatedText("CommandOutcome", QT_TRANSLATE_NOOP("CommandOutcome", "The route tool is still running."))};
     return DescribeOutcome(Command, InterfaceName, *ended);
 }
 

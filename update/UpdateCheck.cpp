@@ -8,6 +8,7 @@
 
 #include "widgets/Messages.h"
 
+#include <QCoreApplication>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -26,7 +27,7 @@ File OpenForReading(const std::string &path, WindowLink *window)
 {
     File file(std::fopen(path.c_str(), "r"));
     if (!file && window)
-        window->ShowMessage(QStringLiteral("Cannot open file."));
+        window->ShowMessage(QCoreApplication::translate("UpdateCheck", "Cannot open file."));
     return file;
 }
 

@@ -3,6 +3,7 @@
 #include "widgets/Dialogs.h"
 #include "update/UpdateFiles.h"
 
+#include <QCoreApplication>
 #include <cstdio>
 
 void WriteVersionFile(const std::string &Digits)
@@ -10,7 +11,7 @@ void WriteVersionFile(const std::string &Digits)
     const std::string path = UpdateFilePath("update.dat");
     std::FILE *file = std::fopen(path.c_str(), "w");
     if (!file) {
-        ShowMessage(QStringLiteral("Cannot open file update.dat"));
+        ShowMessage(QCoreApplication::translate("UpdateCheck", "Cannot open file update.dat"));
         return;
     }
     std::fputs(Digits.c_str(), file);

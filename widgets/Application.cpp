@@ -1,6 +1,9 @@
 #include "widgets/Application.h"
 
 #include "widgets/Dialogs.h"
+#include "widgets/Translate.h"
+
+#include <QFont>
 
 #include <cctype>
 #include <cerrno>
@@ -21,13 +24,19 @@ int StrToInt(const std::string &text)
     long value = plain ? std::strtol(begin, &end, 10) : 0;
     if (!plain || *end != '\0' || errno == ERANGE || value < std::numeric_limits<int>::min() ||
         value > std::numeric_limits<int>::max())
-        throw EConvertError("'" + text + "' is not a valid integer value");
+        throw EConvertError(
+            TranslatedText("Application", QT_TRANSLATE_NOOP("Application", "'%1' is not a valid integer value"), text));
     return int(value);
 }
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     Application = this;
+    // The window was laid out for these fonts; where they are missing their
+    // metric twins keep the texts inside the sizes (three digits in a 25
+    // pixel field).
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
 }
 
 void TApplication::ShowException(const std::exception *e)

@@ -9,6 +9,7 @@
 #include <QTabWidget>
 #include <QVariant>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -85,6 +86,35 @@ protected:
 
 private:
     std::function<void()> handler_;
+};
+
+// Narrows a control to its parent's contents as the parent resizes.
+class WidthHook : public QObject {
+public:
+    WidthHook(QWidget *control, int width) : QObject(control), control_(control), width_(width)
+    {
+        control->parentWidget()->installEventFilter(this);
+        fit();
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Resize || e->type() == QEvent::LayoutRequest || e->type() == QEvent::StyleChange)
+            fit();
+        return false;
+    }
+
+private:
+    void fit()
+    {
+        // A pixel of air between the control and the frame.
+        const int room = control_->parentWidget()->contentsRect().right() - 1 - control_->x();
+        control_->resize(std::max(0, std::min(width_, room)), control_->height());
+    }
+
+    QWidget *control_;
+    int width_;
 };
 
 } // namespace
@@ -199,6 +229,11 @@ int ImageIndexOf(const QObject *target)
 void OnShow(QWidget *widget, std::function<void()> handler)
 {
     new ShowHook(widget, std::move(handler));
+}
+
+void KeepWidthInside(QWidget *control, int width)
+{
+    new WidthHook(control, width);
 }
 
 void OnClick(QWidget *widget, std::function<void()> handler)

@@ -84,6 +84,9 @@ int ImageIndexOf(const QObject *target);
 
 // Runs `handler` each time `widget` becomes visible (an OnShow event).
 void OnShow(QWidget *widget, std::function<void()> handler);
+// `control` keeps its place and is `width` wide, or narrower where its
+// parent's contents end sooner, so it never runs over the parent's frame.
+void KeepWidthInside(QWidget *control, int width);
 // Runs `handler` when `widget` is clicked with the left button, or when
 // Enter or Space is pressed while it has the focus (an OnClick event).
 void OnClick(QWidget *widget, std::function<void()> handler);

@@ -2,6 +2,7 @@
 
 #include "widgets/Application.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
@@ -74,5 +75,5 @@ void ShowErrorBox(const QString &caption, const QString &text)
 
 DialogAnswer MessageDlgWarning(const QString &text)
 {
-    return Present({DialogIcon::Warning, QStringLiteral("Warning"), text, true, true});
+    return Present({DialogIcon::Warning, QCoreApplication::translate("Dialogs", "Warning"), text, true, true});
 }

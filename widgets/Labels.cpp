@@ -1,12 +1,105 @@
 #include "widgets/Labels.h"
 
+#include <QAbstractButton>
 #include <QColor>
+#include <QEvent>
 #include <QLabel>
+#include <QMouseEvent>
+
+#include <cmath>
+#include <variant>
+
+namespace {
+
+// Relative luminance of an sRGB colour.
+double Luminance(const QColor &color)
+{
+    auto channel = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    const QColor rgb = color.toRgb();
+    return 0.2126 * channel(rgb.redF()) + 0.7152 * channel(rgb.greenF()) + 0.0722 * channel(rgb.blueF());
+}
+
+// Below this a background gives white text more contrast than black.
+constexpr double kDarkBelow = 0.179;
+constexpr double kReadable = 4.5;
+
+// Keeps a widget's text colour readable on its background as the palette changes.
+class TextColour : public QObject {
+public:
+    using Wanted = std::variant<QColor, QPalette::ColorRole>;
+
+    TextColour(QWidget *widget, Wanted wanted) : QObject(widget), widget_(widget), wanted_(wanted)
+    {
+        widget->installEventFilter(this);
+        apply();
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::PaletteChange)
+            apply();
+        return false;
+    }
+
+private:
+    void apply()
+    {
+        QPalette palette = widget_->palette();
+        const QColor wanted = std::holds_alternative<QColor>(wanted_)
+                                  ? std::get<QColor>(wanted_)
+                                  : palette.color(std::get<QPalette::ColorRole>(wanted_));
+        const QColor color = ReadableOn(wanted, palette.color(widget_->backgroundRole()));
+        if (palette.color(QPalette::WindowText) == color && palette.isBrushSet(QPalette::Active, QPalette::WindowText))
+            return; // already so: setting it again would only come back here
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+            palette.setColor(group, QPalette::WindowText, color);
+        widget_->setPalette(palette);
+    }
+
+    QWidget *widget_;
+    Wanted wanted_;
+};
+
+class ClickForwarder : public QObject {
+public:
+    ClickForwarder(QLabel *label, QAbstractButton *button) : QObject(label), button_(button)
+    {
+        label->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (e->type() != QEvent::MouseButtonRelease)
+            return false;
+        auto *mouse = static_cast<QMouseEvent *>(e);
+        if (mouse->button() == Qt::LeftButton && button_->isEnabled()
+            && static_cast<QWidget *>(watched)->rect().contains(mouse->position().toPoint())) {
+            button_->setFocus(Qt::MouseFocusReason);
+            button_->click();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QAbstractButton *button_;
+};
+
+} // namespace
 
 QFont TimesFont(int points, bool bold)
 {
     QFont font(QStringLiteral("Times New Roman"), points);
     font.setBold(bold);
+    return font;
+}
+
+QFont SansFont(int points)
+{
+    QFont font(QStringLiteral("MS Sans Serif"), points);
+    font.setBold(false); // not the bold of the group box around it
     return font;
 }
 
@@ -20,11 +113,38 @@ QLabel *PlacedLabel(QWidget *parent, const QString &name, const QString &text, i
     return label;
 }
 
+double ContrastRatio(const QColor &a, const QColor &b)
+{
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor ReadableOn(const QColor &wanted, const QColor &background)
+{
+    if (Luminance(background) >= kDarkBelow || ContrastRatio(wanted, background) >= kReadable)
+        return wanted;
+    // Towards white, a step at a time, so the colour keeps as much of its hue
+    // as it can. Whole 8-bit channels, as the screen shows them.
+    const QColor from = wanted.toRgb();
+    auto towardsWhite = [](int channel, int step) { return channel + ((255 - channel) * step + 19) / 20; };
+    for (int step = 1; step <= 20; ++step) {
+        const QColor mixed(towardsWhite(from.red(), step), towardsWhite(from.green(), step),
+                           towardsWhite(from.blue(), step));
+        if (ContrastRatio(mixed, background) >= kReadable)
+            return mixed;
+    }
+    return Qt::white;
+}
+
 void SetTextColor(QWidget *widget, const QColor &color)
 {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    widget->setPalette(palette);
+    new TextColour(widget, color);
+}
+
+void SetTextRole(QWidget *widget, QPalette::ColorRole role)
+{
+    new TextColour(widget, role);
 }
 
 void MakeLink(QLabel *label)
@@ -32,7 +152,13 @@ void MakeLink(QLabel *label)
     QFont font = label->font();
     font.setUnderline(true);
     label->setFont(font);
-    SetTextColor(label, Qt::blue);
+    SetTextRole(label, QPalette::Link);
     label->setCursor(Qt::PointingHandCursor);
     label->adjustSize();
+}
+
+void MakeButtonLabel(QLabel *label, QAbstractButton *button)
+{
+    label->setBuddy(button);
+    new ClickForwarder(label, button);
 }

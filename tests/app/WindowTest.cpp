@@ -114,7 +114,7 @@ TEST(Layout, RouteEntryPanelControlsSitWhereDesigned)
     const Placement placements[] = {
         {"Label1", {8, 24, 0, 0}},       {"Label2", {8, 56, 0, 0}},       {"Label3", {8, 88, 0, 0}},
         {"Label4", {8, 120, 0, 0}},      {"Label5", {8, 152, 0, 0}},      {"Label11", {116, 24, 0, 0}},
-        {"Label12", {116, 56, 0, 0}},    {"ComboBox1", {128, 24, 145, 0}},
+        {"Label12", {116, 56, 0, 0}},    {"ComboBox1", {128, 24, 0, 0}}, // width: see Fit
         {"Edit1", {128, 56, 25, 21}},    {"Edit2", {152, 56, 25, 21}},    {"Edit3", {176, 56, 25, 21}},
         {"Edit4", {200, 56, 25, 21}},    {"Edit5", {128, 88, 25, 21}},    {"Edit6", {152, 88, 25, 21}},
         {"Edit7", {176, 88, 25, 21}},    {"Edit8", {200, 88, 25, 21}},    {"Edit9", {128, 120, 25, 21}},
@@ -248,9 +248,12 @@ TEST(Menus, CommandsCarryTheirCaptionsAndImages)
         captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
     EXPECT_EQ(captions, QStringList({"Refresh All Tables", "Refresh Interfaces", "Refresh Routes", "-", "About",
                                      "-", "Close"}));
-    EXPECT_EQ(form->File1->title(), QStringLiteral("File"));
+    // "File" shows, with F as its mnemonic.
+    EXPECT_EQ(form->File1->title(), QStringLiteral("&File"));
+    EXPECT_EQ(form->File1->menuAction()->iconText(), QStringLiteral("File"));
+    // F5 is the one key a command of the menu carries.
     for (QAction *action : form->File1->actions())
-        EXPECT_TRUE(action->shortcut().isEmpty());
+        EXPECT_EQ(action->shortcut(), action == form->RefreshAllTables1 ? QKeySequence(Qt::Key_F5) : QKeySequence());
 }
 
 TEST(Accessibility, EveryNamedControlHasASpokenName)

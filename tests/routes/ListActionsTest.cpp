@@ -6,6 +6,7 @@
 #include <QLabel>
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -257,4 +258,24 @@ TEST_F(Deleting, AStoredLineWithoutAGatewayIsDeletedByDestinationAndMask)
     EXPECT_EQ(recorder.lines(), Texts{"route DELETE 192.168.9.0 MASK 255.255.255.0"});
     ASSERT_EQ(recorder.details().size(), 1u);
     EXPECT_TRUE(recorder.details()[0].starts_with("argc=5 ")) << recorder.details()[0];
+}
+
+TEST_F(Deleting, TheDeleteKeyInARouteListIsTheDeleteCommand)
+{
+    window().show();
+    QApplication::setActiveWindow(&window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    window().ListView1->Select(0);
+    window().ListView1->setFocus();
+    QTest::keyClick(window().ListView1, Qt::Key_Delete);
+    EXPECT_EQ(dialogs.texts(), std::vector<QString>{QStringLiteral("Delete 10.0.0.0?")});
+    EXPECT_EQ(recorder.lines(), Texts{"route DELETE 10.0.0.0 MASK 255.0.0.0 192.168.1.1"});
+
+    // Not in the interface list, nor in a field of the entry panel.
+    window().ListView1->Select(0);
+    for (QWidget *elsewhere : std::initializer_list<QWidget *>{window().ListView3, window().Edit1}) {
+        elsewhere->setFocus();
+        QTest::keyClick(elsewhere, Qt::Key_Delete);
+    }
+    EXPECT_EQ(dialogs.shown.size(), 1u);
 }

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -99,7 +100,10 @@ TEST_F(NoticePanel, ContentsSitWhereTheyShould)
     EXPECT_EQ(form->Label10->text(), QStringLiteral("New Version!"));
     EXPECT_EQ(form->Label10->geometry(), QRect(8, 16, 110, 22));
     EXPECT_EQ(form->Label9->text(), QStringLiteral(TRELLITH_MAKER_URL));
-    EXPECT_EQ(form->Label9->geometry(), QRect(8, 44, 139, 19));
+    // At least its designed 139 x 19, and wide enough for the whole address.
+    EXPECT_EQ(form->Label9->pos(), QPoint(8, 44));
+    EXPECT_EQ(form->Label9->height(), 19);
+    EXPECT_GE(form->Label9->width(), std::max(139, form->Label9->sizeHint().width()));
     EXPECT_TRUE(form->Label9->font().underline());
     EXPECT_EQ(form->Label9->cursor().shape(), Qt::PointingHandCursor);
     // Panel2 across the top, Panel3 at its right end holding the button.
