@@ -29,7 +29,7 @@ TListView *TForm1::ShownListWithSelection() const
 void TForm1::ListView1ColumnClick(TListView *Sender, int Column)
 {
     SortColumn = Column;
-    Sender->Items()->sortRows([this, Sender](RowId a, RowId b) {
+    Sender->Items()->sortRows(Column, [this, Sender](RowId a, RowId b) {
         int compare = 0;
         ListView1Compare(Sender, a, b, compare);
         return compare < 0;
