@@ -106,5 +106,7 @@ RowListModel::Less ShownOrder(const RowListModel *Items)
 void SortAgain(TListView *List, int Column)
 {
     RowListModel *items = List->Items();
-    items->sortRows(Column, [items, Column](RowId a, RowId b) { return CompareRows(items, a, b, Column) < 0; });
+    items->sortRows(
+        Column, [items, Column](RowId a, RowId b) { return CompareRows(items, a, b, Column) < 0; },
+        SortKeyOf(items, Column));
 }

@@ -170,7 +170,7 @@ std::vector<std::uint32_t> RowListModel::nameKeys() const
     return keys;
 }
 
-void RowListModel::sortRows(int column, const Less &less)
+void RowListModel::sortRows(int column, const Less &less, const SortKey &key)
 {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
@@ -180,16 +180,30 @@ void RowListModel::sortRows(int column, const Less &less)
         ids.push_back(idAt(index.row()));
     // From source order, so rows that sort equal stand as the source lists them.
     order_ = source_;
-    std::stable_sort(order_.begin(), order_.end(), less);
+    if (key) {
+        std::vector<std::uint64_t> keys(rows_.size());
+        std::vector<bool> keyed(rows_.size());
+        for (RowId id : source_) {
+            if (const auto k = key(id)) {
+                keys[id] = *k;
+                keyed[id] = true;
+            }
+        }
+        std::stable_sort(order_.begin(), order_.end(), [&](RowId a, RowId b) {
+            return keyed[a] && keyed[b] ? keys[a] < keys[b] : less(a, b);
+        });
+    } else {
+        std::stable_sort(order_.begin(), order_.end(), less);
+    }
     sortColumn_ = column;
     if (!before.isEmpty()) {
-        std::vector<int> rowOf(rows_.size());
-        for (std::size_t row = 0; row < order_.size(); ++row)
-            rowOf[order_[row]] = int(row);
+        // A handful of indexes: looked for one by one rather than through a table of every row.
         QModelIndexList after;
         after.reserve(before.size());
-        for (qsizetype i = 0; i < before.size(); ++i)
-            after.append(index(rowOf[ids[std::size_t(i)]], before[i].column()));
+        for (qsizetype i = 0; i < before.size(); ++i) {
+            const auto at = std::find(order_.begin(), order_.end(), ids[std::size_t(i)]);
+            after.append(index(int(at - order_.begin()), before[i].column()));
+        }
         changePersistentIndexList(before, after);
     }
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -33,6 +34,9 @@ class RowListModel : public QAbstractTableModel {
 public:
     static constexpr int kCells = 4; // caption and three sub-items
     using Less = std::function<bool(RowId, RowId)>;
+    // A number that orders a row as `Less` does against any other row that
+    // has one, or none.
+    using SortKey = std::function<std::optional<std::uint64_t>(RowId)>;
 
     explicit RowListModel(QStringList headers, QObject *parent = nullptr);
 
@@ -47,6 +51,12 @@ public:
     // Cell 0 is the caption, 1 to 3 the sub-items; missing sub-items are empty.
     std::string cell(RowId id, int column) const;
     std::string text(int row, int column) const { return cell(idAt(row), column); }
+    // The address a cell shows, when it is an address cell.
+    std::optional<std::uint32_t> address(RowId id, int column) const
+    {
+        const ListRow &row = rows_[id];
+        return !row.text && column < 3 ? std::optional<std::uint32_t>(row.cells[column]) : std::nullopt;
+    }
 
     void clear();
     void appendRow(std::string_view caption, std::string_view sub0 = {},
@@ -58,7 +68,18 @@ public:
     // shows empty text. A change repaints the column.
     void setName(std::uint32_t key, std::string text);
     bool hasName(std::uint32_t key) const { return names_.count(key) != 0; }
+    // The name key of an address row.
+    std::optional<std::uint32_t> nameKey(RowId id) const
+    {
+        const ListRow &row = rows_[id];
+        return row.text ? std::nullopt : std::optional<std::uint32_t>(row.cells[3]);
+    }
     std::vector<std::uint32_t> nameKeys() const;
+    std::string name(std::uint32_t key) const
+    {
+        const auto found = names_.find(key);
+        return found == names_.end() ? std::string() : found->second;
+    }
 
     // The rows in the order they were filled in or placed; shown in it
     // unless sorted.
@@ -66,8 +87,9 @@ public:
     bool sorted() const { return sortColumn_ >= 0; }
     int sortColumn() const { return sortColumn_; } // -1 while in source order
     // Shows the rows ordered by `less`, rows that sort equal in source
-    // order; one layout change. Kept through applyBatch until clear().
-    void sortRows(int column, const Less &less);
+    // order; one layout change. Kept through applyBatch until clear(). Rows
+    // that `key` gives a number are ordered by it alone, each read once.
+    void sortRows(int column, const Less &less, const SortKey &key = {});
 
     // One set of changes, told to the views as a few rows added or taken at
     // the end and one layout change, whatever the list's size: `removed`
