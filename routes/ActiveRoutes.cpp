@@ -25,7 +25,9 @@ void ListActiveRoutes(TListView *List)
         return;
     }
     RowListModel *items = List->Items();
-    items->reserve(state.routes.size());
+    // Room to grow by live changes without moving the rows: untouched room
+    // takes address space, not memory.
+    items->reserve(state.routes.size() + state.routes.size() / 4 + 1024);
     // The rows are copied before any name is looked up: a look-up may bring
     // the source up to date.
     std::unordered_set<DWORD> interfaces;

@@ -209,24 +209,62 @@ void RowListModel::sortRows(int column, const Less &less, const SortKey &key)
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-// Takes the gone rows out of `order` and puts the added ones (already in
-// rows_) in their places, in one pass from each end.
-void RowListModel::changeOrder(std::vector<RowId> &order, const std::vector<bool> &gone, std::vector<RowId> added,
+// Takes the removed rows out of `order`, which `less` orders, and puts the
+// added ones (already in rows_) in their places. Only the stretches after the
+// first change move, each once: those moving towards the front first, front
+// to back, then those moving towards the end, back to front.
+void RowListModel::changeOrder(std::vector<RowId> &order, const std::vector<RowId> &removed, std::vector<RowId> added,
                                const Less &less)
 {
-    std::erase_if(order, [&](RowId id) { return gone[id]; });
+    std::vector<std::size_t> gone;
+    gone.reserve(removed.size());
+    for (RowId id : removed)
+        gone.push_back(std::size_t(PlaceOf(order.begin(), order.end(), id, less)));
+    std::sort(gone.begin(), gone.end());
     std::sort(added.begin(), added.end(), less);
-    std::vector<std::size_t> places(added.size());
+    std::vector<std::size_t> at(added.size());
     for (std::size_t i = 0; i < added.size(); ++i)
-        places[i] = std::size_t(std::upper_bound(order.begin(), order.end(), added[i], less) - order.begin());
-    std::size_t read = order.size();
-    order.resize(order.size() + added.size());
-    std::size_t write = order.size();
-    for (std::size_t i = added.size(); i-- > 0;) {
-        while (read > places[i])
-            order[--write] = order[--read];
-        order[--write] = added[i];
+        at[i] = std::size_t(std::upper_bound(order.begin(), order.end(), added[i], less) - order.begin());
+
+    struct Stretch {
+        std::size_t begin;
+        std::size_t end;
+        std::ptrdiff_t shift;
+    };
+    std::vector<Stretch> stretches;
+    std::vector<std::ptrdiff_t> addedShift(added.size());
+    std::ptrdiff_t shift = 0;
+    std::size_t from = 0;
+    std::size_t g = 0;
+    std::size_t a = 0;
+    while (g < gone.size() || a < added.size()) {
+        // Rows put before a position come before the removal at it.
+        if (a < added.size() && (g == gone.size() || at[a] <= gone[g])) {
+            stretches.push_back({from, at[a], shift});
+            from = at[a];
+            addedShift[a++] = shift++;
+        } else {
+            stretches.push_back({from, gone[g], shift});
+            from = gone[g++] + 1;
+            --shift;
+        }
     }
+    stretches.push_back({from, order.size(), shift});
+    const std::size_t size = order.size();
+    if (shift > 0)
+        order.resize(size + std::size_t(shift));
+    for (const Stretch &stretch : stretches) {
+        if (stretch.shift < 0)
+            std::move(order.begin() + stretch.begin, order.begin() + stretch.end, order.begin() + stretch.begin + stretch.shift);
+    }
+    for (auto it = stretches.rbegin(); it != stretches.rend(); ++it) {
+        if (it->shift > 0)
+            std::move_backward(order.begin() + it->begin, order.begin() + it->end, order.begin() + it->end + it->shift);
+    }
+    for (std::size_t i = 0; i < added.size(); ++i)
+        order[std::size_t(std::ptrdiff_t(at[i]) + addedShift[i])] = added[i];
+    if (shift < 0)
+        order.resize(size - std::size_t(-shift));
 }
 
 void RowListModel::applyBatch(const std::vector<RowId> &removed, const std::vector<ListRow> &added,
@@ -266,18 +304,17 @@ void RowListModel::applyBatch(const std::vector<RowId> &removed, const std::vect
     for (const QModelIndex &index : persistent)
         persistentIds.push_back(shown[std::size_t(index.row())]);
 
-    std::vector<bool> gone(rows_.size());
-    for (RowId id : removed)
-        gone[id] = true;
+    std::vector<RowId> gone = removed;
+    std::sort(gone.begin(), gone.end());
     // The placeholders at the end go too, before the rows are placed.
     if (after > before) {
         source_.resize(std::size_t(before));
         if (sorted())
             order_.resize(std::size_t(before));
     }
-    changeOrder(source_, gone, ids, sourceLess);
+    changeOrder(source_, removed, ids, sourceLess);
     if (sorted())
-        changeOrder(order_, gone, ids, displayLess);
+        changeOrder(order_, removed, ids, displayLess);
     // Rows that go while the list gets shorter stand at the end until
     // they are taken out below.
     for (std::size_t i = 0; int(shown.size()) < before; ++i)
@@ -287,7 +324,7 @@ void RowListModel::applyBatch(const std::vector<RowId> &removed, const std::vect
     moved.reserve(persistent.size());
     for (qsizetype i = 0; i < persistent.size(); ++i) {
         const RowId id = persistentIds[std::size_t(i)];
-        const int row = gone[id] ? -1 : PlaceOf(shown.begin(), shown.begin() + after, id, displayLess);
+        const int row = std::binary_search(gone.begin(), gone.end(), id) ? -1 : PlaceOf(shown.begin(), shown.begin() + after, id, displayLess);
         moved.append(row >= 0 ? index(row, persistent[i].column()) : QModelIndex());
     }
     changePersistentIndexList(persistent, moved);
@@ -391,9 +428,20 @@ void TListView::showAtTop(int row)
     scrollTo(model_->index(row, std::max(columnAt(0), 0)), QAbstractItemView::PositionAtTop);
 }
 
+std::vector<RowId> TListView::shownIds() const
+{
+    std::vector<RowId> ids;
+    const int first = rowAt(0);
+    const int last = rowAt(viewport()->height() - 1);
+    for (int row = first; row >= 0 && row < model_->count() && (last < 0 || row <= last); ++row)
+        ids.push_back(model_->idAt(row));
+    return ids;
+}
+
 void TListView::KeepingTopRow(const std::function<void()> &change)
 {
     const int top = rowAt(0);
+    const std::vector<RowId> shown = shownIds();
     // The rows shown, as persistent indexes: the model moves them with its rows.
     std::vector<QPersistentModelIndex> rows;
     for (int row = top; row >= 0 && row < model_->count() && rows.size() < 64; ++row)
@@ -403,9 +451,25 @@ void TListView::KeepingTopRow(const std::function<void()> &change)
         if (row.isValid()) {
             if (row.row() != top)
                 showAtTop(row.row());
-            return;
+            break;
         }
     }
+    // Changes out of sight leave the rows on screen as they were: no need to
+    // paint them again (in a long list that is most changes).
+    quietLayout_ = isVisible() && !shown.empty() && shownIds() == shown;
+}
+
+void TListView::doItemsLayout()
+{
+    if (quietLayout_) {
+        quietLayout_ = false;
+        updateGeometries();
+        // As the table view's own layout does after rows went.
+        if (!verticalHeader()->updatesEnabled())
+            verticalHeader()->setUpdatesEnabled(true);
+        return;
+    }
+    QTableView::doItemsLayout();
 }
 
 std::vector<std::string> TListView::textsOf(int row) const

@@ -107,7 +107,7 @@ public:
 
 private:
     RowId take(const ListRow &row);
-    void changeOrder(std::vector<RowId> &order, const std::vector<bool> &gone, std::vector<RowId> added,
+    void changeOrder(std::vector<RowId> &order, const std::vector<RowId> &removed, std::vector<RowId> added,
                      const Less &less);
 
     QStringList headers_;
@@ -153,15 +153,18 @@ public:
 
 protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void doItemsLayout() override;
     void changeEvent(QEvent *event) override;
 
 private:
     void showAtTop(int row);
+    std::vector<RowId> shownIds() const;
     int rowOfTexts(const std::vector<std::string> &texts, int near) const;
     std::vector<std::string> textsOf(int row) const;
     void fitRowHeight();
 
     RowListModel *model_;
+    bool quietLayout_ = false; // the next layout needs no painting
 };
 
 // Empties the list for a refill and makes the refill one reset for the view.
