@@ -29,11 +29,16 @@ TListView *TForm1::ShownListWithSelection() const
 void TForm1::ListView1ColumnClick(TListView *Sender, int Column)
 {
     SortColumn = Column;
-    Sender->Items()->sortRows([this, Sender](RowId a, RowId b) {
-        int compare = 0;
-        ListView1Compare(Sender, a, b, compare);
-        return compare < 0;
-    });
+    // Address cells also give their order as a number, read once per row:
+    // the same order, without making two texts for every comparison.
+    Sender->Items()->sortRows(
+        Column,
+        [this, Sender](RowId a, RowId b) {
+            int compare = 0;
+            ListView1Compare(Sender, a, b, compare);
+            return compare < 0;
+        },
+        SortKeyOf(Sender->Items(), Column));
 }
 
 void TForm1::ListView1Compare(TListView *Sender, RowId Item1, RowId Item2, int &Compare)

@@ -1,5 +1,6 @@
 #include "app/Unit1.h"
 
+#include "app/LiveUpdates.h"
 #include "app/Unit2.h"
 #include "app/Version.h"
 #include "ExePath.h"
@@ -38,6 +39,8 @@ TForm1::TForm1(QWidget *Owner) : QMainWindow(Owner)
     ShowIpConfiguration(Label14);
     RefreshInterfaces(ListView3, ComboBox1);
     RefreshRoutes(Lists());
+    // From now on the lists follow changes by themselves.
+    Live = new LiveUpdates(this);
     // The window and the application take their title from the version.
     const std::string digits = ReadVersionDigits(ExecutablePath());
     const QString title = QString::fromStdString(TitleOfDigits(digits));

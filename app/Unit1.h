@@ -12,6 +12,7 @@
 #include <atomic>
 #include <optional>
 
+class LiveUpdates;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -91,6 +92,9 @@ public:
     QAction *Copy1 = nullptr;
     QAction *Delete1 = nullptr;
     TImageList *ImageList1 = nullptr;
+
+    // Follows the kernel and the persistent store (app/LiveUpdates).
+    LiveUpdates *Live = nullptr;
 
     std::atomic<TThreadHandle *> UpdateThreadHandle{nullptr};
     int SortColumn = 0;

@@ -3,6 +3,11 @@
 //   trellith_bench routes REPS       RefreshRoutes REPS times with the table unchanged, REPS
 //                                    times right after a change, then a sort by each column
 //   trellith_bench interfaces REPS   RefreshInterfaces REPS times
+//   trellith_bench churn DONE SHOWN  shows Active Routes while churn_feed changes the
+//                                    table, until the file DONE exists: writes to SHOWN
+//                                    when each churn route first shows, then prints the
+//                                    event loop's lateness and checks the list against a
+//                                    fresh read of the kernel table
 #include "ShownClock.h"
 
 #include "widgets/Application.h"
@@ -11,22 +16,46 @@
 #include "app/Unit2.h"
 #include "netinfo/InterfaceList.h"
 #include "routes/RouteLists.h"
+#include "routes/RouteRows.h"
 #include "support/ClosedPort.h"
 #include "update/UpdateUrl.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTabWidget>
+#include <QTimer>
 #include <QWindow>
+
+#include "NetworkSource.h"
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
+
+long long MonotonicNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000000000LL + now.tv_nsec;
+}
+
+double Percentile(std::vector<double> values, double share)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, std::size_t(share * double(values.size())))];
+}
 
 double MillisecondsOf(const std::function<void()> &work)
 {
@@ -103,6 +132,94 @@ int Interfaces(int reps)
     return 0;
 }
 
+// Whether churn_feed's route number `n` (11.x.y.z/32) is a row of the list,
+// which is in the kernel's order.
+bool Shows(const RowListModel *items, long n)
+{
+    ListRow probe;
+    probe.cells[0] = htonl(0x0B000000u | std::uint32_t(n & 0xFFFFFF));
+    probe.cells[1] = 0xFFFFFFFFu;
+    const std::vector<RowId> &order = items->sourceOrder();
+    const auto at = std::lower_bound(order.begin(), order.end(), probe,
+                                     [items](RowId id, const ListRow &row) { return KernelLess(items->row(id), row); });
+    return at != order.end() && items->row(*at).cells[0] == probe.cells[0] && items->row(*at).cells[1] == probe.cells[1];
+}
+
+int Churn(const std::string &done, const std::string &shownLog)
+{
+    TForm1 form;
+    form.Routes->setCurrentWidget(form.TabSheet4);
+    form.show();
+    QCoreApplication::processEvents();
+    FILE *shown = std::fopen(shownLog.c_str(), "w");
+    if (!shown)
+        return 2;
+    RowListModel *items = form.ListView2->Items();
+    long next = 0;
+    int updates = 0;
+    auto look = [&] {
+        ++updates;
+        const long long now = MonotonicNs();
+        for (; Shows(items, next); ++next)
+            std::fprintf(shown, "%ld %lld\n", next, now);
+    };
+    QObject::connect(items, &QAbstractItemModel::layoutChanged, look);
+    QObject::connect(items, &QAbstractItemModel::modelReset, look);
+
+    // A 10 ms timer stands for input: how late it runs is how late a key would be.
+    std::vector<double> lateness;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    QElapsedTimer since;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        lateness.push_back(std::max(0.0, since.nsecsElapsed() / 1e6 - 10.0));
+        since.restart();
+    });
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (QFileInfo::exists(QString::fromStdString(done)))
+            QCoreApplication::quit();
+    });
+    std::printf("ready\n");
+    std::fflush(stdout);
+    since.start();
+    tick.start(10);
+    poll.start(100);
+    QCoreApplication::exec();
+    // The last changes: one more gathering time and a little.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 1000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    tick.stop();
+    std::fclose(shown);
+    std::printf("updates %d\nlateness_p99_ms %.1f\nlateness_max_ms %.1f\n", updates, Percentile(lateness, 0.99),
+                Percentile(lateness, 1.0));
+
+    // The peak so far: the check below reads the whole table a second time.
+    PrintPeakMemory();
+
+    // The list against a fresh read of the kernel table, row for row.
+    net::NetworkSource &following = net::CurrentSource();
+    const auto fresh = net::MakeLiveSource();
+    net::SetSource(fresh.get());
+    TListView read({"Destination", "Network Mask", "Gateway", "Interface"});
+    ListActiveRoutes(&read);
+    net::SetSource(&following);
+    long differing = 0;
+    const int rows = std::min(read.Count(), form.ListView2->Count());
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < RowListModel::kCells; ++column) {
+            if (read.Items()->text(row, column) != items->text(row, column)) {
+                ++differing;
+                break;
+            }
+        }
+    }
+    std::printf("rows_active %d\nrows_kernel %d\nrows_differing %ld\n", form.ListView2->Count(), read.Count(), differing);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -123,8 +240,10 @@ int main(int argc, char **argv)
         status = Routes(reps);
     else if (mode == "interfaces")
         status = Interfaces(reps);
+    else if (mode == "churn" && argc > 3)
+        status = Churn(argv[2], argv[3]);
     else
-        std::fprintf(stderr, "usage: trellith_bench startup | routes REPS | interfaces REPS\n");
+        std::fprintf(stderr, "usage: trellith_bench startup | routes REPS | interfaces REPS | churn DONE SHOWN\n");
     std::fflush(stdout);
     // Skip teardown: the update thread may still be waiting on its closed port.
     std::_Exit(status);

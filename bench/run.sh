@@ -7,12 +7,14 @@ cd "$(dirname "$0")/.."
 reps=${BENCH_REPS:-5}
 route_counts=${BENCH_ROUTES:-"10000 100000 1000000"}
 links=${BENCH_LINKS:-500}
+churn_rate=${BENCH_CHURN_RATE:-1000}
+churn_seconds=${BENCH_CHURN_SECONDS:-30}
 
 if [ -z "${TRELLITH_BENCH_INSIDE:-}" ]; then
     [ "$(id -u)" = 0 ] || { echo "bench/run.sh: run as root; it makes a private network namespace" >&2; exit 1; }
     sh scripts/deps.sh
     cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    cmake --build build -j2 --target trellith_bench minimal_window >/dev/null
+    cmake --build build -j2 --target trellith_bench minimal_window churn_feed >/dev/null
     # The same test host as the namespace tests: veth pair, address, default
     # route, and a private store directory.
     TRELLITH_BENCH_INSIDE=1 exec unshare -n -m --propagation private \
@@ -21,6 +23,7 @@ fi
 
 bench=build/bench/trellith_bench
 minimal=build/bench/minimal_window
+feed=build/bench/churn_feed
 work=$(mktemp -d)
 xvfb=""
 cleanup() {
@@ -96,8 +99,55 @@ for total in $route_counts; do
     for column in 0 1 2 3; do
         row "sort $kernel rows by column $column" "$(field "sort_ms_$column" "$work/routes.out") ms" "" "" "≤ 1500 ms"
     done
-    row "peak memory, $kernel routes shown" "$(( $(field peak_rss_kb "$work/routes.out") / 1024 )) MB" "" "" "≤ 250 MB"
+    row "peak memory, $kernel routes shown" "$(( $(field peak_rss_kb "$work/routes.out") / 1024 )) MB" "" "" "≤ 120 MB"
 done
+
+echo "== churn: $churn_rate route changes a second for $churn_seconds s over $loaded routes"
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# Percent of one core from two CPU tick counts and two wall clock readings.
+percent() { awk -v t="$1" -v hz="$(getconf CLK_TCK)" -v s="$2" -v e="$3" 'BEGIN { printf "%.1f", 100 * t / hz / ((e - s) / 1e9) }'; }
+percentile() { sort -n | awk -v p="$1" '{ v[NR] = $1 } END { i = int(p * NR); if (i < 1) i = 1; if (i > NR) i = NR; print v[i] }'; }
+unchurn() { ip -4 route flush root 11.0.0.0/8; ip -4 route flush root 12.0.0.0/8; }
+
+# iproute2's own listener on the churn: what following the changes costs at least.
+ip monitor route > /dev/null &
+monitor=$!
+sleep 1
+before=$(cpu_ticks $monitor); start=$(now_ns)
+"$feed" "$churn_rate" "$churn_seconds" "$work/feed-monitor.log" | ip -force -batch -
+end=$(now_ns); after=$(cpu_ticks $monitor)
+kill $monitor
+theirs=$(percent $((after - before)) "$start" "$end")
+unchurn
+
+# The window showing Active Routes over the same table and the same churn.
+"$bench" churn "$work/done" "$work/shown.log" > "$work/churn.out" 2>"$work/churn.err" &
+window=$!
+for _ in $(seq 600); do grep -q '^ready' "$work/churn.out" && break; sleep 0.5; done
+grep -q '^ready' "$work/churn.out" || { echo "bench: the window did not come up" >&2; exit 1; }
+sleep 1
+before=$(cpu_ticks $window); start=$(now_ns)
+"$feed" "$churn_rate" "$churn_seconds" "$work/feed.log" | ip -force -batch -
+sleep 0.5 # the last changes gathered and shown
+end=$(now_ns); after=$(cpu_ticks $window)
+touch "$work/done"
+wait $window
+kernel=$(ip -4 route show table main | wc -l)
+ours=$(percent $((after - before)) "$start" "$end")
+row "churn: CPU, $churn_rate changes/s over $loaded routes (% of one core)" "$ours %" "$theirs % (ip monitor route)" "$(ratio "$ours" "$theirs")" "≤ 2"
+awk 'NR == FNR { added[$1] = $2; next } ($1 in added) { printf "%.1f\n", ($2 - added[$1]) / 1e6 }' \
+    "$work/feed.log" "$work/shown.log" > "$work/latency"
+adds=$(wc -l < "$work/feed.log")
+seen=$(wc -l < "$work/latency")
+row "churn: change to row shown, median ($seen of $adds added routes seen)" "$(median < "$work/latency") ms" "" "" "≤ 300 ms"
+row "churn: change to row shown, 99th percentile" "$(percentile 0.99 < "$work/latency") ms" "" "" "≤ 600 ms"
+row "churn: event loop lateness, 99th percentile (10 ms timer)" "$(field lateness_p99_ms "$work/churn.out") ms" "" "" "≤ 50 ms"
+row "churn: event loop lateness, worst" "$(field lateness_max_ms "$work/churn.out") ms" "" "" ""
+row "churn: list at the end, beside a fresh read of the kernel" \
+    "$(field rows_active "$work/churn.out") rows, $(field rows_differing "$work/churn.out") differ" \
+    "$kernel rows (ip -4 route show)" "" "equal"
+row "churn: peak memory, window over $loaded routes" "$(( $(field peak_rss_kb "$work/churn.out") / 1024 )) MB" "" "" "≤ 120 MB"
+unchurn
 
 echo
 echo "medians of $reps runs each, $(nproc) cores"

@@ -107,10 +107,6 @@ bool ApplyOne(std::vector<T> &rows, const RouteEvent &event, std::vector<RouteCh
     return false;
 }
 
-// Up to this many changed groups are put back in place, one move of the
-// rows after each; more, and the table is copied once with all of them.
-constexpr std::size_t kInPlace = 8;
-
 template <typename T>
 bool Apply(std::vector<T> &table, const std::vector<RouteEvent> &events, std::vector<RouteChange> *log,
            bool defaultsOnly)
@@ -136,30 +132,44 @@ bool Apply(std::vector<T> &table, const std::vector<RouteEvent> &events, std::ve
         }
         changed |= ApplyOne(group->second.rows, event, log);
     }
-    if (groups.size() <= kInPlace) {
-        // From the back, so the positions of the groups before stay right.
-        for (auto it = groups.rbegin(); it != groups.rend(); ++it) {
-            Group &group = it->second;
-            const std::size_t had = group.end - group.begin;
-            const std::size_t common = std::min(had, group.rows.size());
-            std::move(group.rows.begin(), group.rows.begin() + common, table.begin() + group.begin);
-            if (group.rows.size() > had)
-                table.insert(table.begin() + group.begin + common, group.rows.begin() + common, group.rows.end());
-            else
-                table.erase(table.begin() + group.begin + common, table.begin() + group.end);
-        }
-        return changed;
-    }
-    std::vector<T> rebuilt;
-    rebuilt.reserve(table.size() + events.size());
+    // The table changes in place, without a second copy of it: the stretches
+    // between changed groups move by what the groups before them gained or
+    // lost. Those moving towards the front go first, front to back, then
+    // those moving towards the end, back to front, so none is overwritten
+    // before it moved; the groups' rows then fill the gaps.
+    struct Stretch {
+        std::size_t begin;
+        std::size_t end;
+        std::ptrdiff_t shift;
+    };
+    std::vector<Stretch> stretches;
+    stretches.reserve(groups.size() + 1);
+    std::ptrdiff_t shift = 0;
     std::size_t at = 0;
     for (auto &[key, group] : groups) {
-        rebuilt.insert(rebuilt.end(), table.begin() + at, table.begin() + group.begin);
-        rebuilt.insert(rebuilt.end(), group.rows.begin(), group.rows.end());
+        stretches.push_back({at, group.begin, shift});
+        shift += std::ptrdiff_t(group.rows.size()) - std::ptrdiff_t(group.end - group.begin);
         at = group.end;
     }
-    rebuilt.insert(rebuilt.end(), table.begin() + at, table.end());
-    table.swap(rebuilt);
+    stretches.push_back({at, table.size(), shift});
+    const std::size_t size = table.size();
+    if (shift > 0)
+        table.resize(size + std::size_t(shift));
+    for (const Stretch &stretch : stretches) {
+        if (stretch.shift < 0)
+            std::move(table.begin() + stretch.begin, table.begin() + stretch.end, table.begin() + stretch.begin + stretch.shift);
+    }
+    for (auto it = stretches.rbegin(); it != stretches.rend(); ++it) {
+        if (it->shift > 0)
+            std::move_backward(table.begin() + it->begin, table.begin() + it->end, table.begin() + it->end + it->shift);
+    }
+    std::size_t next = 0;
+    for (auto &[key, group] : groups) {
+        // The stretch before this group says how far the group moved.
+        std::move(group.rows.begin(), group.rows.end(), table.begin() + group.begin + stretches[next++].shift);
+    }
+    if (shift < 0)
+        table.resize(size - std::size_t(-shift));
     return changed;
 }
 

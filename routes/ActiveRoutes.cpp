@@ -2,22 +2,48 @@
 #include "routes/RouteLists.h"
 
 #include "netinfo/AdapterLookups.h"
-#include "netinfo/IpConfiguration.h"
 #include "netinfo/Queries.h"
+#include "routes/RouteListUpdate.h"
+#include "routes/RouteRows.h"
 #include "widgets/ListView.h"
 
+#include <unordered_set>
+
+// The rows come from the source's table itself, not from a copy of it in an
+// IP Helper block: at a million routes the block alone would be 56 MB, and
+// the list keeps what places a route in the kernel's order, which the
+// block's rows do not carry (TOS). A forced answer fails the listing as the
+// block's fetch would.
 void ListActiveRoutes(TListView *List)
 {
     BulkFill fill(List);
-    const QueryAnswer answer = QueryIpForwardTable();
-    if (!answer.ok()) {
+    net::NetworkSource &source = net::CurrentSource();
+    const net::Snapshot &state = source.current();
+    if (source.forcedAnswer(net::Call::IpForwardTable)) {
+        SetShownGeneration(List, 0, false);
         ReportOnConsole("\tGetIpForwardTable failed.\n");
         return;
     }
-    const std::size_t rows = RowsIn<MIB_IPFORWARDTABLE>(answer);
-    List->Items()->reserve(rows, rows * 40);
-    const MIB_IPFORWARDROW *row = answer.first<MIB_IPFORWARDTABLE>()->table;
-    for (std::size_t i = 0; i < rows; ++i)
-        List->AddRow(TextOfAddress(row[i].dwForwardDest), TextOfAddress(row[i].dwForwardMask),
-                     TextOfAddress(row[i].dwForwardNextHop), FriendlyNameOfIndex(row[i].dwForwardIfIndex));
+    RowListModel *items = List->Items();
+    // Room to grow by live changes without moving the rows: untouched room
+    // takes address space, not memory.
+    items->reserve(state.routes.size() + state.routes.size() / 4 + 1024);
+    // The rows are copied before any name is looked up: a look-up may bring
+    // the source up to date.
+    std::unordered_set<DWORD> interfaces;
+    DWORD lastInterface = 0;
+    bool ordered = true;
+    ListRow previous;
+    for (const net::RouteRow &route : state.routes) {
+        const ListRow row = ListRowOf(route);
+        if (route.ifIndex != lastInterface || interfaces.empty())
+            interfaces.insert(lastInterface = route.ifIndex);
+        if (!items->sourceOrder().empty() && KernelLess(row, previous))
+            ordered = false;
+        items->appendAddressRow(row);
+        previous = row;
+    }
+    SetShownGeneration(List, state.generation, ordered);
+    for (DWORD index : interfaces)
+        items->setName(index, FriendlyNameOfIndex(index));
 }

@@ -1,6 +1,7 @@
 #include "routes/CompareText.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -20,4 +21,27 @@ int CompareText(std::string_view a, std::string_view b)
             return difference;
     }
     return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+std::uint64_t DottedTextOrder(std::uint32_t address)
+{
+    std::uint64_t order = 0;
+    int symbols = 0;
+    auto put = [&](int symbol) {
+        order = order << 4 | std::uint64_t(symbol);
+        ++symbols;
+    };
+    unsigned char octets[4];
+    std::memcpy(octets, &address, sizeof octets); // first stored byte first
+    for (int i = 0; i < 4; ++i) {
+        const unsigned octet = octets[i];
+        if (i)
+            put(1); // '.' sorts below every digit
+        if (octet >= 100)
+            put(2 + int(octet / 100));
+        if (octet >= 10)
+            put(2 + int(octet / 10 % 10));
+        put(2 + int(octet % 10));
+    }
+    return order << (4 * (16 - symbols)); // at most 15 characters: the end is 0
 }

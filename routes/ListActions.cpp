@@ -8,7 +8,9 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 
+#include <memory>
 #include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -26,7 +28,44 @@ int CompareRows(const RowListModel *Items, RowId Item1, RowId Item2, int Column)
 {
     if (Column < 0 || Column >= RowListModel::kCells)
         return 0;
+    // Address cells compare by their texts' order without making the texts.
+    if (const auto a = RowSortKey(Items, Item1, Column)) {
+        if (const auto b = RowSortKey(Items, Item2, Column))
+            return *a < *b ? -1 : *a > *b ? 1 : 0;
+    }
     return CompareText(Items->cell(Item1, Column), Items->cell(Item2, Column));
+}
+
+std::optional<std::uint64_t> RowSortKey(const RowListModel *Items, RowId Item, int Column)
+{
+    const auto address = Column >= 0 && Column < 3 ? Items->address(Item, Column) : std::nullopt;
+    return address ? std::optional<std::uint64_t>(DottedTextOrder(*address)) : std::nullopt;
+}
+
+RowListModel::SortKey SortKeyOf(const RowListModel *Items, int Column)
+{
+    if (Column != 3)
+        return [Items, Column](RowId id) { return RowSortKey(Items, id, Column); };
+    // Few interfaces name a million routes: rank their names once, names that
+    // compare equal alike.
+    std::vector<std::pair<std::string, std::uint32_t>> names;
+    for (std::uint32_t key : Items->nameKeys())
+        names.emplace_back(Items->name(key), key);
+    std::sort(names.begin(), names.end(), [](const auto &a, const auto &b) { return CompareText(a.first, b.first) < 0; });
+    auto ranks = std::make_shared<std::unordered_map<std::uint32_t, std::uint64_t>>();
+    std::uint64_t rank = 0;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0 && CompareText(names[i - 1].first, names[i].first) != 0)
+            ++rank;
+        (*ranks)[names[i].second] = rank;
+    }
+    return [Items, ranks](RowId id) -> std::optional<std::uint64_t> {
+        const auto key = Items->nameKey(id);
+        if (!key)
+            return std::nullopt;
+        const auto found = ranks->find(*key);
+        return found == ranks->end() ? std::nullopt : std::optional<std::uint64_t>(found->second);
+    };
 }
 
 void CopySelectedRoute(const TListView *List)

@@ -10,6 +10,11 @@
 // Column 0 is the caption, column n the sub-item n - 1; a column a list
 // does not have compares as empty text. Below 0, 0 or above 0.
 int CompareRows(const RowListModel *Items, RowId Item1, RowId Item2, int Column);
+// The order CompareRows gives an address cell, as a number (see DottedTextOrder).
+std::optional<std::uint64_t> RowSortKey(const RowListModel *Items, RowId Item, int Column);
+// The same for every cell of address rows, names ranked once for the whole
+// sort: for sorting a long list by a column.
+RowListModel::SortKey SortKeyOf(const RowListModel *Items, int Column);
 
 // The selected row of the list as "DEST MASK GATEWAY INTERFACE" on the
 // clipboard; without a selected row the clipboard keeps what it had.

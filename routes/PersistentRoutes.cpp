@@ -17,12 +17,12 @@ std::string &StorePathSetting()
     return path;
 }
 
-void ListRoute(TListView *list, const std::vector<std::string> &fields)
+PersistentRow RowOf(const std::vector<std::string> &fields)
 {
     const std::string &gateway = fields[2];
     const std::uint32_t index = IndexOfGateway(gateway);
     const std::string interface = index != 0 ? FriendlyNameOfIndex(index) : TranslatedText("RouteLists", QT_TRANSLATE_NOOP("RouteLists", "Disabled"));
-    list->AddRow(fields[0], fields[1], gateway, interface);
+    return {fields[0], fields[1], gateway, interface};
 }
 
 } // namespace
@@ -40,13 +40,21 @@ void SetPersistentStorePath(const std::string &path)
 
 // The store is opened for reading only: a user who may not change routes
 // still sees them. A missing or unreadable store is an empty list.
+std::vector<PersistentRow> PersistentRouteRows()
+{
+    std::vector<routestore::StoreEntry> entries;
+    routestore::ReadStoreFile(PersistentStorePath(), entries);
+    std::vector<PersistentRow> rows;
+    for (const routestore::StoreEntry &entry : entries) {
+        if (entry.route)
+            rows.push_back(RowOf(entry.fields));
+    }
+    return rows;
+}
+
 void ListPersistentRoutes(TListView *List)
 {
     BulkFill fill(List);
-    std::vector<routestore::StoreEntry> entries;
-    routestore::ReadStoreFile(PersistentStorePath(), entries);
-    for (const routestore::StoreEntry &entry : entries) {
-        if (entry.route)
-            ListRoute(List, entry.fields);
-    }
+    for (const PersistentRow &row : PersistentRouteRows())
+        List->AddRow(row[0], row[1], row[2], row[3]);
 }

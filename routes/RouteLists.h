@@ -1,5 +1,7 @@
 #pragma once
+#include <array>
 #include <string>
+#include <vector>
 
 class TListView;
 
@@ -15,6 +17,10 @@ void RefreshRoutes(const RouteLists &Lists);
 // The two fillings RefreshRoutes makes, each into its emptied list.
 void ListPersistentRoutes(TListView *List);
 void ListActiveRoutes(TListView *List);
+
+// The rows the persistent listing shows, in store order.
+using PersistentRow = std::array<std::string, 4>;
+std::vector<PersistentRow> PersistentRouteRows();
 
 // The persistent route store read by the listing: the build setting, unless
 // a test set another file. An empty text goes back to the build setting.

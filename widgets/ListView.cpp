@@ -1,10 +1,51 @@
 #include "widgets/ListView.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QScrollBar>
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
+
+namespace {
+
+// Four decimal octets, first stored byte first, no leading zeros: the
+// platform's inet_ntoa text.
+std::string Dotted(std::uint32_t address)
+{
+    unsigned char b[4];
+    std::memcpy(b, &address, sizeof b);
+    char text[16];
+    char *out = text;
+    for (int i = 0; i < 4; ++i) {
+        if (i)
+            *out++ = '.';
+        if (b[i] >= 100)
+            *out++ = char('0' + b[i] / 100);
+        if (b[i] >= 10)
+            *out++ = char('0' + b[i] / 10 % 10);
+        *out++ = char('0' + b[i] % 10);
+    }
+    return std::string(text, std::size_t(out - text));
+}
+
+// Where `id` stands in [first, last), which `less` orders; -1 when it is not there.
+int PlaceOf(std::vector<RowId>::const_iterator first, std::vector<RowId>::const_iterator last, RowId id,
+            const RowListModel::Less &less)
+{
+    auto it = std::lower_bound(first, last, id, less);
+    for (; it != last && !less(id, *it); ++it) {
+        if (*it == id)
+            return int(it - first);
+    }
+    // Rows the order cannot tell apart: look everywhere.
+    auto found = std::find(first, last, id);
+    return found == last ? -1 : int(found - first);
+}
+
+} // namespace
 
 RowListModel::RowListModel(QStringList headers, QObject *parent)
     : QAbstractTableModel(parent), headers_(std::move(headers))
@@ -21,20 +62,24 @@ int RowListModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : int(headers_.size());
 }
 
-std::string_view RowListModel::cell(RowId id, int column) const
+std::string RowListModel::cell(RowId id, int column) const
 {
-    std::size_t k = std::size_t(id) * kCells + std::size_t(column);
-    std::uint32_t begin = k == 0 ? 0 : ends_[k - 1];
-    return std::string_view(arena_).substr(begin, ends_[k] - begin);
+    const ListRow &row = rows_[id];
+    if (row.text)
+        return texts_[row.cells[column]];
+    if (column < 3)
+        return Dotted(row.cells[column]);
+    const auto name = names_.find(row.cells[3]);
+    return name == names_.end() ? std::string() : name->second;
 }
 
 QVariant RowListModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.column() >= kCells)
+    if (!index.isValid() || index.column() >= kCells || index.row() >= count())
         return {};
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != Qt::AccessibleTextRole)
         return {};
-    std::string_view text = this->text(index.row(), index.column());
+    const std::string text = this->text(index.row(), index.column());
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
@@ -49,57 +94,251 @@ void RowListModel::clear()
 {
     if (!bulk_)
         beginResetModel();
-    arena_.clear();
-    ends_.clear();
+    rows_.clear();
+    free_.clear();
+    source_.clear();
     order_.clear();
+    order_.shrink_to_fit();
+    texts_.clear();
+    names_.clear();
+    sortColumn_ = -1;
     if (!bulk_)
         endResetModel();
 }
 
-void RowListModel::reserve(std::size_t rows, std::size_t bytes)
+void RowListModel::reserve(std::size_t rows)
 {
-    arena_.reserve(bytes);
-    ends_.reserve(rows * kCells);
-    order_.reserve(rows);
+    rows_.reserve(rows);
+    source_.reserve(rows);
 }
 
-void RowListModel::appendRow(std::string_view caption, std::string_view sub0,
-                             std::string_view sub1, std::string_view sub2)
+RowId RowListModel::take(const ListRow &row)
 {
-    std::size_t added = caption.size() + sub0.size() + sub1.size() + sub2.size();
-    if (arena_.size() + added > UINT32_MAX || order_.size() >= UINT32_MAX)
-        throw std::length_error("list too large");
-    int row = count();
-    if (!bulk_)
-        beginInsertRows({}, row, row);
-    for (std::string_view cell : {caption, sub0, sub1, sub2}) {
-        arena_.append(cell);
-        ends_.push_back(std::uint32_t(arena_.size()));
+    if (!free_.empty()) {
+        const RowId id = free_.back();
+        free_.pop_back();
+        rows_[id] = row;
+        return id;
     }
-    order_.push_back(RowId(row));
+    if (rows_.size() >= UINT32_MAX)
+        throw std::length_error("list too large");
+    rows_.push_back(row);
+    return RowId(rows_.size() - 1);
+}
+
+void RowListModel::appendRow(std::string_view caption, std::string_view sub0, std::string_view sub1,
+                             std::string_view sub2)
+{
+    ListRow row;
+    row.text = true;
+    int column = 0;
+    for (std::string_view cell : {caption, sub0, sub1, sub2}) {
+        row.cells[column++] = std::uint32_t(texts_.size());
+        texts_.emplace_back(cell);
+    }
+    appendAddressRow(row);
+}
+
+void RowListModel::appendAddressRow(const ListRow &row)
+{
+    const int at = count();
+    if (!bulk_)
+        beginInsertRows({}, at, at);
+    const RowId id = take(row);
+    source_.push_back(id);
+    if (sorted())
+        order_.push_back(id);
     if (!bulk_)
         endInsertRows();
 }
 
-void RowListModel::sortRows(const std::function<bool(RowId, RowId)> &less)
+void RowListModel::setName(std::uint32_t key, std::string text)
+{
+    auto [it, added] = names_.try_emplace(key);
+    if (!added && it->second == text)
+        return;
+    it->second = std::move(text);
+    if (!bulk_ && count() > 0 && !added)
+        emit dataChanged(index(0, 3), index(count() - 1, 3), {Qt::DisplayRole});
+}
+
+std::vector<std::uint32_t> RowListModel::nameKeys() const
+{
+    std::vector<std::uint32_t> keys;
+    for (const auto &[key, text] : names_)
+        keys.push_back(key);
+    return keys;
+}
+
+void RowListModel::sortRows(int column, const Less &less, const SortKey &key)
 {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    QModelIndexList before = persistentIndexList();
-    std::vector<RowId> oldOrder;
-    if (!before.isEmpty())
-        oldOrder = order_;
-    std::stable_sort(order_.begin(), order_.end(), less);
+    const QModelIndexList before = persistentIndexList();
+    std::vector<RowId> ids;
+    ids.reserve(std::size_t(before.size()));
+    for (const QModelIndex &index : before)
+        ids.push_back(idAt(index.row()));
+    // From source order, so rows that sort equal stand as the source lists them.
+    order_ = source_;
+    if (key) {
+        std::vector<std::uint64_t> keys(rows_.size());
+        std::vector<bool> keyed(rows_.size());
+        for (RowId id : source_) {
+            if (const auto k = key(id)) {
+                keys[id] = *k;
+                keyed[id] = true;
+            }
+        }
+        std::stable_sort(order_.begin(), order_.end(), [&](RowId a, RowId b) {
+            return keyed[a] && keyed[b] ? keys[a] < keys[b] : less(a, b);
+        });
+    } else {
+        std::stable_sort(order_.begin(), order_.end(), less);
+    }
+    sortColumn_ = column;
     if (!before.isEmpty()) {
-        std::vector<int> rowOf(order_.size());
-        for (std::size_t row = 0; row < order_.size(); ++row)
-            rowOf[order_[row]] = int(row);
+        // A handful of indexes: looked for one by one rather than through a table of every row.
         QModelIndexList after;
         after.reserve(before.size());
-        for (const QModelIndex &index : before)
-            after.append(this->index(rowOf[oldOrder[std::size_t(index.row())]], index.column()));
+        for (qsizetype i = 0; i < before.size(); ++i) {
+            const auto at = std::find(order_.begin(), order_.end(), ids[std::size_t(i)]);
+            after.append(index(int(at - order_.begin()), before[i].column()));
+        }
         changePersistentIndexList(before, after);
     }
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+// Takes the removed rows out of `order`, which `less` orders, and puts the
+// added ones (already in rows_) in their places. Only the stretches after the
+// first change move, each once: those moving towards the front first, front
+// to back, then those moving towards the end, back to front.
+void RowListModel::changeOrder(std::vector<RowId> &order, const std::vector<RowId> &removed, std::vector<RowId> added,
+                               const Less &less)
+{
+    std::vector<std::size_t> gone;
+    gone.reserve(removed.size());
+    for (RowId id : removed)
+        gone.push_back(std::size_t(PlaceOf(order.begin(), order.end(), id, less)));
+    std::sort(gone.begin(), gone.end());
+    std::sort(added.begin(), added.end(), less);
+    std::vector<std::size_t> at(added.size());
+    for (std::size_t i = 0; i < added.size(); ++i)
+        at[i] = std::size_t(std::upper_bound(order.begin(), order.end(), added[i], less) - order.begin());
+
+    struct Stretch {
+        std::size_t begin;
+        std::size_t end;
+        std::ptrdiff_t shift;
+    };
+    std::vector<Stretch> stretches;
+    std::vector<std::ptrdiff_t> addedShift(added.size());
+    std::ptrdiff_t shift = 0;
+    std::size_t from = 0;
+    std::size_t g = 0;
+    std::size_t a = 0;
+    while (g < gone.size() || a < added.size()) {
+        // Rows put before a position come before the removal at it.
+        if (a < added.size() && (g == gone.size() || at[a] <= gone[g])) {
+            stretches.push_back({from, at[a], shift});
+            from = at[a];
+            addedShift[a++] = shift++;
+        } else {
+            stretches.push_back({from, gone[g], shift});
+            from = gone[g++] + 1;
+            --shift;
+        }
+    }
+    stretches.push_back({from, order.size(), shift});
+    const std::size_t size = order.size();
+    if (shift > 0)
+        order.resize(size + std::size_t(shift));
+    for (const Stretch &stretch : stretches) {
+        if (stretch.shift < 0)
+            std::move(order.begin() + stretch.begin, order.begin() + stretch.end, order.begin() + stretch.begin + stretch.shift);
+    }
+    for (auto it = stretches.rbegin(); it != stretches.rend(); ++it) {
+        if (it->shift > 0)
+            std::move_backward(order.begin() + it->begin, order.begin() + it->end, order.begin() + it->end + it->shift);
+    }
+    for (std::size_t i = 0; i < added.size(); ++i)
+        order[std::size_t(std::ptrdiff_t(at[i]) + addedShift[i])] = added[i];
+    if (shift < 0)
+        order.resize(size - std::size_t(-shift));
+}
+
+void RowListModel::applyBatch(const std::vector<RowId> &removed, const std::vector<ListRow> &added,
+                              const Less &sourceLess, const Less &shownLess, std::vector<RowId> *addedIds)
+{
+    if (removed.empty() && added.empty())
+        return;
+    const Less displayLess = sorted() ? Less([&](RowId a, RowId b) {
+        return shownLess(a, b) || (!shownLess(b, a) && sourceLess(a, b));
+    })
+                                      : sourceLess;
+    const int before = count();
+    const int after = before - int(removed.size()) + int(added.size());
+    std::vector<RowId> &shown = sorted() ? order_ : source_;
+
+    // Added rows first come in at the end, so the view's rows outnumber
+    // neither the old list nor the new one.
+    std::vector<RowId> ids;
+    ids.reserve(added.size());
+    for (const ListRow &row : added)
+        ids.push_back(take(row));
+    if (after > before) {
+        beginInsertRows({}, before, after - 1);
+        source_.insert(source_.end(), ids.begin(), ids.begin() + (after - before));
+        if (sorted())
+            order_.insert(order_.end(), ids.begin(), ids.begin() + (after - before));
+        endInsertRows();
+    }
+
+    // The vertical header holds default rows only, so it has nothing to map
+    // again; telling it the layout change is across columns spares it a pass
+    // over every row.
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::HorizontalSortHint);
+    const QModelIndexList persistent = persistentIndexList();
+    std::vector<RowId> persistentIds;
+    persistentIds.reserve(std::size_t(persistent.size()));
+    for (const QModelIndex &index : persistent)
+        persistentIds.push_back(shown[std::size_t(index.row())]);
+
+    std::vector<RowId> gone = removed;
+    std::sort(gone.begin(), gone.end());
+    // The placeholders at the end go too, before the rows are placed.
+    if (after > before) {
+        source_.resize(std::size_t(before));
+        if (sorted())
+            order_.resize(std::size_t(before));
+    }
+    changeOrder(source_, removed, ids, sourceLess);
+    if (sorted())
+        changeOrder(order_, removed, ids, displayLess);
+    // Rows that go while the list gets shorter stand at the end until
+    // they are taken out below.
+    for (std::size_t i = 0; int(shown.size()) < before; ++i)
+        shown.push_back(removed[i]);
+
+    QModelIndexList moved;
+    moved.reserve(persistent.size());
+    for (qsizetype i = 0; i < persistent.size(); ++i) {
+        const RowId id = persistentIds[std::size_t(i)];
+        const int row = std::binary_search(gone.begin(), gone.end(), id) ? -1 : PlaceOf(shown.begin(), shown.begin() + after, id, displayLess);
+        moved.append(row >= 0 ? index(row, persistent[i].column()) : QModelIndex());
+    }
+    changePersistentIndexList(persistent, moved);
+    emit layoutChanged({}, QAbstractItemModel::HorizontalSortHint);
+
+    if (after < before) {
+        beginRemoveRows({}, after, before - 1);
+        shown.resize(std::size_t(after));
+        endRemoveRows();
+    }
+    for (RowId id : removed)
+        free_.push_back(id);
+    if (addedIds)
+        *addedIds = std::move(ids);
 }
 
 void RowListModel::beginBulk()
@@ -115,17 +354,58 @@ void RowListModel::endBulk()
 }
 
 TListView::TListView(QStringList headers, QWidget *parent)
-    : QTreeView(parent), model_(new RowListModel(std::move(headers), this))
+    : QTableView(parent), model_(new RowListModel(std::move(headers), this))
 {
     setModel(model_);
-    setRootIsDecorated(false);
-    setItemsExpandable(false);
-    setUniformRowHeights(true);
-    setAllColumnsShowFocus(true);
+    // A report list: no grid, no row numbers, whole rows selected one at a
+    // time, Tab leaving the list.
+    setShowGrid(false);
+    setWordWrap(false);
+    setTabKeyNavigation(false);
+    setCornerButtonEnabled(false);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header()->setHighlightSections(false);
     header()->setSectionsMovable(false);
     header()->setSectionsClickable(true);
+    fitRowHeight();
+}
+
+void TListView::fitRowHeight()
+{
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+}
+
+void TListView::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange)
+        fitRowHeight();
+    QTableView::changeEvent(event);
+}
+
+// Up, Down, Page Up, Page Down, Home and End move between rows; Left and
+// Right scroll sideways.
+QModelIndex TListView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex current = currentIndex();
+    switch (cursorAction) {
+    case MoveHome:
+        return model_->index(0, std::max(current.column(), 0));
+    case MoveEnd:
+        return model_->index(model_->count() - 1, std::max(current.column(), 0));
+    case MoveLeft:
+    case MoveRight: {
+        QScrollBar *bar = horizontalScrollBar();
+        bar->setValue(bar->value() + (cursorAction == MoveLeft ? -bar->singleStep() : bar->singleStep()));
+        return current;
+    }
+    default:
+        return QTableView::moveCursor(cursorAction, modifiers);
+    }
 }
 
 int TListView::Selected() const
@@ -139,4 +419,103 @@ void TListView::Select(int row)
     QModelIndex index = model_->index(row, 0);
     selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     setCurrentIndex(index);
+}
+
+void TListView::showAtTop(int row)
+{
+    // The scroll range follows the rows only at the next layout; bring it up to date first.
+    updateGeometries();
+    scrollTo(model_->index(row, std::max(columnAt(0), 0)), QAbstractItemView::PositionAtTop);
+}
+
+std::vector<RowId> TListView::shownIds() const
+{
+    std::vector<RowId> ids;
+    const int first = rowAt(0);
+    const int last = rowAt(viewport()->height() - 1);
+    for (int row = first; row >= 0 && row < model_->count() && (last < 0 || row <= last); ++row)
+        ids.push_back(model_->idAt(row));
+    return ids;
+}
+
+void TListView::KeepingTopRow(const std::function<void()> &change)
+{
+    const int top = rowAt(0);
+    const std::vector<RowId> shown = shownIds();
+    // The rows shown, as persistent indexes: the model moves them with its rows.
+    std::vector<QPersistentModelIndex> rows;
+    for (int row = top; row >= 0 && row < model_->count() && rows.size() < 64; ++row)
+        rows.emplace_back(model_->index(row, 0));
+    change();
+    for (const QPersistentModelIndex &row : rows) {
+        if (row.isValid()) {
+            if (row.row() != top)
+                showAtTop(row.row());
+            break;
+        }
+    }
+    // Changes out of sight leave the rows on screen as they were: no need to
+    // paint them again (in a long list that is most changes).
+    quietLayout_ = isVisible() && !shown.empty() && shownIds() == shown;
+}
+
+void TListView::doItemsLayout()
+{
+    if (quietLayout_) {
+        quietLayout_ = false;
+        updateGeometries();
+        // As the table view's own layout does after rows went.
+        if (!verticalHeader()->updatesEnabled())
+            verticalHeader()->setUpdatesEnabled(true);
+        return;
+    }
+    QTableView::doItemsLayout();
+}
+
+std::vector<std::string> TListView::textsOf(int row) const
+{
+    std::vector<std::string> texts;
+    for (int column = 0; column < RowListModel::kCells; ++column)
+        texts.push_back(model_->text(row, column));
+    return texts;
+}
+
+// The row with these texts closest to `near`, or -1.
+int TListView::rowOfTexts(const std::vector<std::string> &texts, int near) const
+{
+    const int count = model_->count();
+    for (int distance = 0; distance < count; ++distance) {
+        for (int row : {near - distance, near + distance}) {
+            if (row >= 0 && row < count && textsOf(row) == texts)
+                return row;
+        }
+        if (near - distance < 0 && near + distance >= count)
+            break;
+    }
+    return -1;
+}
+
+void TListView::RefillKeeping(const std::function<void()> &refill, const std::function<void(int column)> &resort)
+{
+    const int column = model_->sortColumn();
+    const int selected = Selected();
+    const std::vector<std::string> selectedTexts = selected >= 0 ? textsOf(selected) : std::vector<std::string>();
+    const int top = rowAt(0);
+    const std::vector<std::string> topTexts = top >= 0 ? textsOf(top) : std::vector<std::string>();
+
+    refill();
+    if (column >= 0)
+        resort(column);
+    if (selected >= 0) {
+        const int row = rowOfTexts(selectedTexts, selected);
+        if (row >= 0) {
+            selectionModel()->select(model_->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            selectionModel()->setCurrentIndex(model_->index(row, 0), QItemSelectionModel::NoUpdate);
+        }
+    }
+    if (top < 0)
+        return;
+    const int newTop = rowOfTexts(topTexts, top);
+    if (model_->count() > 0)
+        showAtTop(newTop >= 0 ? newTop : std::min(top, model_->count() - 1));
 }
