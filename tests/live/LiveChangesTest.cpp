@@ -2,6 +2,7 @@
 // changes its table equals a fresh dump row for row, in the kernel's order,
 // and its change log turns the old rows into the new ones.
 #include "LiveSource.h"
+#include "support/Netns.h"
 
 #include <gtest/gtest.h>
 
@@ -65,10 +66,8 @@ class LiveChangesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (const char *reason = std::getenv("TRELLITH_NETNS_SKIP"))
+        if (const std::string reason = NetnsSkipReason(); !reason.empty())
             GTEST_SKIP() << reason;
-        if (!std::getenv("TRELLITH_NETNS"))
-            GTEST_SKIP() << "not inside the private test namespace";
     }
     void TearDown() override
     {

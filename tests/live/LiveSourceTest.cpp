@@ -1,6 +1,7 @@
 // The live source against the kernel of a private network namespace
 // (veth0 192.0.2.1/24 with a default route via 192.0.2.254, its peer veth1).
 #include "LiveSource.h"
+#include "support/Netns.h"
 
 #include <gtest/gtest.h>
 
@@ -56,11 +57,8 @@ class LiveSourceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (const char *reason = std::getenv("TRELLITH_NETNS_SKIP"))
+        if (const std::string reason = NetnsSkipReason(); !reason.empty())
             GTEST_SKIP() << reason;
-        // Never change the routes of the machine this runs on.
-        if (!std::getenv("TRELLITH_NETNS"))
-            GTEST_SKIP() << "not inside the private test namespace";
     }
     static void Ip(const std::string &args)
     {

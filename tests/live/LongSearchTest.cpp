@@ -2,6 +2,7 @@
 // 300 characters long, put in place of the system file in this test's own
 // mount namespace.
 #include "LiveSource.h"
+#include "support/Netns.h"
 #include "support/FormFixture.h"
 
 #include <gtest/gtest.h>
@@ -27,10 +28,8 @@ class LongSearchDomain : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (const char *reason = std::getenv("TRELLITH_NETNS_SKIP"))
+        if (const std::string reason = NetnsSkipReason(); !reason.empty())
             GTEST_SKIP() << reason;
-        if (!std::getenv("TRELLITH_NETNS"))
-            GTEST_SKIP() << "not inside the private test namespace";
         // A host name without a dot, so the domain comes from the search line;
         // only this thread moves to the new host name namespace, and back after.
         hostNames_ = open("/proc/thread-self/ns/uts", O_RDONLY | O_CLOEXEC);

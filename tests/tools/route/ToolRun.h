@@ -1,6 +1,7 @@
 #pragma once
 // Runs the real route tool and reads the kernel table, for the namespace tests.
 #include "support/Files.h"
+#include "support/Netns.h"
 
 #include <gtest/gtest.h>
 
@@ -87,10 +88,8 @@ inline QString Veth0Index()
 // the namespace the test runner made, with the store's directory on a private tmpfs.
 inline std::string NamespaceSkipReason()
 {
-    if (const char *reason = std::getenv("TRELLITH_NETNS_SKIP"))
+    if (std::string reason = NetnsSkipReason(); !reason.empty())
         return reason;
-    if (!std::getenv("TRELLITH_NETNS"))
-        return "not inside the test namespace";
     if (std::filesystem::path(TRELLITH_ROUTE_STORE).parent_path() != "/etc/trellith")
         return "the store is built outside /etc/trellith, which the namespace keeps private";
     return {};
