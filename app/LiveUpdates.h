@@ -21,7 +21,7 @@ class LiveUpdates : public QObject {
 public:
     // Changes are gathered for this long after the first before the lists
     // take them: a few updates a second at most, whatever the rate of changes.
-    static constexpr int kGatherMs = 150;
+    static constexpr int kGatherMs = 200;
 
     explicit LiveUpdates(TForm1 *form);
     ~LiveUpdates() override;

@@ -368,11 +368,24 @@ TListView::TListView(QStringList headers, QWidget *parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // A row at a time: the top row is the scroll bar's value, read without
+    // the header working out where every row of a long list starts.
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header()->setHighlightSections(false);
     header()->setSectionsMovable(false);
     header()->setSectionsClickable(true);
+    // The model's layout changes move rows, never columns: the column header
+    // has nothing to redo for them, and would paint itself again each time.
+    // (Where Qt connects these differently, nothing is disconnected.)
+    disconnect(model_, SIGNAL(layoutAboutToBeChanged(QList<QPersistentModelIndex>,QAbstractItemModel::LayoutChangeHint)),
+               header(), SLOT(_q_sectionsAboutToBeChanged(QList<QPersistentModelIndex>,QAbstractItemModel::LayoutChangeHint)));
+    disconnect(model_, SIGNAL(layoutChanged(QList<QPersistentModelIndex>,QAbstractItemModel::LayoutChangeHint)),
+               header(), SLOT(_q_sectionsChanged(QList<QPersistentModelIndex>,QAbstractItemModel::LayoutChangeHint)));
     fitRowHeight();
+    geometryLater_.setSingleShot(true);
+    geometryLater_.setInterval(1000);
+    connect(&geometryLater_, &QTimer::timeout, this, [this] { updateGeometries(); });
 }
 
 void TListView::fitRowHeight()
@@ -428,19 +441,24 @@ void TListView::showAtTop(int row)
     scrollTo(model_->index(row, std::max(columnAt(0), 0)), QAbstractItemView::PositionAtTop);
 }
 
+int TListView::topRow() const
+{
+    return model_->count() > 0 ? std::min(verticalScrollBar()->value(), model_->count() - 1) : -1;
+}
+
 std::vector<RowId> TListView::shownIds() const
 {
     std::vector<RowId> ids;
-    const int first = rowAt(0);
-    const int last = rowAt(viewport()->height() - 1);
-    for (int row = first; row >= 0 && row < model_->count() && (last < 0 || row <= last); ++row)
+    const int top = topRow();
+    const int rows = viewport()->height() / std::max(verticalHeader()->defaultSectionSize(), 1) + 1;
+    for (int row = top; row >= 0 && row < model_->count() && int(ids.size()) < rows; ++row)
         ids.push_back(model_->idAt(row));
     return ids;
 }
 
 void TListView::KeepingTopRow(const std::function<void()> &change)
 {
-    const int top = rowAt(0);
+    const int top = topRow();
     const std::vector<RowId> shown = shownIds();
     // The rows shown, as persistent indexes: the model moves them with its rows.
     std::vector<QPersistentModelIndex> rows;
@@ -461,15 +479,18 @@ void TListView::KeepingTopRow(const std::function<void()> &change)
 
 void TListView::doItemsLayout()
 {
-    if (quietLayout_) {
-        quietLayout_ = false;
-        updateGeometries();
-        // As the table view's own layout does after rows went.
-        if (!verticalHeader()->updatesEnabled())
-            verticalHeader()->setUpdatesEnabled(true);
+    if (!quietLayout_) {
+        QTableView::doItemsLayout();
         return;
     }
-    QTableView::doItemsLayout();
+    quietLayout_ = false;
+    // The scroll range follows the row count; working it out has the header
+    // place every row again, so in a long list under a stream of changes it
+    // is done at most once a second.
+    if (!geometryLater_.isActive())
+        geometryLater_.start();
+    if (!verticalHeader()->updatesEnabled())
+        verticalHeader()->setUpdatesEnabled(true);
 }
 
 std::vector<std::string> TListView::textsOf(int row) const
@@ -500,7 +521,7 @@ void TListView::RefillKeeping(const std::function<void()> &refill, const std::fu
     const int column = model_->sortColumn();
     const int selected = Selected();
     const std::vector<std::string> selectedTexts = selected >= 0 ? textsOf(selected) : std::vector<std::string>();
-    const int top = rowAt(0);
+    const int top = topRow();
     const std::vector<std::string> topTexts = top >= 0 ? textsOf(top) : std::vector<std::string>();
 
     refill();

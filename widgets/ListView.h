@@ -6,6 +6,7 @@
 #include <QAbstractTableModel>
 #include <QStringList>
 #include <QTableView>
+#include <QTimer>
 
 #include <cstdint>
 #include <functional>
@@ -159,12 +160,14 @@ protected:
 private:
     void showAtTop(int row);
     std::vector<RowId> shownIds() const;
+    int topRow() const;
     int rowOfTexts(const std::vector<std::string> &texts, int near) const;
     std::vector<std::string> textsOf(int row) const;
     void fitRowHeight();
 
     RowListModel *model_;
     bool quietLayout_ = false; // the next layout needs no painting
+    QTimer geometryLater_;
 };
 
 // Empties the list for a refill and makes the refill one reset for the view.
