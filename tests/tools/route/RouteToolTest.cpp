@@ -13,23 +13,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-const Lines StartTable{"default via 192.0.2.254 dev veth0",
-                       "192.0.2.0/24 dev veth0 proto kernel scope link src 192.0.2.1"};
-
-// "{IF}" stands for veth0's index, which the namespace decides.
-QStringList Args(const std::string &line)
-{
-    QStringList args = QString::fromStdString(line).split(' ');
-    args.replaceInStrings(QStringLiteral("{IF}"), Veth0Index());
-    return args;
-}
-
-Lines Sorted(Lines lines)
-{
-    std::sort(lines.begin(), lines.end());
-    return lines;
-}
-
 struct Accepted {
     std::string line;
     Lines added;        // routes the table gains

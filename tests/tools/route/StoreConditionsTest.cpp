@@ -15,23 +15,8 @@ namespace {
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 
-const Lines StartTable{"default via 192.0.2.254 dev veth0",
-                       "192.0.2.0/24 dev veth0 proto kernel scope link src 192.0.2.1"};
 const std::string StorePath = TRELLITH_ROUTE_STORE;
 const std::string LockPath = StorePath + ".lock";
-
-QStringList Args(const std::string &line)
-{
-    QStringList args = QString::fromStdString(line).split(' ');
-    args.replaceInStrings(QStringLiteral("{IF}"), Veth0Index());
-    return args;
-}
-
-Lines Sorted(Lines lines)
-{
-    std::sort(lines.begin(), lines.end());
-    return lines;
-}
 
 Lines With(Lines lines, const Lines &more)
 {

@@ -84,6 +84,25 @@ inline QString Veth0Index()
     return QString::number(if_nametoindex("veth0"));
 }
 
+// The namespace's table before a test changes it.
+inline const std::vector<std::string> StartTable{"default via 192.0.2.254 dev veth0",
+                                                 "192.0.2.0/24 dev veth0 proto kernel scope link src 192.0.2.1"};
+
+// A command line split at spaces; "{IF}" stands for veth0's index, which the
+// namespace decides.
+inline QStringList Args(const std::string &line)
+{
+    QStringList args = QString::fromStdString(line).split(' ');
+    args.replaceInStrings(QStringLiteral("{IF}"), Veth0Index());
+    return args;
+}
+
+inline std::vector<std::string> Sorted(std::vector<std::string> lines)
+{
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
 // Why tests that change routes may not run here, or empty. They run only inside
 // the namespace the test runner made, with the store's directory on a private tmpfs.
 inline std::string NamespaceSkipReason()
