@@ -216,4 +216,21 @@ TEST_F(ListUpdate, TheSelectedRouteStaysSelected)
     EXPECT_EQ(list_.Selected(), -1);
 }
 
+// A route that goes and comes back within one batch is the same row: still
+// selected, in source order and sorted.
+TEST_F(ListUpdate, ASelectedRouteThatGoesAndComesBackStaysSelected)
+{
+    for (const int column : {-1, 0}) {
+        fill(&list_, {RowOf(kNet1), RowOf(kNet2), RowOf(kNet3)}, column);
+        list_.Select(1);
+        net::Changes told;
+        told.complete = true;
+        told.routes = {{false, RowOf(kNet2)}, {true, RowOf(kNet2)}};
+        told.generation = ShownGeneration(&list_) + 1;
+        ASSERT_TRUE(ApplyRouteChanges(&list_, told)) << column;
+        EXPECT_EQ(list_.Selected(), 1) << column;
+        EXPECT_EQ(list_.Caption(1), "10.2.0.0") << column;
+    }
+}
+
 } // namespace
