@@ -89,6 +89,8 @@ void AttachEntryPanel(QObject *Owner, const EntryPanel &Panel, QPushButton *Canc
     QObject::connect(Panel.RzBitBtn2, &QAbstractButton::clicked, Owner,
                      [button = Panel.RzBitBtn2, remove = Handlers.Delete] { RunHandler([&] { remove(button); }); });
 
+    // First, so that the panel's key handler, installed after it, still sees every key.
+    AttachFieldJumps(Owner, Panel);
     auto *keys = new PanelKeys(Owner, Panel, Handlers.KeyDown);
     for (QObject *control : KeyControls(Panel))
         control->installEventFilter(keys);

@@ -36,3 +36,10 @@ struct EntryHandlers {
 // window's cancel button: Esc presses it while it is showing. `Owner` keeps
 // the key filter.
 void AttachEntryPanel(QObject *Owner, const EntryPanel &Panel, QPushButton *Cancel, const EntryHandlers &Handlers);
+
+// "." in the first three fields of the destination or mask row moves to the
+// next field of that row, "/" in a destination field to the first mask
+// field, each with the text selected; neither character is written.
+// Installed before the panel's keys (AttachEntryPanel does so), it sees a key
+// after them.
+void AttachFieldJumps(QObject *Owner, const EntryPanel &Panel);

@@ -99,6 +99,8 @@ const RuleCase kRuleCases[] = {
     {"ProgramWriteOfTheSameTextRunsNothing", {"10", "20", " ", "1", "", "", "", "", "1"},
      {{&TForm1::Edit9, Act::Write, "1"}, {&TForm1::Edit9, Act::Write, "2"}},
      {"10", "20", " ", "1", "255", "255", "", "", "2"}, {"error: ' ' is not a valid integer value"}, "ComboBox1"},
+    {"AddressTypedWithDotsAndSlash", kEmpty, {{&TForm1::Edit1, Act::Type, "10.2.0.1/"}},
+     {"10", "2", "0", "1", "255", "255", "0", "255", "1"}, {}, "Edit5", "255"},
 };
 
 class ChangeRule : public EntryWindow, public ::testing::WithParamInterface<RuleCase> {
@@ -153,6 +155,59 @@ TEST_P(ChangeRule, KeepsTheFieldsToTheirRule)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ChangeRule, ::testing::ValuesIn(kRuleCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// "." and "/" typed into a field that holds text, the cursor at its end: the
+// focus moves (or stays) and no field changes, so the change rule never ran.
+struct JumpCase {
+    const char *name;
+    Field from;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char *focus;
+};
+
+void PrintTo(const JumpCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+const JumpCase kJumpCases[] = {
+    {"DotInDestination1", &TForm1::Edit1, Qt::Key_Period, {}, "Edit2"},
+    {"DotInDestination2", &TForm1::Edit2, Qt::Key_Period, {}, "Edit3"},
+    {"DotInDestination3", &TForm1::Edit3, Qt::Key_Period, {}, "Edit4"},
+    {"DotInDestination4StaysPut", &TForm1::Edit4, Qt::Key_Period, {}, "Edit4"},
+    {"DotInMask1", &TForm1::Edit5, Qt::Key_Period, {}, "Edit6"},
+    {"DotInMask2", &TForm1::Edit6, Qt::Key_Period, {}, "Edit7"},
+    {"DotInMask3", &TForm1::Edit7, Qt::Key_Period, {}, "Edit8"},
+    {"DotInMask4StaysPut", &TForm1::Edit8, Qt::Key_Period, {}, "Edit8"},
+    {"DotInMetricStaysPut", &TForm1::Edit9, Qt::Key_Period, {}, "Edit9"},
+    {"KeypadDot", &TForm1::Edit2, Qt::Key_Period, Qt::KeypadModifier, "Edit3"},
+    {"SlashInDestination1", &TForm1::Edit1, Qt::Key_Slash, {}, "Edit5"},
+    {"SlashInDestination4", &TForm1::Edit4, Qt::Key_Slash, {}, "Edit5"},
+};
+
+class FieldJump : public EntryWindow, public ::testing::WithParamInterface<JumpCase> {};
+
+TEST_P(FieldJump, MovesTheFocusAndWritesNothing)
+{
+    const JumpCase &c = GetParam();
+    const Texts start = {"10", "20", "30", "40", "255", "254", "252", "0", "7"};
+    preset(start);
+    QLineEdit *from = field(c.from);
+    QTest::mouseClick(from, Qt::LeftButton, {}, QPoint(from->width() - 2, from->height() / 2));
+    ASSERT_EQ(QApplication::focusWidget(), from);
+    QTest::keyClick(from, c.key, c.modifiers);
+    EXPECT_EQ(texts(), start);
+    EXPECT_EQ(focusName(), c.focus);
+    auto *focus = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(focus, nullptr);
+    // A field entered by the move is selected whole; one the focus stays in is not.
+    EXPECT_EQ(focus->selectedText(), focus == from ? QString() : focus->text());
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, FieldJump, ::testing::ValuesIn(kJumpCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 using EntryFields = EntryWindow;
