@@ -161,19 +161,13 @@ void LiveUpdates::showStore()
     TListView *list = form_->ListView1;
     const std::vector<PersistentRow> rows = PersistentRouteRows();
     // Unchanged rows keep the list as it is, selection and all.
-    RowListModel *items = list->Items();
-    bool same = int(rows.size()) == items->count();
-    for (std::size_t i = 0; same && i < rows.size(); ++i) {
-        for (int column = 0; same && column < RowListModel::kCells; ++column)
-            same = items->cell(items->sourceOrder()[i], column) == rows[i][std::size_t(column)];
-    }
-    if (same)
+    if (ShowsPersistentRows(list, rows))
         return;
     list->RefillKeeping(
         [&] {
             BulkFill fill(list);
             for (const PersistentRow &row : rows)
-                list->AddRow(row[0], row[1], row[2], row[3]);
+                AddPersistentRow(list, row);
         },
         [list](int column) { SortAgain(list, column); });
 }

@@ -89,6 +89,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::vector<std::string> lines = Lines({reinterpret_cast<const char *>(data), size});
     for (const std::string &line : lines) {
         const auto route = ParseStoreLine(line);
+        // A line is a note, a route, or has a reason it is neither.
+        if (routestore::StoreLineProblem(line).empty() != (route || routestore::IsStoreNote(line)))
+            std::abort();
         if (!route)
             continue;
         const auto again = ParseStoreLine(StoreLine(*route));

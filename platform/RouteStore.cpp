@@ -106,25 +106,63 @@ std::optional<std::vector<std::string>> SplitStoreLine(std::string_view line)
     return fields;
 }
 
-std::optional<StoredRoute> ParseStoreLine(std::string_view line)
+namespace {
+
+// The route a line holds; otherwise, when `problem` is given, why not.
+std::optional<StoredRoute> ParseLine(std::string_view line, std::string *problem)
 {
+    const auto refuse = [problem](auto &&...words) {
+        if (problem)
+            *problem = (std::string(words) + ...);
+        return std::nullopt;
+    };
     const auto fields = SplitStoreLine(line);
-    if (!fields || (fields->size() != 4 && fields->size() != 5))
+    if (!fields)
+        return refuse("A \\ stands before neither a comma nor a \\.");
+    if (fields->empty())
         return std::nullopt;
-    const auto destination = ipv4::ParseAddress((*fields)[0]);
-    const auto mask = ipv4::ParseAddress((*fields)[1]);
+    if (fields->size() != 4 && fields->size() != 5)
+        return refuse("It has ", std::to_string(fields->size()), fields->size() == 1 ? " field" : " fields",
+                      "; a stored route has four or five: DEST,MASK,GATEWAY,METRIC[,IFNAME].");
+    const std::string &destinationText = (*fields)[0];
+    const std::string &maskText = (*fields)[1];
+    const auto destination = ipv4::ParseAddress(destinationText);
+    if (!destination)
+        return refuse("Bad destination address: \"", destinationText, "\".");
+    const auto mask = ipv4::ParseAddress(maskText);
+    if (!mask)
+        return refuse("Bad network mask: \"", maskText, "\".");
+    if (!ipv4::PrefixLength(*mask))
+        return refuse("The network mask ", maskText, " is not contiguous.");
+    if ((*destination & *mask) != *destination)
+        return refuse("The specified mask parameter is invalid. (Destination & Mask) != Destination.");
     const auto gateway = ipv4::ParseAddress((*fields)[2]);
+    if (!gateway)
+        return refuse("Bad gateway address: \"", (*fields)[2], "\".");
     const auto metric = ParseMetric((*fields)[3]);
-    if (!destination || !mask || !gateway || !metric || !ipv4::PrefixLength(*mask) ||
-        (*destination & *mask) != *destination)
-        return std::nullopt;
+    if (!metric)
+        return refuse("Bad metric: \"", (*fields)[3], "\" (0 to 9999).");
     StoredRoute route{*destination, *mask, *gateway, *metric, {}};
     if (fields->size() == 5) {
         if (!ValidIfName((*fields)[4]))
-            return std::nullopt;
+            return refuse("Bad interface name: \"", (*fields)[4], "\".");
         route.ifName = (*fields)[4];
     }
     return route;
+}
+
+} // namespace
+
+std::optional<StoredRoute> ParseStoreLine(std::string_view line)
+{
+    return ParseLine(line, nullptr);
+}
+
+std::string StoreLineProblem(std::string_view line)
+{
+    std::string problem;
+    ParseLine(line, &problem);
+    return problem;
 }
 
 std::vector<std::string> StoreTextLines(std::string_view text)
@@ -145,7 +183,8 @@ std::vector<StoreEntry> ReadStoreText(std::string_view text)
         StoreEntry entry;
         entry.number = entries.size() + 1;
         entry.note = IsStoreNote(line);
-        entry.route = ParseStoreLine(line);
+        if (!entry.note)
+            entry.route = ParseLine(line, &entry.problem);
         if (auto fields = SplitStoreLine(line))
             entry.fields = std::move(*fields);
         entry.text = std::move(line);

@@ -38,12 +38,17 @@ std::optional<std::vector<std::string>> SplitStoreLine(std::string_view line);
 // The route a line holds, or nothing for a note or a line of another form.
 std::optional<StoredRoute> ParseStoreLine(std::string_view line);
 
+// Why a line that is not a note holds no route, in the route tool's words;
+// empty for a route or a note.
+std::string StoreLineProblem(std::string_view line);
+
 // One line of a store as read.
 struct StoreEntry {
     std::size_t number = 0;            // counted from 1
     std::string text;                  // as written, without the newline
     std::vector<std::string> fields;   // see SplitStoreLine
     std::optional<StoredRoute> route;  // set when the line is a route
+    std::string problem;               // see StoreLineProblem
     bool note = false;                 // blank or a comment
     bool readable() const { return note || route.has_value(); }
 };

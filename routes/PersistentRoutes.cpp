@@ -1,6 +1,7 @@
 // The persistent routes: one stored line per route, in the form
-// DEST,MASK,GATEWAY,METRIC[,IFNAME], read as the route tool reads them. Only
-// the first three fields are shown; lines the tool would not apply are not.
+// DEST,MASK,GATEWAY,METRIC[,IFNAME]. Every line is listed, split as written,
+// also one the route tool cannot apply: a hidden line could be neither seen,
+// mended nor deleted. Only the first three fields are shown.
 #include "routes/RouteLists.h"
 
 #include "netinfo/AdapterLookups.h"
@@ -8,6 +9,8 @@
 
 #include "RouteStore.h"
 #include "widgets/Translate.h"
+
+#include <string_view>
 
 namespace {
 
@@ -17,12 +20,32 @@ std::string &StorePathSetting()
     return path;
 }
 
-PersistentRow RowOf(const std::vector<std::string> &fields)
+// A field ends at the next comma; without one the field is empty and the
+// text is left as it is. Nothing is trimmed.
+std::string TakeField(std::string_view &rest)
 {
-    const std::string &gateway = fields[2];
-    const std::uint32_t index = IndexOfGateway(gateway);
-    const std::string interface = index != 0 ? FriendlyNameOfIndex(index) : TranslatedText("RouteLists", QT_TRANSLATE_NOOP("RouteLists", "Disabled"));
-    return {fields[0], fields[1], gateway, interface};
+    const std::size_t comma = rest.find(',');
+    if (comma == std::string_view::npos)
+        return {};
+    std::string field(rest.substr(0, comma));
+    rest.remove_prefix(comma + 1);
+    return field;
+}
+
+PersistentRow RowOf(const routestore::StoreEntry &entry)
+{
+    std::string_view rest = entry.text;
+    PersistentRow row;
+    for (int field = 0; field < 3; ++field)
+        row.cells[std::size_t(field)] = TakeField(rest);
+    const std::uint32_t index = IndexOfGateway(row.cells[2]);
+    row.cells[3] = index != 0 ? FriendlyNameOfIndex(index)
+                              : TranslatedText("RouteLists", QT_TRANSLATE_NOOP("RouteLists", "Disabled"));
+    if (!entry.problem.empty())
+        row.problem = TranslatedText("RouteLists",
+                                     QT_TRANSLATE_NOOP("RouteLists", "The route tool cannot apply this line: %1"),
+                                     entry.problem);
+    return row;
 }
 
 } // namespace
@@ -46,15 +69,37 @@ std::vector<PersistentRow> PersistentRouteRows()
     routestore::ReadStoreFile(PersistentStorePath(), entries);
     std::vector<PersistentRow> rows;
     for (const routestore::StoreEntry &entry : entries) {
-        if (entry.route)
-            rows.push_back(RowOf(entry.fields));
+        if (!entry.note)
+            rows.push_back(RowOf(entry));
     }
     return rows;
+}
+
+void AddPersistentRow(TListView *List, const PersistentRow &Row)
+{
+    List->AddRow(Row.cells[0], Row.cells[1], Row.cells[2], Row.cells[3], Row.problem);
+}
+
+bool ShowsPersistentRows(const TListView *List, const std::vector<PersistentRow> &Rows)
+{
+    const RowListModel *items = List->Items();
+    if (int(Rows.size()) != items->count())
+        return false;
+    for (std::size_t i = 0; i < Rows.size(); ++i) {
+        const RowId id = items->sourceOrder()[i];
+        if (items->note(id) != Rows[i].problem)
+            return false;
+        for (int column = 0; column < RowListModel::kCells; ++column) {
+            if (items->cell(id, column) != Rows[i].cells[std::size_t(column)])
+                return false;
+        }
+    }
+    return true;
 }
 
 void ListPersistentRoutes(TListView *List)
 {
     BulkFill fill(List);
     for (const PersistentRow &row : PersistentRouteRows())
-        List->AddRow(row[0], row[1], row[2], row[3]);
+        AddPersistentRow(List, row);
 }

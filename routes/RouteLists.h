@@ -18,9 +18,19 @@ void RefreshRoutes(const RouteLists &Lists);
 void ListPersistentRoutes(TListView *List);
 void ListActiveRoutes(TListView *List);
 
-// The rows the persistent listing shows, in store order.
-using PersistentRow = std::array<std::string, 4>;
+// A row of the persistent listing: its four cells, and for a line the route
+// tool cannot apply, the row's tooltip saying why.
+struct PersistentRow {
+    std::array<std::string, 4> cells;
+    std::string problem;
+};
+
+// The rows the persistent listing shows, one per stored line that is not
+// blank or a comment, in store order.
 std::vector<PersistentRow> PersistentRouteRows();
+void AddPersistentRow(TListView *List, const PersistentRow &Row);
+// Whether the list shows exactly these rows, in this order.
+bool ShowsPersistentRows(const TListView *List, const std::vector<PersistentRow> &Rows);
 
 // The persistent route store read by the listing: the build setting, unless
 // a test set another file. An empty text goes back to the build setting.

@@ -106,6 +106,10 @@
         <source>Disabled</source>
         <translation>Отключён</translation>
     </message>
+    <message>
+        <source>The route tool cannot apply this line: %1</source>
+        <translation>Программа route не может применить эту строку: %1</translation>
+    </message>
 </context>
 <context>
     <name>TForm1</name>

@@ -77,8 +77,16 @@ QVariant RowListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.column() >= kCells || index.row() >= count())
         return {};
-    if (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != Qt::AccessibleTextRole)
+    if (role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole) {
+        if (!notes_.empty()) {
+            if (const auto note = notes_.find(idAt(index.row())); note != notes_.end())
+                return QString::fromStdString(note->second);
+        }
+        if (role == Qt::AccessibleDescriptionRole)
+            return {};
+    } else if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) {
         return {};
+    }
     const std::string text = this->text(index.row(), index.column());
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
@@ -101,6 +109,7 @@ void RowListModel::clear()
     order_.shrink_to_fit();
     texts_.clear();
     names_.clear();
+    notes_.clear();
     sortColumn_ = -1;
     if (!bulk_)
         endResetModel();
@@ -127,7 +136,7 @@ RowId RowListModel::take(const ListRow &row)
 }
 
 void RowListModel::appendRow(std::string_view caption, std::string_view sub0, std::string_view sub1,
-                             std::string_view sub2)
+                             std::string_view sub2, std::string_view note)
 {
     ListRow row;
     row.text = true;
@@ -137,6 +146,8 @@ void RowListModel::appendRow(std::string_view caption, std::string_view sub0, st
         texts_.emplace_back(cell);
     }
     appendAddressRow(row);
+    if (!note.empty())
+        notes_.insert_or_assign(source_.back(), std::string(note));
 }
 
 void RowListModel::appendAddressRow(const ListRow &row)
@@ -335,8 +346,11 @@ void RowListModel::applyBatch(const std::vector<RowId> &removed, const std::vect
         shown.resize(std::size_t(after));
         endRemoveRows();
     }
-    for (RowId id : removed)
+    for (RowId id : removed) {
         free_.push_back(id);
+        if (!notes_.empty())
+            notes_.erase(id);
+    }
     if (addedIds)
         *addedIds = std::move(ids);
 }

@@ -60,8 +60,15 @@ public:
     }
 
     void clear();
+    // A text row; a non-empty `note` is the row's tooltip and accessible
+    // description, kept only for the rows that have one.
     void appendRow(std::string_view caption, std::string_view sub0 = {},
-                   std::string_view sub1 = {}, std::string_view sub2 = {});
+                   std::string_view sub1 = {}, std::string_view sub2 = {}, std::string_view note = {});
+    std::string note(RowId id) const
+    {
+        const auto found = notes_.find(id);
+        return found == notes_.end() ? std::string() : found->second;
+    }
     void appendAddressRow(const ListRow &row);
     void reserve(std::size_t rows);
 
@@ -118,6 +125,7 @@ private:
     std::vector<RowId> order_;               // display order while sorted
     std::vector<std::string> texts_;         // the cells of text rows
     std::unordered_map<std::uint32_t, std::string> names_;
+    std::unordered_map<RowId, std::string> notes_;
     int sortColumn_ = -1;
     int bulk_ = 0;
 };
@@ -133,9 +141,9 @@ public:
     int Count() const { return model_->count(); }
     void Clear() { model_->clear(); }
     void AddRow(std::string_view caption, std::string_view sub0 = {},
-                std::string_view sub1 = {}, std::string_view sub2 = {})
+                std::string_view sub1 = {}, std::string_view sub2 = {}, std::string_view note = {})
     {
-        model_->appendRow(caption, sub0, sub1, sub2);
+        model_->appendRow(caption, sub0, sub1, sub2, note);
     }
     std::string Caption(int row) const { return model_->text(row, 0); }
     std::string SubItem(int row, int index) const { return model_->text(row, index + 1); }

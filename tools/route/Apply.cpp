@@ -80,7 +80,8 @@ Outcome ApplyStore(const Store &store, RouteSocket &socket, ApplyPass &pass)
             pass.attempts.push_back({std::move(lines[at]), std::move(*route), StoredAttempt::Failed, {}});
         else
             pass.unread.push_back("The stored line " + std::to_string(at + 1) + " of " + store.path() +
-                                  " could not be read: " + Printable(lines[at]));
+                                  " could not be read: " + Printable(lines[at]) + " (" +
+                                  Printable(routestore::StoreLineProblem(lines[at])) + ")");
     }
     if (pass.attempts.empty())
         return {};

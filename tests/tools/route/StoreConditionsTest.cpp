@@ -390,8 +390,9 @@ INSTANTIATE_TEST_SUITE_P(Texts, EditedStore, ::testing::Values(
     Edited{"CarriageReturns", "10.0.0.0,255.0.0.0,192.0.2.254,1\r\n12.0.0.0,255.0.0.0,0.0.0.0,3,veth0\r\n",
            {Row10, "12.0.0.0|255.0.0.0|0.0.0.0|Disabled"},
            {Active10, "12.0.0.0/8 dev veth0 proto static scope link metric 3"}},
-    Edited{"BlanksAroundFields", " 10.0.0.0 ,\t255.0.0.0, 192.0.2.254 , 1 , veth0 \t\r\n", {Row10},
-           {Active10}},
+    // The window shows the fields as written.
+    Edited{"BlanksAroundFields", " 10.0.0.0 ,\t255.0.0.0, 192.0.2.254 , 1 , veth0 \t\r\n",
+           {" 10.0.0.0 |\t255.0.0.0| 192.0.2.254 |Disabled"}, {Active10}},
     Edited{"CommentsAndBlankLines",
            "# lab routes\n\n   \r\n10.0.0.0,255.0.0.0,192.0.2.254,1\n  # 11.0.0.0,255.0.0.0,192.0.2.254,1\n\n",
            {Row10}, {Active10}},
@@ -405,8 +406,10 @@ TEST_F(RouteStore, ApplyNamesEachLineItCannotReadAndGoesOn)
     const ToolRun run = RunTool({"APPLY"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(LinesOf(run.err),
-              (Lines{"The stored line 2 of " + StorePath + " could not be read: 10.9.0.0,255.255.0.0",
-                     "The stored line 4 of " + StorePath + " could not be read: 11.0.0.0,255.0.0.0,192.0.2.254,1,a\\b\\x0d"}));
+              (Lines{"The stored line 2 of " + StorePath + " could not be read: 10.9.0.0,255.255.0.0 (It has 2 fields; "
+                     "a stored route has four or five: DEST,MASK,GATEWAY,METRIC[,IFNAME].)",
+                     "The stored line 4 of " + StorePath + " could not be read: 11.0.0.0,255.0.0.0,192.0.2.254,1,a\\b\\x0d "
+                     "(A \\ stands before neither a comma nor a \\.)"}));
     EXPECT_EQ(Sorted(KernelRoutes()), With(StartTable, {Active10}));
 }
 
