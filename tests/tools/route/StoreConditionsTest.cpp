@@ -181,6 +181,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, UntrustedStore, ::testing::Values(
     Untrusted{"LockLinkDelete", 0755, 0, "persistent-routes.lock", 0644, 0, AddActive, "DELETE 10.0.0.0", LockLink},
     Untrusted{"WritableStore", 0755, 0, "", 0666, 0, "", "APPLY",
               StorePath + " is writable by group or others; the store is not used."},
+    Untrusted{"GroupWritableStore", 0755, 0, "", 0664, 0, "", AddP,
+              StorePath + " is writable by group or others; the store is not used."},
+    Untrusted{"GroupWritableDirectory", 0775, 0, "", 0644, 0, "", "APPLY", OpenDirectory},
     Untrusted{"ForeignStore", 0755, 0, "", 0644, 1000, "", AddP,
               StorePath + " belongs to user 1000, not to root; the store is not used."}),
     [](const auto &info) { return info.param.name; });
