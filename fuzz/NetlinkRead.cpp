@@ -1,0 +1,56 @@
+// The rtnetlink reader over any bytes taken as a kernel reply: each message
+// the walk finds is copied to a heap block of exactly its length, so a read
+// past its end is an overread the address sanitizer sees, and handed to the
+// route, link and address readers, which read what their type names.
+#include "NetlinkMessages.h"
+
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+void ReadOne(const nlmsghdr *message)
+{
+    netlink::RouteMessage route;
+    if (netlink::ReadRoute(message, route) == netlink::Read::Ok) {
+        if (route.prefixLength > 32)
+            std::abort();
+        const auto hops = netlink::NextHops(route);
+        // The first hop read is the first one listed.
+        if (hops.empty() || hops.front() != route.first)
+            std::abort();
+    }
+    netlink::LinkMessage link;
+    netlink::ReadLink(message, link);
+    netlink::AddressMessage address;
+    if (netlink::ReadAddress(message, address) == netlink::Read::Ok && address.prefixLength > 32)
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    std::size_t at = 0;
+    while (size - at >= sizeof(nlmsghdr)) {
+        nlmsghdr header;
+        std::memcpy(&header, data + at, sizeof header);
+        // Bounded here rather than by mnl_nlmsg_ok, which takes the length as
+        // int: a claimed length of 2^31 or more would pass it as negative.
+        const std::size_t length = header.nlmsg_len;
+        if (length < sizeof(nlmsghdr) || length > size - at)
+            break;
+        const auto copy = std::make_unique<std::uint8_t[]>(length);
+        std::memcpy(copy.get(), data + at, length);
+        ReadOne(reinterpret_cast<const nlmsghdr *>(copy.get()));
+        at += NLMSG_ALIGN(length);
+        if (at > size)
+            break;
+    }
+    return 0;
+}
