@@ -1,6 +1,8 @@
 #include "routes/CommandOutcome.h"
 #include "widgets/Translate.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <bit>
 #include <charconv>
@@ -110,6 +112,31 @@ std::string Added(const std::vector<std::string> &command, const std::string &in
                       : Sentence(QT_TRANSLATE_NOOP("CommandOutcome", "Added %1"), route);
 }
 
+// "Deleted 2 routes: A; B" from the tool's "deleted A" lines, when a DELETE
+// removed more than one route; lines past those kept are counted and marked.
+std::optional<std::string> SeveralDeleted(const std::vector<std::string> &command, const ProgramResult &end)
+{
+    constexpr std::string_view kDeleted = "deleted ";
+    if (command.size() < 2 || !SameWord(command[1], "DELETE"))
+        return std::nullopt;
+    std::string routes;
+    std::size_t count = end.outputCount - std::min(end.outputCount, end.output.size());
+    const bool more = count > 0;
+    for (const std::string &line : end.output) {
+        if (!line.starts_with(kDeleted))
+            continue;
+        routes += (routes.empty() ? "" : "; ") + line.substr(kDeleted.size());
+        ++count;
+    }
+    if (count < 2)
+        return std::nullopt;
+    if (more)
+        routes += "; …";
+    return QCoreApplication::translate("CommandOutcome", "Deleted %1 routes: %2")
+        .arg(QString::number(count), QString::fromStdString(routes))
+        .toStdString();
+}
+
 std::string Deleted(const std::vector<std::string> &command)
 {
     if (command.size() < 3)
@@ -139,7 +166,7 @@ CommandOutcome DescribeOutcome(const std::vector<std::string> &command, const st
                                const ProgramResult &end)
 {
     if (end.exited && end.status == 0)
-        return {CommandOutcome::Done, SuccessSentence(command, interfaceName)};
+        return {CommandOutcome::Done, SeveralDeleted(command, end).value_or(SuccessSentence(command, interfaceName))};
     if ((end.exited && end.status == kPkexecDismissed) || end.lastLine.ends_with(kDismissedLine))
         return {CommandOutcome::Dismissed,
                 Sentence(QT_TRANSLATE_NOOP("CommandOutcome", "The authentication was dismissed; no route was changed."))};
