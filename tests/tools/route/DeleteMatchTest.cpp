@@ -16,6 +16,7 @@ const std::map<std::string, std::string> kKernel = {
     {"K3", "10.80.0.0/16 via 192.168.77.1 dev d0 proto static metric 20"},
     {"K4", kConnectedV0},
     {"K5", kConnectedD0},
+    {"K6", "blackhole 10.80.0.0/16 proto static metric 50"},
 };
 const std::vector<std::pair<std::string, std::string>> kStore = {
     {"S0", "kept by hand"},
@@ -58,7 +59,8 @@ protected:
         // A second route with the same key on another link is appended to the first.
         for (const char *route : {"add 10.80.0.0/16 via 192.168.77.1 dev v0 metric 20",
                                   "add 10.80.0.0/16 via 192.168.77.1 dev v0 metric 30",
-                                  "append 10.80.0.0/16 via 192.168.77.1 dev d0 metric 20"})
+                                  "append 10.80.0.0/16 via 192.168.77.1 dev d0 metric 20",
+                                  "add blackhole 10.80.0.0/16 metric 50"})
             ASSERT_TRUE(Ip(QStringList{"route"} + QString(route).split(' ') + QStringList{"proto", "static"})) << route;
         WriteStore(StoreWithout({}));
         ASSERT_EQ(Sorted(KernelRoutes()), TableWithout({}));
@@ -126,6 +128,8 @@ const Miss kMisses[] = {
     {"NoRouteOrLineOnTheLink", "DELETE 10.80.0.0 MASK 255.255.0.0 METRIC 20 IF lo", 1,
      "The route deletion failed: No such route."},
     {"AnIndexThatNamesNoLinkMatchesNoNamedLine", "DELETE 192.168.77.0 MASK 255.255.255.0 METRIC 0 IF 999", 1,
+     "The route deletion failed: No such route."},
+    {"AnAbsentInterfaceIsNoRouteWithoutOne", "DELETE 10.80.0.0 MASK 255.255.0.0 METRIC 50 IF gone0", 1,
      "The route deletion failed: No such route."},
     {"BadInterfaceIndex", "DELETE 10.80.0.0 METRIC 20 IF 0", 2, "Bad interface index: \"0\"."},
     {"BadMetric", "DELETE 10.80.0.0 METRIC 20x", 2, "Bad metric: \"20x\" (0 to 4294967295)."},
