@@ -119,18 +119,16 @@ std::optional<std::string> SeveralDeleted(const std::vector<std::string> &comman
     constexpr std::string_view kDeleted = "deleted ";
     if (command.size() < 2 || !SameWord(command[1], "DELETE"))
         return std::nullopt;
+    const std::size_t unkept = end.outputCount - std::min(end.outputCount, end.output.size());
+    std::size_t count = unkept;
     std::string routes;
-    std::size_t count = end.outputCount - std::min(end.outputCount, end.output.size());
-    const bool more = count > 0;
     for (const std::string &line : end.output) {
-        if (!line.starts_with(kDeleted))
-            continue;
-        routes += (routes.empty() ? "" : "; ") + line.substr(kDeleted.size());
-        ++count;
+        if (line.starts_with(kDeleted))
+            routes += (count++ == unkept ? "" : "; ") + line.substr(kDeleted.size());
     }
     if (count < 2)
         return std::nullopt;
-    if (more)
+    if (unkept)
         routes += "; …";
     return QCoreApplication::translate("CommandOutcome", "Deleted %1 routes: %2")
         .arg(QString::number(count), QString::fromStdString(routes))
