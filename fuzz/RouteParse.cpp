@@ -36,6 +36,12 @@ std::vector<std::string> Written(const Command &command)
             args.insert(args.end(), {"MASK", AddressText(*command.mask)});
         if (command.gateway)
             args.push_back(AddressText(*command.gateway));
+        if (command.metric)
+            args.insert(args.end(), {"METRIC", std::to_string(*command.metric)});
+        if (command.ifIndex)
+            args.insert(args.end(), {"IF", std::to_string(command.ifIndex)});
+        if (!command.ifName.empty())
+            args.insert(args.end(), {"IF", command.ifName});
         return args;
     }
     case Verb::Add:
@@ -47,7 +53,7 @@ std::vector<std::string> Written(const Command &command)
     args.insert(args.end(), {AddressText(command.destination), "MASK", AddressText(*command.mask),
                              AddressText(*command.gateway)});
     if (command.metric)
-        args.insert(args.end(), {"METRIC", std::to_string(command.metric)});
+        args.insert(args.end(), {"METRIC", std::to_string(*command.metric)});
     if (command.ifIndex)
         args.insert(args.end(), {"IF", std::to_string(command.ifIndex)});
     return args;
@@ -56,7 +62,7 @@ std::vector<std::string> Written(const Command &command)
 bool Same(const Command &a, const Command &b)
 {
     return a.verb == b.verb && a.persistent == b.persistent && a.destination == b.destination && a.mask == b.mask &&
-           a.gateway == b.gateway && a.metric == b.metric && a.ifIndex == b.ifIndex;
+           a.gateway == b.gateway && a.metric == b.metric && a.ifIndex == b.ifIndex && a.ifName == b.ifName;
 }
 
 } // namespace
@@ -71,9 +77,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     const Command &command = *result.command;
     if (command.verb == Verb::Add) {
-        if (!command.mask || !command.gateway || command.metric > 9999)
+        if (!command.mask || !command.gateway || command.metric.value_or(1) < 1 || command.metric.value_or(0) > 9999 ||
+            !command.ifName.empty())
             std::abort();
     }
+    // An interface is named by index or by name, never both.
+    if (command.ifIndex && !command.ifName.empty())
+        std::abort();
     if (command.mask && (!PrefixLength(*command.mask) || (command.destination & *command.mask) != command.destination))
         std::abort();
     const ParseResult again = Parse(Written(command));

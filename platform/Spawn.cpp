@@ -125,7 +125,8 @@ std::string FindProgram(const std::string &name, const std::string &firstDirecto
     return FindInPath(name);
 }
 
-pid_t StartProgram(const std::string &path, const std::vector<std::string> &argv, int errorDescriptor)
+pid_t StartProgram(const std::string &path, const std::vector<std::string> &argv, int errorDescriptor,
+                   int outputDescriptor)
 {
     if (path.empty() || argv.empty()) {
         errno = ENOENT;
@@ -140,6 +141,8 @@ pid_t StartProgram(const std::string &path, const std::vector<std::string> &argv
     SpawnActions actions;
     SpawnAttributes attributes;
     int error = errorDescriptor < 0 ? 0 : posix_spawn_file_actions_adddup2(actions.get(), errorDescriptor, STDERR_FILENO);
+    if (!error && outputDescriptor >= 0)
+        error = posix_spawn_file_actions_adddup2(actions.get(), outputDescriptor, STDOUT_FILENO);
     if (!error)
         error = KeepOnlyStandardDescriptors(actions);
     if (!error)

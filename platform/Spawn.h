@@ -14,9 +14,10 @@ std::string FindProgram(const std::string &name, const std::string &firstDirecto
 
 // Starts `path` with `argv` and the caller's environment. The child keeps
 // descriptors 0, 1 and 2 only, and starts with default signal handling; its
-// stderr is `errorDescriptor` when that is not -1. Returns its pid, or -1
-// with errno set.
-pid_t StartProgram(const std::string &path, const std::vector<std::string> &argv, int errorDescriptor = -1);
+// stderr is `errorDescriptor` and its stdout `outputDescriptor` when they are
+// not -1. Returns its pid, or -1 with errno set.
+pid_t StartProgram(const std::string &path, const std::vector<std::string> &argv, int errorDescriptor = -1,
+                   int outputDescriptor = -1);
 
 // Waits for the child `pid` for at most `milliseconds` (0xFFFFFFFF: until it
 // ends). True when it ended and was reaped; otherwise it is remembered and

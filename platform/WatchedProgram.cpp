@@ -14,7 +14,7 @@
 
 namespace {
 
-// The most of one stderr line that is kept; the rest of it is read and dropped.
+// The most of one line that is kept; the rest of it is read and dropped.
 constexpr std::size_t kLineLimit = 4096;
 
 void Close(int &fd)
@@ -55,78 +55,109 @@ WatchedProgram::~WatchedProgram()
     Close(watch_);
     Close(exit_);
     Close(errors_);
+    Close(output_);
     if (pid_ > 0 && !ended_)
         WaitForProgram(pid_, 0);
 }
 
 bool WatchedProgram::start(const std::string &path, const std::vector<std::string> &argv)
 {
-    int pipeEnds[2];
-    if (pipe2(pipeEnds, O_CLOEXEC) != 0)
+    int errorEnds[2];
+    int outputEnds[2];
+    if (pipe2(errorEnds, O_CLOEXEC) != 0)
         return false;
-    const pid_t pid = StartProgram(path, argv, pipeEnds[1]);
+    if (pipe2(outputEnds, O_CLOEXEC) != 0) {
+        const int pipeError = errno;
+        close(errorEnds[0]);
+        close(errorEnds[1]);
+        errno = pipeError;
+        return false;
+    }
+    const pid_t pid = StartProgram(path, argv, errorEnds[1], outputEnds[1]);
     const int startError = errno;
-    close(pipeEnds[1]);
+    close(errorEnds[1]);
+    close(outputEnds[1]);
     if (pid < 0) {
-        close(pipeEnds[0]);
+        close(errorEnds[0]);
+        close(outputEnds[0]);
         errno = startError;
         return false;
     }
     pid_ = pid;
-    errors_ = pipeEnds[0];
-    fcntl(errors_, F_SETFL, fcntl(errors_, F_GETFL) | O_NONBLOCK);
-    // Without a pidfd the end of the stderr pipe stands for the child's end.
+    errors_ = errorEnds[0];
+    output_ = outputEnds[0];
+    for (int fd : {errors_, output_})
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    // Without a pidfd the end of the pipes stands for the child's end.
     exit_ = OpenPidDescriptor(pid);
     watch_ = epoll_create1(EPOLL_CLOEXEC);
     if (watch_ >= 0) {
         Watch(watch_, errors_);
+        Watch(watch_, output_);
         if (exit_ >= 0)
             Watch(watch_, exit_);
     }
     return true;
 }
 
-void WatchedProgram::readErrors()
+void WatchedProgram::readLines(Stream stream)
 {
+    int &fd = stream == Stream::Output ? output_ : errors_;
+    std::string &partial = stream == Stream::Output ? outputPartial_ : partial_;
     char buffer[4096];
-    while (errors_ >= 0) {
-        const ssize_t count = read(errors_, buffer, sizeof buffer);
+    while (fd >= 0) {
+        const ssize_t count = read(fd, buffer, sizeof buffer);
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0)
             return; // EAGAIN: all read for now
         if (count == 0) {
-            endErrors();
+            endLines(stream);
             return;
         }
         std::string_view rest(buffer, static_cast<std::size_t>(count));
         for (;;) {
             const std::size_t newline = rest.find('\n');
             const std::string_view piece = rest.substr(0, newline);
-            partial_.append(piece.substr(0, kLineLimit - std::min(kLineLimit, partial_.size())));
+            partial.append(piece.substr(0, kLineLimit - std::min(kLineLimit, partial.size())));
             if (newline == std::string_view::npos)
                 break;
-            if (!IsBlank(partial_))
-                result_.lastLine = partial_;
-            partial_.clear();
+            takeLine(stream, partial);
             rest.remove_prefix(newline + 1);
         }
     }
 }
 
-void WatchedProgram::endErrors()
+// A whole line: the last one counts on stderr, the first ones on stdout.
+void WatchedProgram::takeLine(Stream stream, std::string &line)
 {
-    if (!IsBlank(partial_))
-        result_.lastLine = partial_;
-    partial_.clear();
-    if (watch_ >= 0 && errors_ >= 0)
-        epoll_ctl(watch_, EPOLL_CTL_DEL, errors_, nullptr);
-    Close(errors_);
+    if (!IsBlank(line)) {
+        if (stream == Stream::Errors)
+            result_.lastLine = line;
+        else if (++result_.outputCount <= ProgramResult::kOutputLines)
+            result_.output.push_back(line);
+    }
+    line.clear();
+}
+
+void WatchedProgram::endLines(Stream stream)
+{
+    int &fd = stream == Stream::Output ? output_ : errors_;
+    takeLine(stream, stream == Stream::Output ? outputPartial_ : partial_);
+    if (watch_ >= 0 && fd >= 0)
+        epoll_ctl(watch_, EPOLL_CTL_DEL, fd, nullptr);
+    Close(fd);
+}
+
+void WatchedProgram::readAll()
+{
+    readLines(Stream::Errors);
+    readLines(Stream::Output);
 }
 
 bool WatchedProgram::reap()
 {
-    const bool block = exit_ < 0 && errors_ < 0;
+    const bool block = exit_ < 0 && errors_ < 0 && output_ < 0;
     int status = 0;
     pid_t answer;
     do
@@ -145,13 +176,14 @@ bool WatchedProgram::step()
 {
     if (ended_ || pid_ < 0)
         return true;
-    readErrors();
+    readAll();
     if (!reap())
         return false;
-    // What it wrote before it ended is in the pipe; a descendant still
-    // holding the pipe is not waited for.
-    readErrors();
-    endErrors();
+    // What it wrote before it ended is in the pipes; a descendant still
+    // holding them is not waited for.
+    readAll();
+    endLines(Stream::Errors);
+    endLines(Stream::Output);
     Close(exit_);
     Close(watch_);
     ended_ = true;
@@ -161,9 +193,9 @@ bool WatchedProgram::step()
 ProgramResult WatchedProgram::finish()
 {
     while (!step()) {
-        pollfd fds[2];
+        pollfd fds[3];
         nfds_t count = 0;
-        for (int fd : {errors_, exit_})
+        for (int fd : {errors_, output_, exit_})
             if (fd >= 0)
                 fds[count++] = {fd, POLLIN, 0};
         if (count > 0)

@@ -1,6 +1,8 @@
 #include "routes/CommandOutcome.h"
 #include "widgets/Translate.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <bit>
 #include <charconv>
@@ -110,6 +112,29 @@ std::string Added(const std::vector<std::string> &command, const std::string &in
                       : Sentence(QT_TRANSLATE_NOOP("CommandOutcome", "Added %1"), route);
 }
 
+// "Deleted 2 routes: A; B" from the tool's "deleted A" lines, when a DELETE
+// removed more than one route; lines past those kept are counted and marked.
+std::optional<std::string> SeveralDeleted(const std::vector<std::string> &command, const ProgramResult &end)
+{
+    constexpr std::string_view kDeleted = "deleted ";
+    if (command.size() < 2 || !SameWord(command[1], "DELETE"))
+        return std::nullopt;
+    const std::size_t unkept = end.outputCount - std::min(end.outputCount, end.output.size());
+    std::size_t count = unkept;
+    std::string routes;
+    for (const std::string &line : end.output) {
+        if (line.starts_with(kDeleted))
+            routes += (count++ == unkept ? "" : "; ") + line.substr(kDeleted.size());
+    }
+    if (count < 2)
+        return std::nullopt;
+    if (unkept)
+        routes += "; …";
+    return QCoreApplication::translate("CommandOutcome", "Deleted %1 routes: %2")
+        .arg(QString::number(count), QString::fromStdString(routes))
+        .toStdString();
+}
+
 std::string Deleted(const std::vector<std::string> &command)
 {
     if (command.size() < 3)
@@ -139,7 +164,7 @@ CommandOutcome DescribeOutcome(const std::vector<std::string> &command, const st
                                const ProgramResult &end)
 {
     if (end.exited && end.status == 0)
-        return {CommandOutcome::Done, SuccessSentence(command, interfaceName)};
+        return {CommandOutcome::Done, SeveralDeleted(command, end).value_or(SuccessSentence(command, interfaceName))};
     if ((end.exited && end.status == kPkexecDismissed) || end.lastLine.ends_with(kDismissedLine))
         return {CommandOutcome::Dismissed,
                 Sentence(QT_TRANSLATE_NOOP("CommandOutcome", "The authentication was dismissed; no route was changed."))};

@@ -1,7 +1,7 @@
 #pragma once
-// What a route command came to, in the words the status line shows. The tool
-// says nothing when it succeeds, so the sentence for a success is built from
-// the command line that was run.
+// What a route command came to, in the words the status line shows. The
+// sentence for a success is built from the command line that was run, but for
+// a DELETE that removed several routes, which the tool lists on stdout.
 #include "WatchedProgram.h"
 
 #include <string>
@@ -17,7 +17,9 @@ struct CommandOutcome {
 // `interfaceName` names its IF index.
 std::string SuccessSentence(const std::vector<std::string> &command, const std::string &interfaceName);
 
-// A success gives its sentence; a refusal the tool's own last line; the user
-// dismissing the authentication says just that.
+// A success gives its sentence, or for a DELETE that removed several routes
+// "Deleted 2 routes: 10.80.0.0/16 via 192.168.77.1 dev v0 metric 20; ...";
+// a refusal the tool's own last line; the user dismissing the authentication
+// says just that.
 CommandOutcome DescribeOutcome(const std::vector<std::string> &command, const std::string &interfaceName,
                                const ProgramResult &end);

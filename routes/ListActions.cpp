@@ -2,6 +2,7 @@
 
 #include "routes/CompareText.h"
 #include "routes/RouteCommands.h"
+#include "routes/RowRoute.h"
 #include "widgets/Dialogs.h"
 
 #include <QClipboard>
@@ -80,8 +81,7 @@ std::optional<CommandOutcome> DeleteSelectedRoute(const TListView *List, const R
         return std::nullopt;
     const int row = List->Selected();
     const std::string destination(List->Caption(row));
-    const std::vector<std::string> command =
-        DeleteCommand(destination, std::string(List->SubItem(row, 0)), std::string(List->SubItem(row, 1)));
+    const std::vector<std::string> command = RowDeleteCommand(List, row, Lists);
     const QString question = QCoreApplication::translate("RouteLists", "Delete %1?").arg(QString::fromStdString(destination));
     if (MessageDlgWarning(question) != DialogAnswer::Ok)
         return std::nullopt;

@@ -20,6 +20,7 @@ RowListModel::SortKey SortKeyOf(const RowListModel *Items, int Column);
 // clipboard; without a selected row the clipboard keeps what it had.
 void CopySelectedRoute(const TListView *List);
 // Asks "Delete DEST?" for the selected row and, on OK, deletes that route
-// alone: the row's destination, mask and gateway go to the tool. Nothing
-// when there is no selected row or the user cancels.
+// alone: the row's destination, mask, gateway, metric and interface go to
+// the tool (RowDeleteCommand). Nothing when there is no selected row or the
+// user cancels.
 std::optional<CommandOutcome> DeleteSelectedRoute(const TListView *List, const RouteLists &Lists);

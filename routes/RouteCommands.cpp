@@ -18,7 +18,8 @@ std::vector<std::string> AddCommand(const RouteEntry &Entry)
 }
 
 std::vector<std::string> DeleteCommand(const std::string &Destination, const std::string &Mask,
-                                       const std::string &Gateway)
+                                       const std::string &Gateway, const std::string &Metric,
+                                       const std::string &Interface)
 {
     std::vector<std::string> command{"route", "DELETE", Destination};
     if (Mask.empty())
@@ -26,6 +27,10 @@ std::vector<std::string> DeleteCommand(const std::string &Destination, const std
     command.insert(command.end(), {"MASK", Mask});
     if (!Gateway.empty())
         command.push_back(Gateway);
+    if (!Metric.empty())
+        command.insert(command.end(), {"METRIC", Metric});
+    if (!Interface.empty())
+        command.insert(command.end(), {"IF", Interface});
     return command;
 }
 

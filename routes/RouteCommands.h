@@ -19,10 +19,12 @@ struct RouteEntry {
 // The gateway is never typed: it is the default gateway of the chosen adapter.
 std::vector<std::string> AddCommand(const RouteEntry &Entry);
 // The tool's delete command for the routes with this destination and, when
-// given, this mask and gateway, and no other. Each part stays one argument
-// whatever it holds.
+// given, this mask, gateway, metric and interface (index or name), and no
+// other; without a mask it names the destination alone. Each part stays one
+// argument whatever it holds.
 std::vector<std::string> DeleteCommand(const std::string &Destination, const std::string &Mask = {},
-                                       const std::string &Gateway = {});
+                                       const std::string &Gateway = {}, const std::string &Metric = {},
+                                       const std::string &Interface = {});
 
 CommandOutcome AddRoute(const RouteEntry &Entry, const RouteLists &Lists);
 CommandOutcome DeleteRoute(const std::string &Destination, const std::string &Mask, const RouteLists &Lists);

@@ -58,6 +58,10 @@
         <source>The route tool is still running.</source>
         <translation>Программа route ещё работает.</translation>
     </message>
+    <message>
+        <source>Deleted %1 routes: %2</source>
+        <translation>Удалено маршрутов: %1 — %2</translation>
+    </message>
 </context>
 <context>
     <name>Dialogs</name>

@@ -1,5 +1,6 @@
-// Running a helper with its stderr read through a pipe: the last line, the
-// exit status, a child that writes a lot, and waiting without polling.
+// Running a helper with its stderr and stdout read through pipes: the last
+// line, the first stdout lines, the exit status, a child that writes a lot,
+// and waiting without polling.
 #include "Spawn.h"
 #include "WatchedProgram.h"
 
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -64,10 +66,57 @@ INSTANTIATE_TEST_SUITE_P(
                             true, 3, "The route addition failed: File exists."},
                     EndCase{"LastLineWithoutNewline", "printf 'one\\ntwo' >&2; exit 1", true, 1, "two"},
                     EndCase{"BlankLinesAfterwardsSkipped", "printf 'said\\n\\n  \\n' >&2; exit 2", true, 2, "said"},
-                    EndCase{"StdoutIsNotRead", "echo to-stdout; exit 0", true, 0, ""},
+                    EndCase{"StdoutIsNoLastLine", "echo to-stdout; exit 0", true, 0, ""},
                     EndCase{"KilledBySignal", "echo dying >&2; kill -TERM $$", false, SIGTERM, "dying"},
                     EndCase{"LongLineCut", "head -c 10000 /dev/zero | tr '\\0' x >&2; exit 4", true, 4,
                             std::string(4096, 'x')}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+namespace {
+
+struct OutputCase {
+    const char *name;
+    const char *script;
+    std::vector<std::string> output;
+    std::size_t count;
+    std::string lastLine;
+};
+
+std::vector<std::string> Numbers(int first, int last)
+{
+    std::vector<std::string> lines;
+    for (int n = first; n <= last; ++n)
+        lines.push_back(std::to_string(n));
+    return lines;
+}
+
+class Output : public testing::TestWithParam<OutputCase> {};
+
+} // namespace
+
+TEST_P(Output, KeepsTheFirstLinesAndCountsThemAll)
+{
+    const OutputCase &c = GetParam();
+    WatchedProgram program;
+    ASSERT_TRUE(Start(program, c.script));
+    const ProgramResult result = program.finish();
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ(result.output, c.output);
+    EXPECT_EQ(result.outputCount, c.count);
+    EXPECT_EQ(result.lastLine, c.lastLine);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WatchedProgram, Output,
+    testing::Values(
+        OutputCase{"Quiet", "exit 0", {}, 0, ""},
+        OutputCase{"LinesInOrderApartFromStderr",
+                   "echo 'deleted 10.80.0.0/16 metric 20'; echo refused >&2; echo 'deleted 10.80.0.0/16 metric 30'",
+                   {"deleted 10.80.0.0/16 metric 20", "deleted 10.80.0.0/16 metric 30"}, 2, "refused"},
+        OutputCase{"BlankLinesSkippedLastWithoutNewline", "printf 'one\n\n  \ntwo'", {"one", "two"}, 2, ""},
+        OutputCase{"ManyLinesKeepTheFirstAndCountAll", "seq 1 100000", Numbers(1, 64), 100000, ""},
+        OutputCase{"LongLineCut", "head -c 10000 /dev/zero | tr '\\0' y; echo; echo after",
+                   {std::string(4096, 'y'), "after"}, 2, ""}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(WatchedProgram, AChildWritingMoreThanThePipeHoldsIsDrainedAndEnds)

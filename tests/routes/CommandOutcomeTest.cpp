@@ -12,7 +12,16 @@ using Words = std::vector<std::string>;
 
 ProgramResult Exit(int status, std::string lastLine = {})
 {
-    return {true, status, std::move(lastLine)};
+    return {true, status, std::move(lastLine), {}, 0};
+}
+
+// An exit 0 after these stdout lines, `count` of them in all when more were cut.
+ProgramResult Printed(std::vector<std::string> output, std::size_t count = 0)
+{
+    ProgramResult end = Exit(0);
+    end.outputCount = count ? count : output.size();
+    end.output = std::move(output);
+    return end;
 }
 
 struct OutcomeCase {
@@ -51,6 +60,23 @@ const OutcomeCase kCases[] = {
      "", Exit(0), CommandOutcome::Done, "Deleted 192.0.2.0/24"},
     {"DeleteByDestinationOnly", {"route", "delete", "10.99.0.0"}, "", Exit(0), CommandOutcome::Done,
      "Deleted 10.99.0.0"},
+    {"SeveralDeletedAreCountedAndListed", {"route", "DELETE", "10.80.0.0", "MASK", "255.255.0.0"}, "",
+     Printed({"deleted 10.80.0.0/16 via 192.168.77.1 dev v0 metric 20",
+              "deleted 10.80.0.0/16 via 192.168.77.1 dev v0 metric 30"}),
+     CommandOutcome::Done,
+     "Deleted 2 routes: 10.80.0.0/16 via 192.168.77.1 dev v0 metric 20; "
+     "10.80.0.0/16 via 192.168.77.1 dev v0 metric 30"},
+    {"OneDeletedKeepsTheSentence", {"route", "DELETE", "10.99.0.0", "MASK", "255.255.255.0"}, "",
+     Printed({"deleted 10.99.0.0/24 via 192.0.2.254 dev eth0"}), CommandOutcome::Done, "Deleted 10.99.0.0/24"},
+    {"LinesPastTheKeptOnesAreCounted", {"route", "delete", "10.0.0.0"}, "",
+     Printed({"deleted 10.0.0.0/8 dev a", "deleted 10.0.0.0/16 dev b"}, 70), CommandOutcome::Done,
+     "Deleted 70 routes: 10.0.0.0/8 dev a; 10.0.0.0/16 dev b; …"},
+    {"OtherOutputIsNoDeletedRoute", {"route", "DELETE", "10.99.0.0"}, "",
+     Printed({"note", "deleted 10.99.0.0/16 dev a"}), CommandOutcome::Done, "Deleted 10.99.0.0"},
+    {"AnAddsOutputIsNotRead",
+     {"route", "ADD", "10.20.0.0", "MASK", "255.255.0.0", "192.168.77.1", "METRIC", "1", "IF", "4"}, "v0",
+     Printed({"deleted 10.20.0.0/16 dev a", "deleted 10.20.0.0/16 dev b"}), CommandOutcome::Done,
+     "Added 10.20.0.0/16 via 192.168.77.1 dev v0 metric 1"},
     {"RefusalIsTheToolsLine",
      {"route", "ADD", "10.20.0.0", "MASK", "255.255.0.0", "192.168.77.1", "METRIC", "1", "IF", "4"},
      "v0", Exit(1, "The route addition failed: File exists."), CommandOutcome::Refused,
@@ -58,6 +84,14 @@ const OutcomeCase kCases[] = {
     {"RefusedDeleteIsTheToolsLine", {"route", "DELETE", "10.99.0.0", "MASK", "255.255.255.0"}, "",
      Exit(1, "The route deletion failed: No such route."), CommandOutcome::Refused,
      "The route deletion failed: No such route."},
+    {"AFailedDeleteIsARefusalWhateverItPrinted", {"route", "DELETE", "10.80.0.0"}, "",
+     [] {
+         ProgramResult end = Printed({"deleted 10.80.0.0/16 dev a", "deleted 10.80.0.0/16 dev b"});
+         end.status = 1;
+         end.lastLine = "The route deletion failed: Network is unreachable";
+         return end;
+     }(),
+     CommandOutcome::Refused, "The route deletion failed: Network is unreachable"},
     {"DismissedThroughTheTool", {"route", "DELETE", "10.99.0.0", "MASK", "255.255.255.0"}, "",
      Exit(1, "The route change failed: The authentication was dismissed."), CommandOutcome::Dismissed,
      "The authentication was dismissed; no route was changed."},
@@ -68,7 +102,7 @@ const OutcomeCase kCases[] = {
      "The route change failed: Not authorised to change routes."},
     {"SilentFailureGivesTheStatus", {"route", "DELETE", "10.99.0.0"}, "", Exit(3), CommandOutcome::Refused,
      "The route tool ended with exit status 3."},
-    {"KilledTool", {"route", "DELETE", "10.99.0.0"}, "", ProgramResult{false, 9, {}}, CommandOutcome::Refused,
+    {"KilledTool", {"route", "DELETE", "10.99.0.0"}, "", ProgramResult{false, 9, {}, {}, 0}, CommandOutcome::Refused,
      "The route tool was ended by signal 9."},
 };
 

@@ -60,7 +60,7 @@ bool IsActive(RouteSocket &socket, const Command &command)
         return false;
     return std::ranges::any_of(routes, [&](const Route &route) {
         return route.destination == command.destination && route.prefixLength == PrefixLength(*command.mask) &&
-               route.gateway == *command.gateway && route.priority == command.metric && route.tos == 0 &&
+               route.gateway == *command.gateway && route.priority == command.metric.value_or(0) && route.tos == 0 &&
                route.type == RTN_UNICAST && (command.ifIndex == 0 || route.ifIndex == command.ifIndex);
     });
 }
@@ -76,8 +76,8 @@ ActionResult Add(const Command &command, const Store &store)
     RouteSocket socket;
     if (Outcome opened = socket.open(); !opened)
         return Refuse(opened, prefix);
-    const Route route = KernelRoute(command.destination, *command.mask, *command.gateway, command.metric,
-                                    command.ifIndex);
+    const Route route = KernelRoute(command.destination, *command.mask, *command.gateway,
+                                    command.metric.value_or(0), command.ifIndex);
     if (!command.persistent) {
         if (Outcome added = socket.add(route); !added)
             return Refuse(added, prefix);
@@ -98,7 +98,7 @@ ActionResult Add(const Command &command, const Store &store)
     const bool wasActive = !added && added.error == EEXIST && IsActive(socket, command);
     if (!added && !wasActive)
         return Refuse(added, prefix);
-    const StoredRoute stored{command.destination, *command.mask, *command.gateway, command.metric,
+    const StoredRoute stored{command.destination, *command.mask, *command.gateway, command.metric.value_or(0),
                              InterfaceName(command.ifIndex)};
     if (Holds(lines, stored))
         return {};
@@ -112,11 +112,51 @@ ActionResult Add(const Command &command, const Store &store)
     return Refuse(kept, prefix);
 }
 
-bool Matches(const Command &command, std::uint32_t destination, int prefixLength, std::uint32_t gateway)
+// Whether a route has every field the command gives; a field not given matches any.
+bool Matches(const Command &command, std::uint32_t destination, int prefixLength, std::uint32_t gateway,
+             std::uint32_t metric)
 {
     return destination == command.destination &&
            (!command.mask || PrefixLength(*command.mask) == prefixLength) &&
-           (!command.gateway || *command.gateway == gateway);
+           (!command.gateway || *command.gateway == gateway) && (!command.metric || *command.metric == metric);
+}
+
+// The interface a DELETE names, as the kernel knows it (index) and as a stored
+// line names it (name); either may be missing when the interface is absent.
+struct NamedInterface {
+    bool given = false;
+    std::uint32_t index = 0;
+    std::string name;
+};
+
+NamedInterface InterfaceOf(const Command &command)
+{
+    if (command.ifIndex)
+        return {true, command.ifIndex, InterfaceName(command.ifIndex)};
+    if (!command.ifName.empty())
+        return {true, if_nametoindex(command.ifName.c_str()), command.ifName};
+    return {};
+}
+
+bool KernelMatch(const Command &command, const NamedInterface &interface, const Route &route)
+{
+    return Matches(command, route.destination, route.prefixLength, route.gateway, route.priority) &&
+           (!interface.given || (interface.index != 0 && route.ifIndex == interface.index));
+}
+
+// A stored line without an interface is the route on any interface.
+bool StoredMatch(const Command &command, const NamedInterface &interface, const std::string &line)
+{
+    const auto stored = ParseStoreLine(line);
+    return stored && Matches(command, stored->destination, *PrefixLength(stored->mask), stored->gateway, stored->metric) &&
+           (!interface.given || stored->ifName.empty() || stored->ifName == interface.name);
+}
+
+// "10.80.0.0/16 via 192.168.77.1 dev v0 metric 20", as the watcher logs routes.
+std::string KernelRouteText(const Route &route)
+{
+    return RouteText({route.destination, MaskOfLength(route.prefixLength), route.gateway, route.priority,
+                      InterfaceName(route.ifIndex)});
 }
 
 ActionResult Delete(const Command &command, const Store &store)
@@ -128,13 +168,9 @@ ActionResult Delete(const Command &command, const Store &store)
         return Refuse(opened, prefix);
     if (Outcome listed = socket.list(routes); !listed)
         return Refuse(listed, prefix);
-    std::erase_if(routes, [&](const Route &route) {
-        return !Matches(command, route.destination, route.prefixLength, route.gateway);
-    });
-    const auto storedMatch = [&](const std::string &line) {
-        const auto stored = ParseStoreLine(line);
-        return stored && Matches(command, stored->destination, *PrefixLength(stored->mask), stored->gateway);
-    };
+    const NamedInterface interface = InterfaceOf(command);
+    std::erase_if(routes, [&](const Route &route) { return !KernelMatch(command, interface, route); });
+    const auto storedMatch = [&](const std::string &line) { return StoredMatch(command, interface, line); };
     // The store changes first and the table after, so a store that cannot be
     // written leaves both as they were. It is only locked and rewritten when
     // it holds such a route.
@@ -172,6 +208,10 @@ ActionResult Delete(const Command &command, const Store &store)
     }
     if (routes.empty() && unstored == 0)
         return Fail(prefix + "No such route.");
+    // The window reads which routes went, to say so when there were several.
+    for (const Route &route : removed)
+        std::printf("deleted %s\n", KernelRouteText(route).c_str());
+    std::fflush(stdout);
     return {};
 }
 

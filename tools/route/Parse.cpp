@@ -1,5 +1,7 @@
 #include "Parse.h"
 
+#include "RouteStore.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -9,8 +11,8 @@ namespace routetool {
 namespace {
 
 constexpr const char *Usage =
-    "Usage: route ADD [-p] DEST MASK MASK GATEWAY [METRIC N] [IF INDEX] | DELETE DEST [MASK MASK] [GATEWAY]"
-    " | PRINT | APPLY [--watch]";
+    "Usage: route ADD [-p] DEST MASK MASK GATEWAY [METRIC N] [IF INDEX]"
+    " | DELETE DEST [MASK MASK] [GATEWAY] [METRIC N] [IF INDEX|NAME] | PRINT | APPLY [--watch]";
 
 bool SameWord(std::string_view text, std::string_view keyword)
 {
@@ -27,7 +29,8 @@ std::optional<std::uint32_t> ParseNumber(std::string_view text, std::size_t maxD
     if (!std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
     std::uint32_t value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
+    if (std::from_chars(text.data(), text.data() + text.size(), value).ec != std::errc())
+        return std::nullopt;
     return value;
 }
 
@@ -42,9 +45,10 @@ public:
     bool done() const { return next_ >= args_.size(); }
     const std::string &peek() const { return args_[next_]; }
     const std::string &take() { return args_[next_++]; }
+    bool atKeyword(std::string_view keyword) const { return !done() && SameWord(peek(), keyword); }
     bool takeKeyword(std::string_view keyword)
     {
-        if (done() || !SameWord(peek(), keyword))
+        if (!atKeyword(keyword))
             return false;
         ++next_;
         return true;
@@ -95,6 +99,7 @@ std::optional<std::string> ReadGateway(Reader &reader, Command &command)
     return std::nullopt;
 }
 
+// ADD gives a route a metric of 1 to 9999 and an interface by index.
 std::optional<std::string> ReadMetricAndIf(Reader &reader, Command &command)
 {
     if (reader.takeKeyword("METRIC")) {
@@ -114,6 +119,36 @@ std::optional<std::string> ReadMetricAndIf(Reader &reader, Command &command)
         if (!index || *index < 1)
             return "Bad interface index: \"" + text + "\".";
         command.ifIndex = *index;
+    }
+    return std::nullopt;
+}
+
+// DELETE names any route the kernel may hold: any metric, and an interface by
+// index or, as a stored line names it, by name; a number is an index.
+std::optional<std::string> ReadDeleteMetricAndIf(Reader &reader, Command &command)
+{
+    if (reader.takeKeyword("METRIC")) {
+        if (reader.done())
+            return "Missing metric after METRIC.";
+        const std::string &text = reader.take();
+        command.metric = ParseNumber(text, 10);
+        if (!command.metric)
+            return "Bad metric: \"" + text + "\" (0 to 4294967295).";
+    }
+    if (reader.takeKeyword("IF")) {
+        if (reader.done())
+            return "Missing interface after IF.";
+        const std::string &text = reader.take();
+        if (!text.empty() && std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; })) {
+            const auto index = ParseNumber(text, 10);
+            if (!index || *index < 1)
+                return "Bad interface index: \"" + text + "\".";
+            command.ifIndex = *index;
+        } else if (routestore::ValidIfName(text)) {
+            command.ifName = text;
+        } else {
+            return "Bad interface name: \"" + text + "\".";
+        }
     }
     return std::nullopt;
 }
@@ -151,10 +186,12 @@ ParseResult ParseDelete(Reader &reader)
         if (auto error = ReadMask(reader, command, "deletion"))
             return Refuse(*error);
     }
-    if (!reader.done()) {
+    if (!reader.done() && !reader.atKeyword("METRIC") && !reader.atKeyword("IF")) {
         if (auto error = ReadGateway(reader, command))
             return Refuse(*error);
     }
+    if (auto error = ReadDeleteMetricAndIf(reader, command))
+        return Refuse(*error);
     if (!reader.done())
         return Refuse("Unexpected argument: \"" + reader.peek() + "\". " + Usage);
     return {command, {}};

@@ -1,7 +1,7 @@
 #pragma once
 // The command lines the route tool accepts:
 //   ADD [-p] DEST MASK MASK GATEWAY [METRIC N] [IF INDEX]
-//   DELETE DEST [MASK MASK] [GATEWAY]
+//   DELETE DEST [MASK MASK] [GATEWAY] [METRIC N] [IF INDEX|NAME]
 //   PRINT
 //   APPLY [--watch]
 // Addresses are host-order 32-bit values here.
@@ -23,8 +23,9 @@ struct Command {
     std::uint32_t destination = 0;
     std::optional<std::uint32_t> mask;     // always set for ADD
     std::optional<std::uint32_t> gateway;  // always set for ADD; 0.0.0.0 means on-link
-    std::uint32_t metric = 0;              // 0: not given
+    std::optional<std::uint32_t> metric;   // ADD: 1 to 9999; DELETE: any kernel priority
     std::uint32_t ifIndex = 0;             // 0: not given
+    std::string ifName;                    // DELETE: the interface by name; empty: not given
     bool watch = false;                    // APPLY: keep applying on every change
 };
 

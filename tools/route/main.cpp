@@ -1,6 +1,6 @@
 // route: adds, deletes, lists and re-applies IPv4 routes for Trellith.
-// Every refusal is one line on stderr and a non-zero exit; success prints
-// nothing (but for PRINT) and exits 0. The exit codes 126 and 127 are never
+// Every refusal is one line on stderr and a non-zero exit; success exits 0 and
+// prints nothing but for PRINT, and for DELETE a line per route it removed. The exit codes 126 and 127 are never
 // used, so that pkexec's own refusals stay apart.
 #include "Actions.h"
 #include "Elevate.h"

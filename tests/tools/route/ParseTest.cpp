@@ -31,8 +31,9 @@ struct Good {
     const char *destination;
     const char *mask;     // nullptr: not given
     const char *gateway;  // nullptr: not given
-    std::uint32_t metric;
+    std::optional<std::uint32_t> metric;
     std::uint32_t ifIndex;
+    std::string ifName = {};
 };
 
 void PrintTo(const Good &c, std::ostream *out)
@@ -55,22 +56,36 @@ TEST_P(ParseGood, GivesTheCommand)
     EXPECT_EQ(command.gateway, good.gateway ? std::optional(A(good.gateway)) : std::nullopt);
     EXPECT_EQ(command.metric, good.metric);
     EXPECT_EQ(command.ifIndex, good.ifIndex);
+    EXPECT_EQ(command.ifName, good.ifName);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, ParseGood, ::testing::Values(
     Good{"ADD 10.0.0.0 MASK 255.0.0.0 192.168.1.1 METRIC 1 IF 2", Verb::Add, false, "10.0.0.0", "255.0.0.0", "192.168.1.1", 1, 2},
     Good{"ADD -p 10.0.0.0 MASK 255.0.0.0 192.168.1.1 METRIC 1 IF 2", Verb::Add, true, "10.0.0.0", "255.0.0.0", "192.168.1.1", 1, 2},
     Good{"add -P 10.0.0.0 mask 255.0.0.0 192.168.1.1 metric 9999 if 4294967295", Verb::Add, true, "10.0.0.0", "255.0.0.0", "192.168.1.1", 9999, 4294967295u},
-    Good{"ADD 010.001.0.0 MASK 255.255.0.0 192.0.2.254", Verb::Add, false, "10.1.0.0", "255.255.0.0", "192.0.2.254", 0, 0},
-    Good{"ADD 198.51.100.0 MASK 255.255.255.0 0.0.0.0 IF 2", Verb::Add, false, "198.51.100.0", "255.255.255.0", "0.0.0.0", 0, 2},
+    Good{"ADD 010.001.0.0 MASK 255.255.0.0 192.0.2.254", Verb::Add, false, "10.1.0.0", "255.255.0.0", "192.0.2.254", {}, 0},
+    Good{"ADD 198.51.100.0 MASK 255.255.255.0 0.0.0.0 IF 2", Verb::Add, false, "198.51.100.0", "255.255.255.0", "0.0.0.0", {}, 2},
     Good{"ADD 0.0.0.0 MASK 0.0.0.0 192.0.2.254 METRIC 0010", Verb::Add, false, "0.0.0.0", "0.0.0.0", "192.0.2.254", 10, 0},
-    Good{"ADD 192.0.2.77 MASK 255.255.255.255 192.0.2.254", Verb::Add, false, "192.0.2.77", "255.255.255.255", "192.0.2.254", 0, 0},
-    Good{"DELETE 10.0.0.0", Verb::Delete, false, "10.0.0.0", nullptr, nullptr, 0, 0},
-    Good{"Delete 10.0.0.0 MASK 255.0.0.0", Verb::Delete, false, "10.0.0.0", "255.0.0.0", nullptr, 0, 0},
-    Good{"DELETE 10.0.0.0 MASK 255.0.0.0 192.0.2.254", Verb::Delete, false, "10.0.0.0", "255.0.0.0", "192.0.2.254", 0, 0},
-    Good{"DELETE 10.0.0.0 192.0.2.254", Verb::Delete, false, "10.0.0.0", nullptr, "192.0.2.254", 0, 0},
-    Good{"print", Verb::Print, false, nullptr, nullptr, nullptr, 0, 0},
-    Good{"APPLY", Verb::Apply, false, nullptr, nullptr, nullptr, 0, 0}));
+    Good{"ADD 192.0.2.77 MASK 255.255.255.255 192.0.2.254", Verb::Add, false, "192.0.2.77", "255.255.255.255", "192.0.2.254", {}, 0},
+    Good{"DELETE 10.0.0.0", Verb::Delete, false, "10.0.0.0", nullptr, nullptr, {}, 0},
+    Good{"Delete 10.0.0.0 MASK 255.0.0.0", Verb::Delete, false, "10.0.0.0", "255.0.0.0", nullptr, {}, 0},
+    Good{"DELETE 10.0.0.0 MASK 255.0.0.0 192.0.2.254", Verb::Delete, false, "10.0.0.0", "255.0.0.0", "192.0.2.254", {}, 0},
+    Good{"DELETE 10.0.0.0 192.0.2.254", Verb::Delete, false, "10.0.0.0", nullptr, "192.0.2.254", {}, 0},
+    // a row's whole route: metric (any kernel priority, 0 too) and interface by index or name
+    Good{"DELETE 10.80.0.0 MASK 255.255.0.0 192.168.77.1 METRIC 30 IF 4", Verb::Delete, false, "10.80.0.0",
+         "255.255.0.0", "192.168.77.1", 30, 4},
+    Good{"delete 10.80.0.0 mask 255.255.0.0 192.168.77.1 metric 0 if v0", Verb::Delete, false, "10.80.0.0",
+         "255.255.0.0", "192.168.77.1", 0, 0, "v0"},
+    Good{"DELETE 192.168.77.0 MASK 255.255.255.0 0.0.0.0 Metric 4294967295 If 2", Verb::Delete, false,
+         "192.168.77.0", "255.255.255.0", "0.0.0.0", 4294967295u, 2},
+    Good{"DELETE 10.80.0.0 METRIC 20", Verb::Delete, false, "10.80.0.0", nullptr, nullptr, 20, 0},
+    Good{"DELETE 10.80.0.0 IF wlan0", Verb::Delete, false, "10.80.0.0", nullptr, nullptr, {}, 0, "wlan0"},
+    Good{"DELETE 10.80.0.0 MASK 255.255.0.0 IF eth0.5", Verb::Delete, false, "10.80.0.0", "255.255.0.0", nullptr,
+         {}, 0, "eth0.5"},
+    Good{"DELETE 10.80.0.0 192.168.77.1 IF 0x1", Verb::Delete, false, "10.80.0.0", nullptr, "192.168.77.1", {}, 0,
+         "0x1"},
+    Good{"print", Verb::Print, false, nullptr, nullptr, nullptr, {}, 0},
+    Good{"APPLY", Verb::Apply, false, nullptr, nullptr, nullptr, {}, 0}));
 
 struct Bad {
     std::vector<std::string> args;
@@ -132,6 +147,25 @@ INSTANTIATE_TEST_SUITE_P(Lines, ParseBad, ::testing::Values(
         "The route deletion failed: The specified mask parameter is invalid. (Destination & Mask) != Destination."},
     Bad{{"DELETE", "10.0.0.0", "192.0.2.254", "extra"}, "Unexpected argument"},
     Bad{{"DELETE", "10.0.0.0", "MASK", "255.0.0.0", "gw"}, "Bad gateway"},
+    Bad{{"DELETE", "10.0.0.0", "MASK", "255.0.0.0", "192.0.2.254", "METRIC"}, "Missing metric after METRIC."},
+    Bad{{"DELETE", "10.0.0.0", "METRIC", "-1"}, "Bad metric: \"-1\" (0 to 4294967295)."},
+    Bad{{"DELETE", "10.0.0.0", "METRIC", "4294967296"}, "Bad metric: \"4294967296\" (0 to 4294967295)."},
+    Bad{{"DELETE", "10.0.0.0", "METRIC", "twenty"}, "Bad metric"},
+    Bad{{"DELETE", "10.0.0.0", "METRIC", ""}, "Bad metric"},
+    Bad{{"DELETE", "10.0.0.0", "MASK", "255.0.0.0", "IF"}, "Missing interface after IF."},
+    Bad{{"DELETE", "10.0.0.0", "IF", "0"}, "Bad interface index: \"0\"."},
+    Bad{{"DELETE", "10.0.0.0", "IF", "4294967296"}, "Bad interface index"},
+    Bad{{"DELETE", "10.0.0.0", "IF", ""}, "Bad interface name: \"\"."},
+    Bad{{"DELETE", "10.0.0.0", "IF", "a/b"}, "Bad interface name"},
+    Bad{{"DELETE", "10.0.0.0", "IF", "a b"}, "Bad interface name"},
+    Bad{{"DELETE", "10.0.0.0", "IF", "sixteen-letters0"}, "Bad interface name"},
+    // the order is fixed, as for ADD, and each keyword comes once
+    Bad{{"DELETE", "10.0.0.0", "IF", "2", "METRIC", "1"}, "Unexpected argument: \"METRIC\""},
+    Bad{{"DELETE", "10.0.0.0", "METRIC", "1", "192.0.2.254"}, "Unexpected argument: \"192.0.2.254\""},
+    Bad{{"DELETE", "10.0.0.0", "METRIC", "1", "METRIC", "2"}, "Unexpected argument"},
+    Bad{{"DELETE", "10.0.0.0", "IF", "v0", "extra"}, "Unexpected argument"},
+    // ADD keeps its own limits and takes no interface name
+    Bad{{"ADD", "10.0.0.0", "MASK", "255.0.0.0", "192.0.2.1", "IF", "v0"}, "Bad interface index: \"v0\"."},
     Bad{{"PRINT", "all"}, "Unexpected argument"},
     Bad{{"APPLY", "now"}, "Unexpected argument"}));
 

@@ -174,8 +174,8 @@ TEST_F(WindowRoutes, AToolThatCannotBeFoundGivesTheErrorBox)
 TEST_F(WindowRoutes, PopupDeleteRemovesOnlyTheChosenMaskFromKernelAndStore)
 {
     DialogRecorder dialogs;
-    ip({"route", "add", "10.99.0.0/24", "via", "192.0.2.254", "proto", "static"});
-    ip({"route", "add", "10.99.0.0/16", "via", "192.0.2.254", "proto", "static"});
+    ip({"route", "add", "10.99.0.0/24", "via", "192.0.2.254", "metric", "1", "proto", "static"});
+    ip({"route", "add", "10.99.0.0/16", "via", "192.0.2.254", "metric", "1", "proto", "static"});
     WriteStore("10.99.0.0,255.255.255.0,192.0.2.254,1,veth0\n10.99.0.0,255.255.0.0,192.0.2.254,1,veth0\n");
     RefreshRoutes({window().ListView1, window().ListView2});
 
