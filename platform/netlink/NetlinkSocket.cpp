@@ -247,6 +247,48 @@ Status Socket::change(nlmsghdr *request)
     return exchange(request, nullptr);
 }
 
+Status Socket::changeAll(char *requests, std::size_t length, std::vector<Status> &answers)
+{
+    if (!socket_)
+        return {ENOTCONN, {}};
+    answers.clear();
+    const unsigned first = sequence_ + 1;
+    int left = static_cast<int>(length);
+    for (auto *message = reinterpret_cast<nlmsghdr *>(requests); mnl_nlmsg_ok(message, left);
+         message = mnl_nlmsg_next(message, &left)) {
+        message->nlmsg_flags |= NLM_F_REQUEST | NLM_F_ACK;
+        message->nlmsg_seq = ++sequence_;
+        answers.emplace_back();
+    }
+    if (mnl_socket_sendto(socket_, requests, length) < 0)
+        return {errno, {}};
+    std::size_t answered = 0;
+    while (answered < answers.size()) {
+        const Datagram got = Receive(mnl_socket_get_fd(socket_), buffer_, 0);
+        if (got.length < 0 && errno == EINTR)
+            continue;
+        if (got.length < 0 || got.truncated) {
+            const int error = got.length < 0 ? errno : EMSGSIZE;
+            close();
+            return {error, {}};
+        }
+        if (!got.fromKernel)
+            continue;
+        int rest = static_cast<int>(got.length);
+        for (auto *message = reinterpret_cast<const nlmsghdr *>(buffer_.data()); mnl_nlmsg_ok(message, rest);
+             message = mnl_nlmsg_next(message, &rest)) {
+            const unsigned index = message->nlmsg_seq - first;
+            if (message->nlmsg_type != NLMSG_ERROR || message->nlmsg_pid != portId_ || index >= answers.size())
+                continue;
+            Exchange exchange;
+            OnError(message, &exchange);
+            answers[index] = std::move(exchange.status);
+            ++answered;
+        }
+    }
+    return {};
+}
+
 Status Socket::drain(NotificationReceiver &receiver)
 {
     if (!socket_)

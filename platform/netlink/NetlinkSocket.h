@@ -64,6 +64,12 @@ public:
     Status dump(nlmsghdr *request, DumpReceiver &receiver);
     // Sends a change request and waits for the kernel's acknowledgement.
     Status change(nlmsghdr *request);
+    // Sends the change requests laid one after another in `requests` (their
+    // flags and sequence are set here) in one datagram, and puts each one's
+    // acknowledgement in `answers`, in order. The kernel drops
+    // acknowledgements that find the receive buffer full, so keep a batch to
+    // a hundred requests or so.
+    Status changeAll(char *requests, std::size_t length, std::vector<Status> &answers);
     // Reads every queued notification without blocking. ENOBUFS when the
     // kernel dropped some for lack of room (or one was cut short): what was
     // read is incomplete, and a full dump is needed.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <unordered_map>
 
 namespace routetool {
 
@@ -34,70 +35,248 @@ bool Satisfies(const Route &listed, const Route &wanted)
            listed.priority == wanted.priority && (wanted.ifIndex == 0 || listed.ifIndex == wanted.ifIndex);
 }
 
-// One round over the routes not yet settled; true when it added one.
-bool AddMissing(RouteSocket &socket, std::vector<Route> &table, std::vector<StoredAttempt> &attempts)
+// How a log names the route holding a stored route's key: by its gateway,
+// else its interface, else its kind.
+std::string HolderText(const Route &route)
 {
-    bool added = false;
-    for (StoredAttempt &attempt : attempts) {
-        if (attempt.state != StoredAttempt::Failed)
-            continue;
-        std::uint32_t ifIndex = 0;
-        const std::string &ifName = attempt.route.ifName;
-        if (!ifName.empty() && (ifIndex = if_nametoindex(ifName.c_str())) == 0) {
-            attempt.outcome = {ENODEV, "No interface " + Printable(ifName) + "."};
-            continue;
+    if (route.gateway)
+        return "via " + AddressText(route.gateway);
+    if (route.type == RTN_UNICAST) {
+        char name[IF_NAMESIZE];
+        if (if_indextoname(route.ifIndex, name))
+            return "dev " + Printable(name);
+        return "dev " + std::to_string(route.ifIndex);
+    }
+    switch (route.type) {
+    case RTN_BLACKHOLE:
+        return "blackhole";
+    case RTN_UNREACHABLE:
+        return "unreachable";
+    case RTN_PROHIBIT:
+        return "prohibit";
+    case RTN_THROW:
+        return "throw";
+    default:
+        return "type " + std::to_string(route.type);
+    }
+}
+
+struct StoredRouteHash {
+    std::size_t operator()(const StoredRoute &route) const
+    {
+        const std::uint64_t packed = std::uint64_t(route.destination) << 32 ^ route.mask ^
+                                     std::uint64_t(route.gateway) << 16 ^ route.metric;
+        return std::hash<std::uint64_t>()(packed) ^ std::hash<std::string>()(route.ifName);
+    }
+};
+
+// Stored routes to ask the kernel about, with the attempts they settle.
+struct Asking {
+    std::vector<std::size_t> at;
+    std::vector<Route> routes;
+    void push(std::size_t index, const Route &route) { at.push_back(index), routes.push_back(route); }
+};
+
+// One pass over the attempts: which to ask about, what the kernel said.
+class Pass {
+public:
+    Pass(ApplyPass &pass, const ApplyOptions &options) : pass_(pass), options_(options) {}
+
+    Outcome run()
+    {
+        markRepeats();
+        if (const int error = socket_.open())
+            return FromErrno(error);
+        Asking taken;
+        for (bool added = true; added;) {
+            Outcome asked = round(taken, added);
+            if (!asked || pass_.interrupted)
+                return asked;
         }
-        const Route route = KernelRoute(attempt.route, ifIndex);
-        if (std::ranges::any_of(table, [&](const Route &listed) { return Satisfies(listed, route); })) {
-            attempt.state = StoredAttempt::Present;
-            continue;
-        }
-        attempt.outcome = socket.add(route);
-        if (attempt.outcome.error == EEXIST) {
-            attempt.state = StoredAttempt::Present;
-        } else if (attempt.outcome) {
-            attempt.state = StoredAttempt::Added;
-            table.push_back(route);  // a repeated line finds it present
-            added = true;
+        if (Outcome resolved = resolve(taken); !resolved)
+            return resolved;
+        settleRepeats();
+        return {};
+    }
+
+private:
+    // A line repeated in the store is settled by its first occurrence.
+    void markRepeats()
+    {
+        std::unordered_map<StoredRoute, std::size_t, StoredRouteHash> first;
+        first.reserve(attempts().size());
+        for (std::size_t at = 0; at < attempts().size(); ++at)
+            first_.push_back(first.try_emplace(attempts()[at].route, at).first->second);
+    }
+
+    void settleRepeats()
+    {
+        for (std::size_t at = 0; at < attempts().size(); ++at) {
+            if (first_[at] == at)
+                continue;
+            StoredAttempt &repeat = attempts()[at];
+            const StoredAttempt &first = attempts()[first_[at]];
+            repeat.state = first.state == StoredAttempt::Added ? StoredAttempt::Present : first.state;
+            repeat.outcome = first.outcome;
+            repeat.holder = first.holder;
         }
     }
-    return added;
-}
+
+    // The failed routes, checked and then added where missing. `added` tells
+    // whether another round may help; keys taken by other routes go to `taken`.
+    Outcome round(Asking &taken, bool &added)
+    {
+        added = false;
+        const Asking asking = failedRoutes();
+        std::vector<Outcome> answers;
+        if (Outcome asked = offer(asking, Offer::Check, answers); !asked || pass_.interrupted)
+            return asked;
+        Asking missing;
+        for (std::size_t n = 0; n < answers.size(); ++n) {
+            if (answers[n].error == EEXIST)
+                settle(asking.at[n], StoredAttempt::Present, {});
+            else if (answers[n].error == ENOENT)
+                missing.push(asking.at[n], asking.routes[n]);
+            else
+                settle(asking.at[n], StoredAttempt::Failed, std::move(answers[n]));
+        }
+        if (Outcome asked = offer(missing, Offer::Add, answers); !asked || pass_.interrupted)
+            return asked;
+        for (std::size_t n = 0; n < answers.size(); ++n) {
+            if (answers[n]) {
+                settle(missing.at[n], StoredAttempt::Added, {});
+                added = true;
+            } else if (answers[n].error == EEXIST) {
+                settle(missing.at[n], StoredAttempt::Held, {});
+                taken.push(missing.at[n], missing.routes[n]);
+            } else {
+                settle(missing.at[n], StoredAttempt::Failed, std::move(answers[n]));
+            }
+        }
+        return {};
+    }
+
+    Outcome offer(const Asking &asking, Offer kind, std::vector<Outcome> &answers)
+    {
+        Outcome asked = OfferRoutes(socket_, asking.routes, kind, answers, options_.interrupt);
+        pass_.interrupted = asked && answers.size() < asking.routes.size();
+        return asked;
+    }
+
+    Asking failedRoutes()
+    {
+        Asking asking;
+        for (std::size_t at = 0; at < attempts().size(); ++at) {
+            StoredAttempt &attempt = attempts()[at];
+            if (attempt.state != StoredAttempt::Failed || first_[at] != at)
+                continue;
+            std::uint32_t ifIndex = 0;
+            if (!attempt.route.ifName.empty() && (ifIndex = interfaceIndex(attempt.route.ifName)) == 0)
+                attempt.outcome = {ENODEV, "No interface " + Printable(attempt.route.ifName) + "."};
+            else
+                asking.push(at, KernelRoute(attempt.route, ifIndex));
+        }
+        return asking;
+    }
+
+    // Whether a route that holds the key is the stored one after all (on
+    // another interface, or added by another program), else who holds it.
+    Outcome resolve(const Asking &taken)
+    {
+        RoutesByKey ownHolders;
+        RoutesByKey &holders = options_.holders ? *options_.holders : ownHolders;
+        RouteKeys unknown;
+        RouteKeys takenKeys;
+        for (const Route &route : taken.routes) {
+            takenKeys.insert(KeyOf(route));
+            if (!holders.contains(KeyOf(route)))
+                unknown.insert(KeyOf(route));
+        }
+        if (!unknown.empty()) {
+            if (Outcome listed = ListHolders(socket_, unknown, holders); !listed)
+                return listed;
+        }
+        // Keys no longer taken are forgotten.
+        std::erase_if(holders, [&](const auto &entry) { return !takenKeys.contains(entry.first); });
+        for (std::size_t n = 0; n < taken.at.size(); ++n) {
+            const auto found = holders.find(KeyOf(taken.routes[n]));
+            if (found == holders.end() || found->second.empty()) {
+                // Gone since the add was refused; its removal makes the next pass.
+                settle(taken.at[n], StoredAttempt::Failed, FromErrno(EEXIST));
+                holders.erase(KeyOf(taken.routes[n]));
+            } else if (std::ranges::any_of(found->second, [&](const Route &r) { return Satisfies(r, taken.routes[n]); })) {
+                settle(taken.at[n], StoredAttempt::Present, {});
+            } else {
+                attempts()[taken.at[n]].holder = HolderText(found->second.front());
+            }
+        }
+        return {};
+    }
+
+    void settle(std::size_t at, StoredAttempt::State state, Outcome outcome)
+    {
+        attempts()[at].state = state;
+        attempts()[at].outcome = std::move(outcome);
+    }
+
+    std::uint32_t interfaceIndex(const std::string &name)
+    {
+        const auto [known, fresh] = interfaces_.try_emplace(name, 0);
+        if (fresh)
+            known->second = if_nametoindex(name.c_str());
+        return known->second;
+    }
+
+    std::vector<StoredAttempt> &attempts() { return pass_.attempts; }
+
+    ApplyPass &pass_;
+    const ApplyOptions &options_;
+    netlink::Socket socket_;
+    std::vector<std::size_t> first_;  // for each attempt, the first with its route
+    std::unordered_map<std::string, std::uint32_t> interfaces_;
+};
 
 } // namespace
 
-Outcome ApplyStore(const Store &store, RouteSocket &socket, ApplyPass &pass)
+Outcome ApplyStore(const Store &store, ApplyPass &pass, const ApplyOptions &options)
 {
     pass = {};
     Descriptor lock;
     std::vector<std::string> lines;
     if (Outcome read = store.readShared(lines, lock); !read)
         return read;
+    pass.attempts.reserve(lines.size());
     for (std::size_t at = 0; at < lines.size(); ++at) {
         if (routestore::IsStoreNote(lines[at]))
             continue;
         if (auto route = ParseStoreLine(lines[at]))
-            pass.attempts.push_back({std::move(lines[at]), std::move(*route), StoredAttempt::Failed, {}});
+            pass.attempts.push_back({std::move(lines[at]), std::move(*route), StoredAttempt::Failed, {}, {}});
         else
             pass.unread.push_back("The stored line " + std::to_string(at + 1) + " of " + store.path() +
                                   " could not be read: " + Printable(lines[at]));
     }
     if (pass.attempts.empty())
         return {};
-    std::vector<Route> table;
-    if (Outcome listed = socket.list(table); !listed)
-        return listed;
-    while (AddMissing(socket, table, pass.attempts)) {
-    }
-    return {};
+    return Pass(pass, options).run();
 }
 
-std::string RouteText(const StoredRoute &route)
+RouteKey KeyOf(const StoredRoute &route)
+{
+    return KeyOf(KernelRoute(route, 0));
+}
+
+std::string DestinationText(const StoredRoute &route)
 {
     const int length = PrefixLength(route.mask).value_or(32);
     std::string text = AddressText(route.destination);
     if (length != 32)
         text += "/" + std::to_string(length);
+    return text;
+}
+
+std::string RouteText(const StoredRoute &route)
+{
+    std::string text = DestinationText(route);
     if (route.gateway)
         text += " via " + AddressText(route.gateway);
     if (!route.ifName.empty())

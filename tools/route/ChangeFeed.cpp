@@ -26,9 +26,11 @@ Outcome ChangeFeed::open()
 
 Outcome ChangeFeed::drain(News &news)
 {
-    found_ = false;
+    news_ = {};
     const netlink::Status status = socket_.drain(*this);
-    news.relevant |= found_;
+    news.relevant |= news_.relevant;
+    news.links |= news_.links;
+    news.touched.merge(news_.touched);
     if (status.error == ENOBUFS)
         news.lost = true;
     else if (!status)
@@ -38,7 +40,7 @@ Outcome ChangeFeed::drain(News &news)
 
 void ChangeFeed::take(const nlmsghdr *message)
 {
-    found_ |= relevant(message);
+    news_.relevant |= relevant(message);
 }
 
 // A message that cannot be read might have been any of these, so it counts.
@@ -49,6 +51,7 @@ bool ChangeFeed::relevant(const nlmsghdr *message)
     switch (message->nlmsg_type) {
     case RTM_NEWLINK:
     case RTM_DELLINK: {
+        news_.links = true;
         netlink::LinkMessage link;
         if (netlink::ReadLink(message, link) != netlink::Read::Ok)
             return true;
@@ -63,17 +66,37 @@ bool ChangeFeed::relevant(const nlmsghdr *message)
         return changed && (now.flags & IFF_UP);
     }
     case RTM_NEWADDR: {
+        news_.links = true;
         netlink::AddressMessage address;
         return netlink::ReadAddress(message, address) != netlink::Read::Other;
     }
-    case RTM_DELROUTE: {
-        netlink::RouteMessage route;
-        const netlink::Read read = netlink::ReadRoute(message, route);
-        return read == netlink::Read::Invalid || (read == netlink::Read::Ok && route.table == RT_TABLE_MAIN);
-    }
+    case RTM_DELADDR:
+        news_.links = true;
+        return false;
+    case RTM_NEWROUTE:
+    case RTM_DELROUTE:
+        return relevantRoute(message);
     default:
         return false;
     }
+}
+
+// Any main-table route removed may have been a stored one, or the way to a
+// stored route's gateway. A route added counts only when it replaced the
+// holder of a stored route's key, which the pass then names.
+bool ChangeFeed::relevantRoute(const nlmsghdr *message)
+{
+    netlink::RouteMessage read;
+    const netlink::Read result = netlink::ReadRoute(message, read);
+    if (result != netlink::Read::Ok)
+        return result == netlink::Read::Invalid;
+    if (read.table != RT_TABLE_MAIN)
+        return false;
+    const RouteKey key = KeyOf(RouteOf(read));
+    const bool stored = keys_.contains(key);
+    if (stored)
+        news_.touched.insert(key);
+    return read.removed || (stored && (message->nlmsg_flags & NLM_F_REPLACE));
 }
 
 } // namespace routetool

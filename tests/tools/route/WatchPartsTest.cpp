@@ -72,7 +72,7 @@ TEST(Coalescer, RetryDoesNotDelayAPassEventsWantSooner)
 
 StoredAttempt Attempt(const std::string &line, StoredAttempt::State state, int error = 0, std::string text = {})
 {
-    return {line, *ParseStoreLine(line), state, {error, std::move(text)}};
+    return {line, *ParseStoreLine(line), state, {error, std::move(text)}, {}};
 }
 
 using Lines = std::vector<std::string>;
