@@ -240,6 +240,59 @@ INSTANTIATE_TEST_SUITE_P(Ways, WatchRestores, ::testing::Values(
                {"addr flush dev v0", "addr add 192.168.77.3/24 dev v0"}, false},
     Disruption{"route deleted by hand", {"route del 10.40.0.0/16 via 192.168.77.1 dev v0 metric 3"}, true}));
 
+struct Takeover {
+    const char *name;
+    std::string step;      // an ip command that takes the stored route's key
+    std::string shown;     // the route holding the key afterwards, as ip lists it
+    std::string said;      // the watcher's one line about it; empty: none
+    std::string undo;      // an ip command that removes the holder
+};
+
+void PrintTo(const Takeover &takeover, std::ostream *out)
+{
+    *out << takeover.name;
+}
+
+class WatchLeaves : public Watch, public ::testing::WithParamInterface<Takeover> {};
+
+// Another route with the stored route's key is left in place and said once,
+// however many passes follow; when it goes, the stored route comes back.
+TEST_P(WatchLeaves, ARouteThatTookTheStoredKey)
+{
+    const Takeover &takeover = GetParam();
+    ASSERT_EQ(AddA().exitCode, 0);
+    ASSERT_TRUE(watcher_.start());
+    ASSERT_TRUE(Ip(takeover.step));
+    Settle();
+    EXPECT_EQ(Shown("10.40.0.0/16"), Lines{takeover.shown});
+    // More passes: the store rewritten, a route elsewhere removed.
+    WriteStore(StoreText());
+    ASSERT_TRUE(Ip("route add 10.60.0.0/16 via 192.168.77.1"));
+    ASSERT_TRUE(Ip("route del 10.60.0.0/16"));
+    Settle();
+    EXPECT_EQ(Shown("10.40.0.0/16"), Lines{takeover.shown});
+    EXPECT_EQ(watcher_.log(), takeover.said.empty() ? Lines{} : Lines{takeover.said});
+
+    ASSERT_TRUE(Ip(takeover.undo));
+    EXPECT_TRUE(Within(1s, [] { return Has(RouteA); }));
+    Settle();
+    EXPECT_EQ(Shown("10.40.0.0/16"), Lines{RouteA});
+    EXPECT_EQ(watcher_.count(AddedA), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, WatchLeaves, ::testing::Values(
+    Takeover{"replaced through another gateway", "route replace 10.40.0.0/16 via 192.168.77.5 metric 3",
+             "10.40.0.0/16 via 192.168.77.5 dev v0 metric 3",
+             "10.40.0.0/16 is held by another route (via 192.168.77.5); leaving it",
+             "route del 10.40.0.0/16 via 192.168.77.5 metric 3"},
+    Takeover{"changed to a blackhole", "route change blackhole 10.40.0.0/16 metric 3",
+             "blackhole 10.40.0.0/16 metric 3", "10.40.0.0/16 is held by another route (blackhole); leaving it",
+             "route del blackhole 10.40.0.0/16 metric 3"},
+    // The same route by another program's protocol is the stored route all the same.
+    Takeover{"replaced by the same route as boot's", "route replace 10.40.0.0/16 via 192.168.77.1 dev v0 metric 3",
+             "10.40.0.0/16 via 192.168.77.1 dev v0 metric 3", "",
+             "route del 10.40.0.0/16 via 192.168.77.1 metric 3"}));
+
 TEST_F(Watch, FollowsTheStoreAsItChanges)
 {
     ASSERT_TRUE(watcher_.start());
