@@ -25,6 +25,8 @@ class DumpReceiver {
 public:
     virtual void start() = 0;
     virtual void take(const nlmsghdr *message) = 0;
+    // True ends the dump early with ECANCELED; the socket closes itself.
+    virtual bool enough() const { return false; }
 
 protected:
     ~DumpReceiver() = default;

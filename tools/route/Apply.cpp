@@ -14,6 +14,15 @@ namespace routetool {
 
 namespace {
 
+// From this many stored routes on, a pass first lists the table, when it holds
+// no more than ListPerStored routes for each stored one: one dump of a table
+// that is not much larger than the store costs less than asking about each
+// route. A larger table is left after that many of its routes. Never more
+// than ListAtMost routes, so that a stop signal is seen soon enough.
+constexpr std::size_t ListFrom = 1024;
+constexpr std::size_t ListPerStored = 4;
+constexpr std::size_t ListAtMost = 1000000;
+
 Route KernelRoute(const StoredRoute &stored, std::uint32_t ifIndex)
 {
     Route route;
@@ -87,6 +96,10 @@ public:
         markRepeats();
         if (const int error = socket_.open())
             return FromErrno(error);
+        if (attempts().size() >= ListFrom) {
+            if (Outcome listed = settleListed(); !listed)
+                return listed;
+        }
         Asking taken;
         for (bool added = true; added;) {
             Outcome asked = round(taken, added);
@@ -120,6 +133,37 @@ private:
             repeat.outcome = first.outcome;
             repeat.holder = first.holder;
         }
+    }
+
+    // Settles the routes the table holds, or whose key another route holds,
+    // when the table is small enough to list; the rest are asked about.
+    Outcome settleListed()
+    {
+        const Asking asking = failedRoutes();
+        RouteKeys keys;
+        for (const Route &route : asking.routes)
+            keys.insert(KeyOf(route));
+        RoutesByKey listed;
+        const Outcome outcome =
+            ListHolders(socket_, keys, listed, std::min(ListPerStored * attempts().size(), ListAtMost));
+        if (outcome.error == ECANCELED) {
+            const int error = socket_.open();
+            return error ? FromErrno(error) : Outcome{};
+        }
+        if (!outcome)
+            return outcome;
+        for (std::size_t n = 0; n < asking.at.size(); ++n) {
+            const auto found = listed.find(KeyOf(asking.routes[n]));
+            if (found == listed.end())
+                continue;
+            if (std::ranges::any_of(found->second, [&](const Route &r) { return Satisfies(r, asking.routes[n]); })) {
+                settle(asking.at[n], StoredAttempt::Present, {});
+            } else {
+                settle(asking.at[n], StoredAttempt::Held, {});
+                attempts()[asking.at[n]].holder = HolderText(found->second.front());
+            }
+        }
+        return {};
     }
 
     // The failed routes, checked and then added where missing. `added` tells
@@ -215,6 +259,8 @@ private:
 
     void settle(std::size_t at, StoredAttempt::State state, Outcome outcome)
     {
+        if (outcome.text.empty() && outcome.error)
+            outcome = FromErrno(outcome.error);
         attempts()[at].state = state;
         attempts()[at].outcome = std::move(outcome);
     }

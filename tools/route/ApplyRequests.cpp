@@ -16,11 +16,16 @@ constexpr std::size_t RequestRoom = 128;
 
 class HolderList final : public netlink::MessageDump<netlink::RouteMessage> {
 public:
-    HolderList(const RouteKeys &keys, RoutesByKey &holders) : keys_(keys), holders_(holders) {}
+    HolderList(const RouteKeys &keys, RoutesByKey &holders, std::size_t most)
+        : keys_(keys), holders_(holders), most_(most)
+    {
+    }
+    bool enough() const override { return routes_ > most_; }
 
 private:
     void begin() override
     {
+        routes_ = 0;
         for (const RouteKey &key : keys_)
             holders_.erase(key);
     }
@@ -28,12 +33,15 @@ private:
     {
         if (read.table != RT_TABLE_MAIN)
             return;
+        ++routes_;
         const Route route = RouteOf(read);
         if (keys_.contains(KeyOf(route)))
             holders_[KeyOf(route)].push_back(route);
     }
     const RouteKeys &keys_;
     RoutesByKey &holders_;
+    std::size_t most_;
+    std::size_t routes_ = 0;
 };
 
 } // namespace
@@ -70,12 +78,12 @@ Outcome OfferRoutes(netlink::Socket &socket, std::span<const Route> routes, Offe
         if (netlink::Status sent = socket.changeAll(requests.data(), length, statuses); !sent)
             return FromErrno(sent.error, sent.message);
         for (netlink::Status &status : statuses)
-            answers.push_back(status ? Outcome{} : FromErrno(status.error, std::move(status.message)));
+            answers.push_back({status.error, std::move(status.message)});  // errno text only where needed
     }
     return {};
 }
 
-Outcome ListHolders(netlink::Socket &socket, const RouteKeys &keys, RoutesByKey &holders)
+Outcome ListHolders(netlink::Socket &socket, const RouteKeys &keys, RoutesByKey &holders, std::size_t most)
 {
     char buffer[MNL_SOCKET_BUFFER_SIZE];
     nlmsghdr *message = mnl_nlmsg_put_header(buffer);
@@ -84,7 +92,7 @@ Outcome ListHolders(netlink::Socket &socket, const RouteKeys &keys, RoutesByKey 
     header->rtm_family = AF_INET;
     header->rtm_table = RT_TABLE_MAIN;
     mnl_attr_put_u32(message, RTA_TABLE, RT_TABLE_MAIN);
-    HolderList list(keys, holders);
+    HolderList list(keys, holders, most);
     if (const netlink::Status status = socket.dump(message, list); !status)
         return FromErrno(status.error, status.message);
     return {};

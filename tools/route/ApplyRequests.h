@@ -4,6 +4,7 @@
 // a pass costs what the store costs however many routes the table holds.
 #include "Netlink.h"
 
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <unordered_map>
@@ -43,12 +44,16 @@ enum class Offer {
 // Asked between batches; true ends the work there.
 using Interrupt = std::function<bool()>;
 
-// One answer per route, in order. Fails only when the socket does; when
+// One answer per route, in order: the errno value and the kernel's own words,
+// if any. Fails only when the socket does; when
 // `interrupt` ends it early, `answers` holds the answers given so far.
 Outcome OfferRoutes(netlink::Socket &socket, std::span<const Route> routes, Offer offer,
                     std::vector<Outcome> &answers, const Interrupt &interrupt);
 
-// The main-table routes that hold one of `keys`, from one dump.
-Outcome ListHolders(netlink::Socket &socket, const RouteKeys &keys, RoutesByKey &holders);
+// The main-table routes that hold one of `keys`, from one dump. A table of
+// more than `most` routes ends the dump early with ECANCELED and closes the
+// socket.
+Outcome ListHolders(netlink::Socket &socket, const RouteKeys &keys, RoutesByKey &holders,
+                    std::size_t most = SIZE_MAX);
 
 } // namespace routetool
