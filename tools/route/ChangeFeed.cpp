@@ -2,6 +2,7 @@
 
 #include "NetlinkMessages.h"
 
+#include <libmnl/libmnl.h>
 #include <linux/if.h>
 #include <linux/rtnetlink.h>
 
@@ -22,6 +23,14 @@ Outcome ChangeFeed::open()
     if (const int error = socket_.listen(RTMGRP_LINK | RTMGRP_IPV4_IFADDR | RTMGRP_IPV4_ROUTE, ReceiveBuffer))
         return FromErrno(error);
     return {};
+}
+
+void ChangeFeed::watchKeys(RouteKeys keys)
+{
+    keys_ = std::move(keys);
+    prefixLengths_ = 0;
+    for (const RouteKey &key : keys_)
+        prefixLengths_ |= std::uint64_t(1) << key.prefixLength;
 }
 
 Outcome ChangeFeed::drain(News &news)
@@ -86,6 +95,12 @@ bool ChangeFeed::relevant(const nlmsghdr *message)
 // holder of a stored route's key, which the pass then names.
 bool ChangeFeed::relevantRoute(const nlmsghdr *message)
 {
+    // Most routes added have no stored route's prefix length: passed over unread.
+    if (message->nlmsg_type == RTM_NEWROUTE && mnl_nlmsg_get_payload_len(message) >= sizeof(rtmsg)) {
+        const auto *header = static_cast<const rtmsg *>(mnl_nlmsg_get_payload(message));
+        if (header->rtm_dst_len > 32 || !(prefixLengths_ >> header->rtm_dst_len & 1))
+            return false;
+    }
     netlink::RouteMessage read;
     const netlink::Read result = netlink::ReadRoute(message, read);
     if (result != netlink::Read::Ok)

@@ -18,7 +18,7 @@ public:
     int fd() const { return socket_.fd(); }
 
     // The keys of the stored routes, as of the last pass.
-    void watchKeys(RouteKeys keys) { keys_ = std::move(keys); }
+    void watchKeys(RouteKeys keys);
 
     struct News {
         bool relevant = false;  // something that may let a stored route in
@@ -45,6 +45,7 @@ private:
     netlink::Socket socket_;
     std::unordered_map<std::uint32_t, Link> links_;
     RouteKeys keys_;
+    std::uint64_t prefixLengths_ = 0;  // bit n: a stored route has prefix length n
     News news_;  // what the drain under way found
 };
 
