@@ -251,6 +251,16 @@ Status Socket::change(nlmsghdr *request)
     return exchange(request, nullptr);
 }
 
+Status Socket::ask(nlmsghdr *request, DumpReceiver &receiver)
+{
+    if (!socket_)
+        return {ENOTCONN, {}};
+    // The acknowledgement after the reply ends the exchange.
+    request->nlmsg_flags = NLM_F_REQUEST | NLM_F_ACK;
+    receiver.start();
+    return exchange(request, &receiver);
+}
+
 Status Socket::changeAll(char *requests, std::size_t length, std::vector<Status> &answers)
 {
     if (!socket_)

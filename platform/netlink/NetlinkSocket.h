@@ -66,6 +66,8 @@ public:
     Status dump(nlmsghdr *request, DumpReceiver &receiver);
     // Sends a change request and waits for the kernel's acknowledgement.
     Status change(nlmsghdr *request);
+    // Sends a request that is not a dump and hands its reply to `receiver`.
+    Status ask(nlmsghdr *request, DumpReceiver &receiver);
     // Sends the change requests laid one after another in `requests` (their
     // flags and sequence are set here) in one datagram, and puts each one's
     // acknowledgement in `answers`, in order. The kernel drops

@@ -22,6 +22,8 @@ namespace {
 constexpr std::size_t ListFrom = 1024;
 constexpr std::size_t ListPerStored = 4;
 constexpr std::size_t ListAtMost = 1000000;
+// Taken keys looked up one by one before the table is listed for the rest.
+constexpr std::size_t PicksAtMost = 64;
 
 Route KernelRoute(const StoredRoute &stored, std::uint32_t ifIndex)
 {
@@ -235,6 +237,20 @@ private:
             takenKeys.insert(KeyOf(route));
             if (!holders.contains(KeyOf(route)))
                 unknown.insert(KeyOf(route));
+        }
+        // The route the kernel picks for the destination is mostly the holder;
+        // only where it is not is the table listed.
+        for (auto key = unknown.begin(); key != unknown.end() && unknown.size() <= PicksAtMost;) {
+            if (std::optional<Route> holder = PickedHolder(socket_, *key)) {
+                holders[*key] = {*holder};
+                key = unknown.erase(key);
+            } else {
+                ++key;
+            }
+        }
+        if (!socket_.isOpen()) {
+            if (const int error = socket_.open())
+                return FromErrno(error);
         }
         if (!unknown.empty()) {
             if (Outcome listed = ListHolders(socket_, unknown, holders); !listed)

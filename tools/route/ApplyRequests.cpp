@@ -3,6 +3,8 @@
 #include <libmnl/libmnl.h>
 #include <linux/rtnetlink.h>
 
+#include <arpa/inet.h>
+
 #include <cerrno>
 
 namespace routetool {
@@ -44,6 +46,19 @@ private:
     std::size_t routes_ = 0;
 };
 
+class PickedRoute final : public netlink::MessageDump<netlink::RouteMessage> {
+public:
+    std::optional<Route> route;
+
+private:
+    void begin() override { route.reset(); }
+    void use(const netlink::RouteMessage &read) override
+    {
+        if (read.table == RT_TABLE_MAIN)
+            route = RouteOf(read);
+    }
+};
+
 } // namespace
 
 std::size_t RouteKeyHash::operator()(const RouteKey &key) const
@@ -81,6 +96,22 @@ Outcome OfferRoutes(netlink::Socket &socket, std::span<const Route> routes, Offe
             answers.push_back({status.error, std::move(status.message)});  // errno text only where needed
     }
     return {};
+}
+
+std::optional<Route> PickedHolder(netlink::Socket &socket, const RouteKey &key)
+{
+    char buffer[MNL_SOCKET_BUFFER_SIZE];
+    nlmsghdr *message = mnl_nlmsg_put_header(buffer);
+    message->nlmsg_type = RTM_GETROUTE;
+    auto *header = static_cast<rtmsg *>(mnl_nlmsg_put_extra_header(message, sizeof(rtmsg)));
+    header->rtm_family = AF_INET;
+    header->rtm_dst_len = 32;
+    header->rtm_flags = RTM_F_FIB_MATCH;
+    mnl_attr_put_u32(message, RTA_DST, htonl(key.destination));
+    PickedRoute picked;
+    if (!socket.ask(message, picked) || !picked.route || KeyOf(*picked.route) != key)
+        return std::nullopt;
+    return picked.route;
 }
 
 Outcome ListHolders(netlink::Socket &socket, const RouteKeys &keys, RoutesByKey &holders, std::size_t most)

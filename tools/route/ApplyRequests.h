@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <unordered_map>
 #include <unordered_set>
@@ -49,6 +50,12 @@ using Interrupt = std::function<bool()>;
 // `interrupt` ends it early, `answers` holds the answers given so far.
 Outcome OfferRoutes(netlink::Socket &socket, std::span<const Route> routes, Offer offer,
                     std::vector<Outcome> &answers, const Interrupt &interrupt);
+
+// The route the kernel picks for `key`'s destination address
+// (RTM_F_FIB_MATCH), when it is a main-table route with that key: the holder
+// of the key. Nothing when it picks another route (a longer prefix, a lower
+// metric) or none; then only a listing tells.
+std::optional<Route> PickedHolder(netlink::Socket &socket, const RouteKey &key);
 
 // The main-table routes that hold one of `keys`, from one dump. A table of
 // more than `most` routes ends the dump early with ECANCELED and closes the

@@ -258,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, WatchRestores, ::testing::Values(
 
 struct Takeover {
     const char *name;
-    std::string step;      // an ip command that takes the stored route's key
+    Lines steps;           // ip commands, the last of which takes the stored route's key
     std::string shown;     // the route holding the key afterwards, as ip lists it
     std::string said;      // the watcher's one line about it; empty: none
     std::string undo;      // an ip command that removes the holder
@@ -276,36 +276,47 @@ class WatchLeaves : public Watch, public ::testing::WithParamInterface<Takeover>
 TEST_P(WatchLeaves, ARouteThatTookTheStoredKey)
 {
     const Takeover &takeover = GetParam();
+    const auto listed = [](const std::string &route) { return std::ranges::count(Shown("10.40.0.0/16"), route) == 1; };
     ASSERT_EQ(AddA().exitCode, 0);
     ASSERT_TRUE(watcher_.start());
-    ASSERT_TRUE(Ip(takeover.step));
+    for (const std::string &step : takeover.steps)
+        ASSERT_TRUE(Ip(step));
     Settle();
-    EXPECT_EQ(Shown("10.40.0.0/16"), Lines{takeover.shown});
+    EXPECT_TRUE(listed(takeover.shown));
+    EXPECT_FALSE(listed(RouteA));
     // More passes: the store rewritten, a route elsewhere removed.
     WriteStore(StoreText());
     ASSERT_TRUE(Ip("route add 10.60.0.0/16 via 192.168.77.1"));
     ASSERT_TRUE(Ip("route del 10.60.0.0/16"));
     Settle();
-    EXPECT_EQ(Shown("10.40.0.0/16"), Lines{takeover.shown});
+    EXPECT_TRUE(listed(takeover.shown));
+    EXPECT_FALSE(listed(RouteA));
     EXPECT_EQ(watcher_.log(), takeover.said.empty() ? Lines{} : Lines{takeover.said});
 
     ASSERT_TRUE(Ip(takeover.undo));
     EXPECT_TRUE(Within(1s, [] { return Has(RouteA); }));
     Settle();
-    EXPECT_EQ(Shown("10.40.0.0/16"), Lines{RouteA});
+    EXPECT_FALSE(listed(takeover.shown));
     EXPECT_EQ(watcher_.count(AddedA), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, WatchLeaves, ::testing::Values(
-    Takeover{"replaced through another gateway", "route replace 10.40.0.0/16 via 192.168.77.5 metric 3",
+    Takeover{"replaced through another gateway", {"route replace 10.40.0.0/16 via 192.168.77.5 metric 3"},
              "10.40.0.0/16 via 192.168.77.5 dev v0 metric 3",
              "10.40.0.0/16 is held by another route (via 192.168.77.5); leaving it",
              "route del 10.40.0.0/16 via 192.168.77.5 metric 3"},
-    Takeover{"changed to a blackhole", "route change blackhole 10.40.0.0/16 metric 3",
+    // A longer prefix and a lower metric: the kernel's pick for the address is not the holder.
+    Takeover{"replaced beside routes the kernel prefers",
+             {"route add 10.40.0.0/24 via 192.168.77.1", "route add 10.40.0.0/16 via 192.168.77.1 metric 1",
+              "route replace 10.40.0.0/16 via 192.168.77.5 metric 3"},
+             "10.40.0.0/16 via 192.168.77.5 dev v0 metric 3",
+             "10.40.0.0/16 is held by another route (via 192.168.77.5); leaving it",
+             "route del 10.40.0.0/16 via 192.168.77.5 metric 3"},
+    Takeover{"changed to a blackhole", {"route change blackhole 10.40.0.0/16 metric 3"},
              "blackhole 10.40.0.0/16 metric 3", "10.40.0.0/16 is held by another route (blackhole); leaving it",
              "route del blackhole 10.40.0.0/16 metric 3"},
     // The same route by another program's protocol is the stored route all the same.
-    Takeover{"replaced by the same route as boot's", "route replace 10.40.0.0/16 via 192.168.77.1 dev v0 metric 3",
+    Takeover{"replaced by the same route as boot's", {"route replace 10.40.0.0/16 via 192.168.77.1 dev v0 metric 3"},
              "10.40.0.0/16 via 192.168.77.1 dev v0 metric 3", "",
              "route del 10.40.0.0/16 via 192.168.77.1 metric 3"}));
 
