@@ -200,6 +200,13 @@ cpu_before=$(cpu_ns)
 row "beside $million routes: a removed stored route back, median of 5" "$(link_up_ms 5 del | median) ms"
 row "beside $million routes: watcher CPU per pass (mean of 5)" \
     "$(awk -v a="$cpu_before" -v b="$(cpu_ns)" 'BEGIN { printf "%.2f", (b - a) / 1e6 / 5 }') ms"
+cpu_before=$(cpu_ns)
+ip route replace 10.40.0.0/16 via 192.168.77.5 dev v0 metric 3
+sleep 1
+row "beside $million routes: watcher CPU for the pass after another route took the stored route's place" \
+    "$(awk -v a="$cpu_before" -v b="$(cpu_ns)" 'BEGIN { printf "%.2f", (b - a) / 1e6 }') ms"
+ip route del 10.40.0.0/16 via 192.168.77.5 dev v0 metric 3
+wait_back
 
 status=0
 stop_watcher || status=$?
