@@ -143,9 +143,11 @@ private:
     {
         const Asking asking = failedRoutes();
         RouteKeys keys;
+        keys.reserve(asking.routes.size());
         for (const Route &route : asking.routes)
             keys.insert(KeyOf(route));
         RoutesByKey listed;
+        listed.reserve(asking.routes.size());
         const Outcome outcome =
             ListHolders(socket_, keys, listed, std::min(ListPerStored * attempts().size(), ListAtMost));
         if (outcome.error == ECANCELED) {
