@@ -9,12 +9,13 @@ route_counts=${BENCH_ROUTES:-"10000 100000 1000000"}
 links=${BENCH_LINKS:-500}
 churn_rate=${BENCH_CHURN_RATE:-1000}
 churn_seconds=${BENCH_CHURN_SECONDS:-30}
+watch_store=${BENCH_WATCH_STORE:-100000}
 
 if [ -z "${TRELLITH_BENCH_INSIDE:-}" ]; then
     [ "$(id -u)" = 0 ] || { echo "bench/run.sh: run as root; it makes a private network namespace" >&2; exit 1; }
     sh scripts/deps.sh
     cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    cmake --build build -j2 --target trellith_bench minimal_window churn_feed >/dev/null
+    cmake --build build -j2 --target trellith_bench minimal_window churn_feed trellith_route >/dev/null
     # The same test host as the namespace tests: veth pair, address, default
     # route, and a private store directory.
     TRELLITH_BENCH_INSIDE=1 exec unshare -n -m --propagation private \
@@ -24,10 +25,13 @@ fi
 bench=build/bench/trellith_bench
 minimal=build/bench/minimal_window
 feed=build/bench/churn_feed
+tool=build/app/route
 work=$(mktemp -d)
 xvfb=""
+watcher=""
 cleanup() {
     [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+    [ -n "$watcher" ] && kill "$watcher" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -77,6 +81,31 @@ theirs=$(time_ms sh -c 'ip -br link show > /dev/null' | median)
 row "RefreshInterfaces, $(field rows_interfaces "$work/interfaces") adapters" "$ours ms" "$theirs ms (ip -br link show)" "$(ratio "$ours" "$theirs")" "≤ 1"
 sed 's/^link add \(vb[0-9]*\) .*/link del \1/' "$work/links" > "$work/unlinks"
 ip -batch "$work/unlinks"
+
+# The route watcher (route APPLY --watch): nanoseconds it has run on a CPU.
+watcher_cpu_ns() { cut -d' ' -f1 "/proc/$watcher/schedstat"; }
+# Waits until the watcher has used no CPU for half a second: its pass is over.
+watcher_idle() {
+    local before="" after
+    after=$(watcher_cpu_ns)
+    until [ "$before" = "$after" ]; do before=$after; sleep 0.5; after=$(watcher_cpu_ns); done
+}
+stop_watcher() { kill -TERM "$watcher"; wait "$watcher" || true; watcher=""; }
+
+echo "== route watcher, a store of $watch_store lines already in the table"
+cp /etc/trellith/persistent-routes "$work/store.saved"
+awk -v n="$watch_store" 'BEGIN { for (i = 0; i < n; i++) printf "100.%d.%d.%d,255.255.255.255,192.0.2.254,0\n", 64 + int(i / 65536), int(i / 256) % 256, i % 256 }' > /etc/trellith/persistent-routes
+sed 's|^\([^,]*\),.*|route add \1/32 via 192.0.2.254 dev veth0 proto static|' /etc/trellith/persistent-routes > "$work/stored"
+ip -batch "$work/stored"
+"$tool" APPLY --watch 2>/dev/null &
+watcher=$!
+sleep 0.5
+watcher_idle
+row "route watcher: CPU of its first pass, $watch_store stored routes already in the table" \
+    "$(awk -v c="$(watcher_cpu_ns)" 'BEGIN { printf "%.0f", c / 1e6 }') ms" "" "" "≤ 200 ms"
+stop_watcher
+ip -4 route flush proto static
+cp "$work/store.saved" /etc/trellith/persistent-routes
 
 loaded=0
 for total in $route_counts; do
@@ -148,6 +177,36 @@ row "churn: list at the end, beside a fresh read of the kernel" \
     "$kernel rows (ip -4 route show)" "" "equal"
 row "churn: peak memory, window over $loaded routes" "$(( $(field peak_rss_kb "$work/churn.out") / 1024 )) MB" "" "" "≤ 120 MB"
 unchurn
+
+echo "== route watcher beside $loaded routes"
+# It adds the stored routes, then puts back one removed by hand: from the
+# removal returning to the kernel announcing the route again.
+"$tool" APPLY --watch 2>/dev/null &
+watcher=$!
+until [ -n "$(ip -4 route show 172.16.1.0/24)" ]; do sleep 0.2; done
+watcher_idle
+back_ms() {
+    for _ in $(seq "$reps"); do
+        local start end monitor
+        : > "$work/monitor"
+        ip -4 monitor route > "$work/monitor" &
+        monitor=$!
+        sleep 0.1
+        start=$(now_ns)
+        ip route del 172.16.1.0/24 via 192.0.2.254 metric 1
+        until grep -q '^172\.16\.1\.0/24 ' "$work/monitor"; do :; done
+        end=$(now_ns)
+        kill "$monitor"
+        wait "$monitor" 2>/dev/null || true
+        awk -v s="$start" -v e="$end" 'BEGIN { printf "%.1f\n", (e - s) / 1e6 }'
+        sleep 0.3
+    done
+}
+before=$(watcher_cpu_ns)
+row "route watcher: a removed stored route back, beside $loaded routes" "$(back_ms | median) ms" "" "" "≤ 250 ms"
+row "route watcher: CPU per pass, beside $loaded routes (mean of $reps)" \
+    "$(awk -v a="$before" -v b="$(watcher_cpu_ns)" -v n="$reps" 'BEGIN { printf "%.2f", (b - a) / 1e6 / n }') ms" "" "" "≤ 20 ms"
+stop_watcher
 
 echo
 echo "medians of $reps runs each, $(nproc) cores"

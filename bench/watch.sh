@@ -1,13 +1,17 @@
 #!/bin/bash
 # Measures `route APPLY --watch` in a private network namespace that vanishes
 # with this script: how soon a stored route is back after its link comes up,
-# and what 1,000 link flaps cost the watcher in CPU time and memory.
-# Run as root from anywhere: bash bench/watch.sh
+# what 1,000 link flaps cost the watcher in CPU time and memory, what a first
+# pass over a large store costs, how soon SIGTERM ends it, and a pass beside a
+# million routes. Run as root from anywhere: bash bench/watch.sh
+# (BENCH_TOOL=path measures another build of the tool the same way.)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 reps=${BENCH_REPS:-20}
 flaps=${BENCH_FLAPS:-1000}
 big=${BENCH_ROUTES:-100000}
+stored=${BENCH_STORE:-100000}
+million=${BENCH_MILLION:-1000000}
 
 if [ -z "${TRELLITH_BENCH_INSIDE:-}" ]; then
     [ "$(id -u)" = 0 ] || { echo "bench/watch.sh: run as root; it makes a private network namespace" >&2; exit 1; }
@@ -18,7 +22,7 @@ if [ -z "${TRELLITH_BENCH_INSIDE:-}" ]; then
         sh tests/support/netns-setup.sh bash "$0" "$@"
 fi
 
-tool=build/app/route  # beside the trellith executable
+tool=${BENCH_TOOL:-build/app/route}  # beside the trellith executable
 [ -x "$tool" ] || { echo "bench/watch.sh: no route tool at $tool" >&2; exit 1; }
 work=$(mktemp -d)
 watcher=""
@@ -40,18 +44,41 @@ cpu_ns() {
     fi
 }
 memory_kb() { awk -v k="$1:" '$1 == k { print $2 }' "/proc/$watcher/status"; }
+# Waits until the watcher has used no CPU for half a second: its pass is over.
+wait_idle() {
+    local before="" after
+    after=$(cpu_ns)
+    until [ "$before" = "$after" ]; do
+        before=$after
+        sleep 0.5
+        after=$(cpu_ns)
+    done
+}
+start_watcher() {
+    "$tool" APPLY --watch 2>>"$work/log" &
+    watcher=$!
+}
+stop_watcher() {
+    local status=0
+    kill -TERM "$watcher"
+    wait "$watcher" || status=$?
+    watcher=""
+    return "$status"
+}
+ms_since() { awk -v s="$1" -v e="$(now_ns)" 'BEGIN { printf "%.1f\n", (e - s) / 1e6 }'; }
 route_back() { [ -n "$(ip -4 route show 10.40.0.0/16)" ]; }
 wait_back() {
     for _ in $(seq 5000); do route_back && return 0; done
     echo "bench/watch.sh: the route did not come back" >&2
     exit 1
 }
-# Milliseconds from `ip link set v0 up` returning to the kernel announcing the
-# route, once per line. The announcement is watched rather than the table
-# polled, as listing a large table takes longer than the watcher does.
+# Milliseconds from `ip link set v0 up` (or `ip route del` of the stored
+# route, with "del") returning to the kernel announcing the route, once per
+# line. The announcement is watched rather than the table polled, as listing
+# a large table takes longer than the watcher does.
 link_up_ms() {
     for _ in $(seq "$1"); do
-        ip link set v0 down
+        [ "${2:-}" = del ] || ip link set v0 down
         sleep 0.3
         local start end monitor
         : > "$work/monitor"
@@ -59,7 +86,11 @@ link_up_ms() {
         monitor=$!
         sleep 0.1
         start=$(now_ns)
-        ip link set v0 up
+        if [ "${2:-}" = del ]; then
+            ip route del 10.40.0.0/16 via 192.168.77.1 dev v0 metric 3
+        else
+            ip link set v0 up
+        fi
         until grep -q '^10\.40\.0\.0/16 ' "$work/monitor"; do :; done
         end=$(now_ns)
         kill "$monitor"
@@ -79,8 +110,7 @@ ip link add v0 type veth peer name v1
 ip addr add 192.168.77.2/24 dev v0
 ip link set v1 up
 ip link set v0 up
-"$tool" APPLY --watch 2>"$work/log" &
-watcher=$!
+start_watcher
 sleep 0.5
 "$tool" ADD -p 10.40.0.0 MASK 255.255.0.0 192.168.77.1 METRIC 3 IF "$(ip -o link show v0 | cut -d: -f1)"
 route_back
@@ -113,18 +143,73 @@ wait_back
 sleep 1.5
 row "watcher memory after $flaps more flaps / peak (VmHWM)" "$(memory_kb VmRSS) / $(memory_kb VmHWM) kB"
 
-echo "== link up to route back beside $big other routes"
+stop_watcher || true
+
+echo "== a $stored-line store, already in the table, then missing"
+# Host routes through a link of their own, in the store and in the table.
+ip link add s0 type veth peer name s1
+ip addr add 192.168.99.2/24 dev s0
+ip link set s1 up
+ip link set s0 up
+awk -v n="$stored" 'BEGIN { for (i = 0; i < n; i++) printf "100.%d.%d.%d,255.255.255.255,192.168.99.1,0\n", 64 + int(i / 65536), int(i / 256) % 256, i % 256 }' > "$work/store"
+sed 's|^\([^,]*\),.*|route add \1/32 via 192.168.99.1 dev s0 proto static|' "$work/store" > "$work/stored-routes"
+ip -batch "$work/stored-routes"
+cp /etc/trellith/persistent-routes "$work/one-line-store"
+cat "$work/one-line-store" "$work/store" > /etc/trellith/persistent-routes
+start_watcher
+sleep 0.5
+wait_idle
+row "watcher CPU for its first pass over $stored stored routes already in the table" "$(awk -v c="$(cpu_ns)" 'BEGIN { printf "%.0f", c / 1e6 }') ms"
+stop_watcher || true
+ip -4 route flush proto static
+start_watcher
+# Stopped once it has been adding for a while.
+for _ in $(seq 20000); do [ "$(cpu_ns)" -gt 50000000 ] && break; done
+start=$(now_ns)
+status=0
+stop_watcher || status=$?
+took=$(ms_since "$start")
+added=$(ip -4 route show proto static | wc -l)
+row "SIGTERM to exit in a first pass adding $stored routes (status; routes added by then)" "$took ms ($status; $added)"
+"$tool" APPLY
+row "routes in the table after a one-shot APPLY that follows" "$(ip -4 route show proto static | wc -l) of $((stored + 1))"
+cp "$work/one-line-store" /etc/trellith/persistent-routes
+ip -4 route flush proto static
+ip link del s0
+
+echo "== beside $big, then $million other routes"
 ip link add d0 type veth peer name d1
 ip link set d0 up
-awk -v n="$big" 'BEGIN { for (i = 0; i < n; i++) printf "route add 172.%d.%d.%d/32 dev d0\n", 16 + int(i / 65536), int(i / 256) % 256, i % 256 }' > "$work/routes"
-ip -batch "$work/routes"
+loaded=0
+load_routes() {
+    awk -v from="$loaded" -v to="$1" 'BEGIN { for (i = from; i < to; i++) printf "route add 172.%d.%d.%d/32 dev d0\n", 16 + int(i / 65536), int(i / 256) % 256, i % 256 }' > "$work/routes"
+    ip -batch "$work/routes"
+    loaded=$1
+}
+load_routes "$big"
+start_watcher
+wait_back
 sleep 1
 row "link up to route back beside $big routes, median of 5" "$(link_up_ms 5 | median) ms"
+stop_watcher || true
+load_routes "$million"
+start_watcher
+wait_back
+sleep 1
+cpu_before=$(cpu_ns)
+row "beside $million routes: a removed stored route back, median of 5" "$(link_up_ms 5 del | median) ms"
+row "beside $million routes: watcher CPU per pass (mean of 5)" \
+    "$(awk -v a="$cpu_before" -v b="$(cpu_ns)" 'BEGIN { printf "%.2f", (b - a) / 1e6 / 5 }') ms"
+cpu_before=$(cpu_ns)
+ip route replace 10.40.0.0/16 via 192.168.77.5 dev v0 metric 3
+sleep 1
+row "beside $million routes: watcher CPU for the pass after another route took the stored route's place" \
+    "$(awk -v a="$cpu_before" -v b="$(cpu_ns)" 'BEGIN { printf "%.2f", (b - a) / 1e6 }') ms"
+ip route del 10.40.0.0/16 via 192.168.77.5 dev v0 metric 3
+wait_back
 
-kill -TERM "$watcher"
 status=0
-wait "$watcher" || status=$?
-watcher=""
+stop_watcher || status=$?
 row "exit status on SIGTERM" "$status"
 
 echo

@@ -209,6 +209,10 @@ Status Socket::exchange(nlmsghdr *request, DumpReceiver *receiver)
                                        control, NLMSG_MIN_TYPE);
         if (result == MNL_CB_STOP)
             return exchange.status;
+        if (result >= 0 && receiver && receiver->enough()) {
+            close(); // the kernel drops the rest of the dump with the socket
+            return {ECANCELED, {}};
+        }
         if (result < 0) {
             if (errno == EINTR) {
                 interrupted = true;
@@ -245,6 +249,79 @@ Status Socket::change(nlmsghdr *request)
         return {ENOTCONN, {}};
     request->nlmsg_flags |= NLM_F_REQUEST | NLM_F_ACK;
     return exchange(request, nullptr);
+}
+
+Status Socket::ask(nlmsghdr *request, DumpReceiver &receiver)
+{
+    if (!socket_)
+        return {ENOTCONN, {}};
+    // The acknowledgement after the reply ends the exchange.
+    request->nlmsg_flags = NLM_F_REQUEST | NLM_F_ACK;
+    receiver.start();
+    return exchange(request, &receiver);
+}
+
+Status Socket::changeAll(char *requests, std::size_t length, std::vector<Status> &answers)
+{
+    if (!socket_)
+        return {ENOTCONN, {}};
+    answers.clear();
+    const unsigned first = sequence_ + 1;
+    int left = static_cast<int>(length);
+    for (auto *message = reinterpret_cast<nlmsghdr *>(requests); mnl_nlmsg_ok(message, left);
+         message = mnl_nlmsg_next(message, &left)) {
+        message->nlmsg_flags |= NLM_F_REQUEST | NLM_F_ACK;
+        message->nlmsg_seq = ++sequence_;
+        answers.emplace_back();
+    }
+    if (mnl_socket_sendto(socket_, requests, length) < 0)
+        return {errno, {}};
+    // Each acknowledgement is a datagram of its own: many are read per call.
+    constexpr std::size_t Slots = 64;
+    constexpr std::size_t SlotSize = kBuffer / Slots;
+    sockaddr_nl senders[Slots];
+    iovec parts[Slots];
+    mmsghdr headers[Slots];
+    std::size_t answered = 0;
+    while (answered < answers.size()) {
+        for (std::size_t n = 0; n < Slots; ++n) {
+            parts[n] = {buffer_.data() + n * SlotSize, SlotSize};
+            headers[n] = {};
+            headers[n].msg_hdr.msg_name = &senders[n];
+            headers[n].msg_hdr.msg_namelen = sizeof senders[n];
+            headers[n].msg_hdr.msg_iov = &parts[n];
+            headers[n].msg_hdr.msg_iovlen = 1;
+        }
+        const int got = recvmmsg(mnl_socket_get_fd(socket_), headers, Slots, MSG_WAITFORONE, nullptr);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            const int error = errno;
+            close();
+            return {error, {}};
+        }
+        for (int n = 0; n < got; ++n) {
+            const msghdr &header = headers[n].msg_hdr;
+            if (header.msg_flags & MSG_TRUNC) {
+                close();
+                return {EMSGSIZE, {}};
+            }
+            if (header.msg_namelen != sizeof senders[n] || senders[n].nl_pid != 0)
+                continue;
+            int rest = static_cast<int>(headers[n].msg_len);
+            for (auto *message = static_cast<const nlmsghdr *>(parts[n].iov_base); mnl_nlmsg_ok(message, rest);
+                 message = mnl_nlmsg_next(message, &rest)) {
+                const unsigned index = message->nlmsg_seq - first;
+                if (message->nlmsg_type != NLMSG_ERROR || message->nlmsg_pid != portId_ || index >= answers.size())
+                    continue;
+                Exchange exchange;
+                OnError(message, &exchange);
+                answers[index] = std::move(exchange.status);
+                ++answered;
+            }
+        }
+    }
+    return {};
 }
 
 Status Socket::drain(NotificationReceiver &receiver)

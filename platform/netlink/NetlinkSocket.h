@@ -25,6 +25,8 @@ class DumpReceiver {
 public:
     virtual void start() = 0;
     virtual void take(const nlmsghdr *message) = 0;
+    // True ends the dump early with ECANCELED; the socket closes itself.
+    virtual bool enough() const { return false; }
 
 protected:
     ~DumpReceiver() = default;
@@ -64,6 +66,14 @@ public:
     Status dump(nlmsghdr *request, DumpReceiver &receiver);
     // Sends a change request and waits for the kernel's acknowledgement.
     Status change(nlmsghdr *request);
+    // Sends a request that is not a dump and hands its reply to `receiver`.
+    Status ask(nlmsghdr *request, DumpReceiver &receiver);
+    // Sends the change requests laid one after another in `requests` (their
+    // flags and sequence are set here) in one datagram, and puts each one's
+    // acknowledgement in `answers`, in order. The kernel drops
+    // acknowledgements that find the receive buffer full, so keep a batch to
+    // a hundred requests or so.
+    Status changeAll(char *requests, std::size_t length, std::vector<Status> &answers);
     // Reads every queued notification without blocking. ENOBUFS when the
     // kernel dropped some for lack of room (or one was cut short): what was
     // read is incomplete, and a full dump is needed.

@@ -218,11 +218,8 @@ ActionResult Delete(const Command &command, const Store &store)
 ActionResult Apply(const Store &store)
 {
     const std::string prefix = "The stored routes could not be restored: ";
-    RouteSocket socket;
-    if (Outcome opened = socket.open(); !opened)
-        return Refuse(opened, prefix);
     ApplyPass pass;
-    if (Outcome applied = ApplyStore(store, socket, pass); !applied)
+    if (Outcome applied = ApplyStore(store, pass); !applied)
         return Refuse(applied, prefix);
     const auto failed = [](const StoredAttempt &a) { return a.state == StoredAttempt::Failed; };
     const bool changed =

@@ -1,7 +1,7 @@
 #pragma once
 // Adding the stored routes that the kernel's table lacks; shared by the
 // one-shot APPLY and the watcher.
-#include "Netlink.h"
+#include "ApplyRequests.h"
 #include "Store.h"
 
 #include <string>
@@ -12,30 +12,53 @@ namespace routetool {
 
 // What became of one stored route in a pass.
 struct StoredAttempt {
-    enum State { Present, Added, Failed };
+    enum State {
+        Present,
+        Added,
+        Failed,
+        Held,  // its key is taken by a route that is not this one, which is left alone
+    };
     std::string line;  // as stored
     StoredRoute route;
     State state = Present;
-    Outcome outcome;  // why it failed
+    Outcome outcome;     // why it failed
+    std::string holder;  // Held: the route that holds the key, as "via 192.168.77.5"
 };
 
 struct ApplyPass {
     std::vector<StoredAttempt> attempts;  // one per route line, in store order
     std::vector<std::string> unread;      // a sentence for each line that is neither a route nor a note
+    bool interrupted = false;             // ended early by ApplyOptions::interrupt
 };
 
-// Reads the store, lists the table once and adds each stored route missing
-// from it; a route already there (or refused with EEXIST) counts as present.
-// Routes whose add failed are tried again while the previous round added
-// something, as one stored route may be the way to another's gateway.
+struct ApplyOptions {
+    // Asked now and then during the pass; true ends it between two requests.
+    Interrupt interrupt;
+    // The routes holding keys of stored routes that were taken by other
+    // routes, kept between passes: a key that stays taken is listed once.
+    // Whoever keeps it forgets a key when a notification names it.
+    RoutesByKey *holders = nullptr;
+};
+
+// Reads the store and asks the kernel about each stored route, without
+// listing the table: a route already there counts as present, a missing one
+// is added, and one whose key another route holds (replaced by hand or by
+// another network manager) is left to it. Routes whose add failed are tried
+// again while the previous round added something, as one stored route may be
+// the way to another's gateway.
 // The store's lock is held shared from the read to the last add, so a DELETE,
 // which rewrites the store before the table under that lock, cannot have its
 // route added back by a pass that read the store before it.
-// Fails only when the store cannot be read or the table cannot be listed.
-Outcome ApplyStore(const Store &store, RouteSocket &socket, ApplyPass &pass);
+// Fails only when the store cannot be read or the kernel cannot be asked.
+Outcome ApplyStore(const Store &store, ApplyPass &pass, const ApplyOptions &options = {});
+
+// The key a stored route has once given to the kernel.
+RouteKey KeyOf(const StoredRoute &route);
 
 // The route as `ip route` shows it: "10.40.0.0/16 via 192.168.77.1 dev v0 metric 3".
 std::string RouteText(const StoredRoute &route);
+// Its destination alone: "10.40.0.0/16", or "10.40.0.1" for a host.
+std::string DestinationText(const StoredRoute &route);
 
 // Text fit for one line of a terminal or a log: control bytes as \xNN.
 std::string Printable(std::string_view text);

@@ -2,6 +2,7 @@
 
 #include "NetlinkMessages.h"
 
+#include <libmnl/libmnl.h>
 #include <linux/if.h>
 #include <linux/rtnetlink.h>
 
@@ -24,11 +25,21 @@ Outcome ChangeFeed::open()
     return {};
 }
 
+void ChangeFeed::watchKeys(RouteKeys keys)
+{
+    keys_ = std::move(keys);
+    prefixLengths_ = 0;
+    for (const RouteKey &key : keys_)
+        prefixLengths_ |= std::uint64_t(1) << key.prefixLength;
+}
+
 Outcome ChangeFeed::drain(News &news)
 {
-    found_ = false;
+    news_ = {};
     const netlink::Status status = socket_.drain(*this);
-    news.relevant |= found_;
+    news.relevant |= news_.relevant;
+    news.links |= news_.links;
+    news.touched.merge(news_.touched);
     if (status.error == ENOBUFS)
         news.lost = true;
     else if (!status)
@@ -38,7 +49,7 @@ Outcome ChangeFeed::drain(News &news)
 
 void ChangeFeed::take(const nlmsghdr *message)
 {
-    found_ |= relevant(message);
+    news_.relevant |= relevant(message);
 }
 
 // A message that cannot be read might have been any of these, so it counts.
@@ -49,6 +60,7 @@ bool ChangeFeed::relevant(const nlmsghdr *message)
     switch (message->nlmsg_type) {
     case RTM_NEWLINK:
     case RTM_DELLINK: {
+        news_.links = true;
         netlink::LinkMessage link;
         if (netlink::ReadLink(message, link) != netlink::Read::Ok)
             return true;
@@ -63,17 +75,43 @@ bool ChangeFeed::relevant(const nlmsghdr *message)
         return changed && (now.flags & IFF_UP);
     }
     case RTM_NEWADDR: {
+        news_.links = true;
         netlink::AddressMessage address;
         return netlink::ReadAddress(message, address) != netlink::Read::Other;
     }
-    case RTM_DELROUTE: {
-        netlink::RouteMessage route;
-        const netlink::Read read = netlink::ReadRoute(message, route);
-        return read == netlink::Read::Invalid || (read == netlink::Read::Ok && route.table == RT_TABLE_MAIN);
-    }
+    case RTM_DELADDR:
+        news_.links = true;
+        return false;
+    case RTM_NEWROUTE:
+    case RTM_DELROUTE:
+        return relevantRoute(message);
     default:
         return false;
     }
+}
+
+// Any main-table route removed may have been a stored one, or the way to a
+// stored route's gateway. A route added counts only when it replaced the
+// holder of a stored route's key, which the pass then names.
+bool ChangeFeed::relevantRoute(const nlmsghdr *message)
+{
+    // Most routes added have no stored route's prefix length: passed over unread.
+    if (message->nlmsg_type == RTM_NEWROUTE && mnl_nlmsg_get_payload_len(message) >= sizeof(rtmsg)) {
+        const auto *header = static_cast<const rtmsg *>(mnl_nlmsg_get_payload(message));
+        if (header->rtm_dst_len > 32 || !(prefixLengths_ >> header->rtm_dst_len & 1))
+            return false;
+    }
+    netlink::RouteMessage read;
+    const netlink::Read result = netlink::ReadRoute(message, read);
+    if (result != netlink::Read::Ok)
+        return result == netlink::Read::Invalid;
+    if (read.table != RT_TABLE_MAIN)
+        return false;
+    const RouteKey key = KeyOf(RouteOf(read));
+    const bool stored = keys_.contains(key);
+    if (stored)
+        news_.touched.insert(key);
+    return read.removed || (stored && (message->nlmsg_flags & NLM_F_REPLACE));
 }
 
 } // namespace routetool

@@ -1,6 +1,8 @@
 #pragma once
 // The kernel's notifications that may let a stored route in again: a link
-// coming up, an IPv4 address added, a main-table IPv4 route removed.
+// coming up, an IPv4 address added, a main-table IPv4 route removed, and a
+// stored route's key taken over by a replace (which is left alone, but said).
+#include "ApplyRequests.h"
 #include "Outcome.h"
 
 #include "NetlinkSocket.h"
@@ -15,12 +17,20 @@ public:
     Outcome open();
     int fd() const { return socket_.fd(); }
 
+    // The keys of the stored routes, as of the last pass.
+    void watchKeys(RouteKeys keys);
+
     struct News {
         bool relevant = false;  // something that may let a stored route in
         bool lost = false;      // the kernel dropped notifications (ENOBUFS)
+        bool links = false;     // a link or an address changed: routes may have gone unannounced
+        RouteKeys touched;      // stored keys that a route message named
     };
     // Reads all that is queued, without waiting.
     Outcome drain(News &news);
+
+    // Whether this notification may let a stored route in; notes what it touched.
+    bool relevant(const nlmsghdr *message);
 
 private:
     // A link's state as far as routes care: up, carrier, name.
@@ -30,11 +40,13 @@ private:
         bool operator==(const Link &) const = default;
     };
     void take(const nlmsghdr *message) override;
-    bool relevant(const nlmsghdr *message);
+    bool relevantRoute(const nlmsghdr *message);
 
     netlink::Socket socket_;
     std::unordered_map<std::uint32_t, Link> links_;
-    bool found_ = false;
+    RouteKeys keys_;
+    std::uint64_t prefixLengths_ = 0;  // bit n: a stored route has prefix length n
+    News news_;  // what the drain under way found
 };
 
 } // namespace routetool

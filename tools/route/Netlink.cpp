@@ -26,16 +26,7 @@ private:
     {
         if (read.table != RT_TABLE_MAIN)
             return; // a kernel without strict dump checks sends every table
-        Route route;
-        route.destination = ntohl(read.destination);
-        route.prefixLength = read.prefixLength;
-        route.gateway = ntohl(read.first.gateway);
-        route.ifIndex = read.first.ifIndex;
-        route.priority = read.priority;
-        route.tos = read.tos;
-        route.protocol = read.protocol;
-        route.type = read.type;
-        routes_.push_back(route);
+        routes_.push_back(RouteOf(read));
     }
     std::vector<Route> &routes_;
 };
@@ -52,18 +43,9 @@ rtmsg *PutRouteHeader(nlmsghdr *message, int type, int flags)
 
 } // namespace
 
-Outcome RouteSocket::open()
+void PutNewRoute(nlmsghdr *message, const Route &route, int flags)
 {
-    if (const int error = socket_.open())
-        return FromErrno(error);
-    return {};
-}
-
-Outcome RouteSocket::add(const Route &route)
-{
-    char buffer[MNL_SOCKET_BUFFER_SIZE];
-    nlmsghdr *message = mnl_nlmsg_put_header(buffer);
-    rtmsg *header = PutRouteHeader(message, RTM_NEWROUTE, NLM_F_CREATE | NLM_F_EXCL);
+    rtmsg *header = PutRouteHeader(message, RTM_NEWROUTE, flags);
     header->rtm_dst_len = route.prefixLength;
     header->rtm_protocol = RTPROT_STATIC;
     header->rtm_type = RTN_UNICAST;
@@ -75,6 +57,34 @@ Outcome RouteSocket::add(const Route &route)
         mnl_attr_put_u32(message, RTA_OIF, route.ifIndex);
     if (route.priority)
         mnl_attr_put_u32(message, RTA_PRIORITY, route.priority);
+}
+
+Route RouteOf(const netlink::RouteMessage &read)
+{
+    Route route;
+    route.destination = ntohl(read.destination);
+    route.prefixLength = read.prefixLength;
+    route.gateway = ntohl(read.first.gateway);
+    route.ifIndex = read.first.ifIndex;
+    route.priority = read.priority;
+    route.tos = read.tos;
+    route.protocol = read.protocol;
+    route.type = read.type;
+    return route;
+}
+
+Outcome RouteSocket::open()
+{
+    if (const int error = socket_.open())
+        return FromErrno(error);
+    return {};
+}
+
+Outcome RouteSocket::add(const Route &route)
+{
+    char buffer[MNL_SOCKET_BUFFER_SIZE];
+    nlmsghdr *message = mnl_nlmsg_put_header(buffer);
+    PutNewRoute(message, route, NLM_F_CREATE | NLM_F_EXCL);
     return FromStatus(socket_.change(message));
 }
 

@@ -2,6 +2,7 @@
 // Main-table IPv4 routes over rtnetlink: add, delete, list.
 #include "Outcome.h"
 
+#include "NetlinkMessages.h"
 #include "NetlinkSocket.h"
 
 #include <cstdint>
@@ -23,6 +24,11 @@ struct Route {
     std::uint8_t protocol = 0;
     std::uint8_t type = 0;
 };
+
+// An RTM_NEWROUTE for `route` with these NLM_F_ flags, as add() sends it.
+void PutNewRoute(nlmsghdr *message, const Route &route, int flags);
+// A main-table route as a dump or a notification carries it.
+Route RouteOf(const netlink::RouteMessage &read);
 
 class RouteSocket {
 public:

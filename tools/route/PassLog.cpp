@@ -2,6 +2,18 @@
 
 namespace routetool {
 
+namespace {
+
+// The line for a stored route that is not in the table.
+std::string Unsettled(const StoredAttempt &attempt)
+{
+    if (attempt.state == StoredAttempt::Held)
+        return DestinationText(attempt.route) + " is held by another route (" + attempt.holder + "); leaving it";
+    return "cannot add " + RouteText(attempt.route) + ": " + attempt.outcome.text;
+}
+
+} // namespace
+
 std::vector<std::string> PassLog::lines(const Outcome &outcome, const ApplyPass &pass)
 {
     std::vector<std::string> lines;
@@ -22,12 +34,13 @@ std::vector<std::string> PassLog::lines(const Outcome &outcome, const ApplyPass 
     for (const StoredAttempt &attempt : pass.attempts) {
         if (attempt.state == StoredAttempt::Added)
             lines.push_back("added " + RouteText(attempt.route));
-        if (attempt.state != StoredAttempt::Failed)
+        if (attempt.state != StoredAttempt::Failed && attempt.state != StoredAttempt::Held)
             continue;
+        const std::string said = Unsettled(attempt);
         const auto before = failing_.find(attempt.line);
-        if (before == failing_.end() || before->second != attempt.outcome.text)
-            lines.push_back("cannot add " + RouteText(attempt.route) + ": " + attempt.outcome.text);
-        failing.emplace(attempt.line, attempt.outcome.text);
+        if (before == failing_.end() || before->second != said)
+            lines.push_back(said);
+        failing.emplace(attempt.line, said);
     }
     // Lines gone from the store or settled are forgotten.
     failing_ = std::move(failing);

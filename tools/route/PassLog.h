@@ -1,7 +1,7 @@
 #pragma once
 // What the watcher says after each pass: one line per route it added, and one
-// when a stored route cannot be added (or a line not read), said again only
-// when the reason changes,
+// when a stored route cannot be added, is held by another route, or a line
+// cannot be read, said again only when the reason (or the holder) changes,
 // so that a route waiting for its gateway does not grow the log on every event.
 #include "Apply.h"
 
@@ -18,7 +18,7 @@ public:
     std::vector<std::string> lines(const Outcome &outcome, const ApplyPass &pass);
 
 private:
-    std::map<std::string, std::string> failing_;  // stored line: the reason last logged
+    std::map<std::string, std::string> failing_;  // stored line: what was last said of it
     std::set<std::string> unread_;
     std::string passFailure_;
 };

@@ -24,8 +24,11 @@ namespace {
 
 using Clock = Coalescer::Clock;
 
-// A failed pass (store unreadable, table not listed) is tried again this much later.
+// A failed pass (store unreadable, kernel not answering) is tried again this much later.
 constexpr auto RetryAfter = std::chrono::seconds(2);
+// A first pass still running after this long says READY=1 and goes on, so a
+// large store never outlasts a Type=notify unit's start timeout.
+constexpr auto ReadyWithin = std::chrono::seconds(2);
 
 void Log(const std::string &line)
 {
@@ -38,7 +41,8 @@ int Fatal(const std::string &what, const Outcome &outcome)
     return 1;
 }
 
-// SIGTERM and SIGINT, blocked and read from a descriptor so a pass is never cut short.
+// SIGTERM and SIGINT, blocked and read from a descriptor, so that a pass
+// ends between two requests to the kernel, never inside one.
 int StopSignals()
 {
     sigset_t stop;
@@ -63,8 +67,9 @@ public:
             return Fatal("", opened);
         if (Outcome opened = storeWatch_.open(); !opened)
             return Fatal("Cannot watch " + store_.path() + ": ", opened);
-        pass();
-        NotifySystemd("READY=1");
+        if (!pass())
+            return stopped();
+        ready();
         return loop();
     }
 
@@ -79,10 +84,8 @@ private:
                     continue;
                 return Fatal("", FromErrno(errno));
             }
-            if (fds[0].revents) {
-                NotifySystemd("STOPPING=1");
-                return 0;
-            }
+            if (fds[0].revents)
+                return stopped();
             if (fds[1].revents) {
                 if (Outcome read = readFeed(); !read)
                     return Fatal("", read);
@@ -92,8 +95,8 @@ private:
             if (fds[3].revents) {
                 std::uint64_t expirations;
                 [[maybe_unused]] const ssize_t ignored = ::read(timer_.get(), &expirations, sizeof expirations);
-                if (coalescer_.due() && *coalescer_.due() <= Clock::now())
-                    pass();
+                if (coalescer_.due() && *coalescer_.due() <= Clock::now() && !pass())
+                    return stopped();
             }
             armTimer();
         }
@@ -111,26 +114,70 @@ private:
         lost_ |= news.lost;
         if (news.relevant || news.lost)
             coalescer_.note(Clock::now());
+        // Routes may have gone without a word: who holds a taken key is looked up again.
+        if (news.links || news.lost)
+            holders_.clear();
+        for (const RouteKey &key : news.touched)
+            holders_.erase(key);
         return {};
     }
 
     // The store is read again on every pass, so a DELETE that has rewritten
-    // it is never undone.
-    void pass()
+    // it is never undone. False when a stop signal ended the pass; what it
+    // added stays, and the next start adds the rest.
+    bool pass()
     {
         coalescer_.passed();
         lost_ = false;
+        const Clock::time_point start = Clock::now();
+        ApplyOptions options;
+        options.holders = &holders_;
+        options.interrupt = [&] {
+            if (!ready_ && Clock::now() - start >= ReadyWithin)
+                ready();
+            return stopWaiting();
+        };
         ApplyPass applied;
-        RouteSocket socket;
-        Outcome outcome = socket.open();
-        if (outcome)
-            outcome = ApplyStore(store_, socket, applied);
+        Outcome outcome = ApplyStore(store_, applied, options);
+        if (applied.interrupted)
+            return false;
         if (!outcome)
             outcome.text = "The stored routes could not be restored: " + outcome.text;
         for (const std::string &line : log_.lines(outcome, applied))
             Log(line);
         if (!outcome)
             coalescer_.retryAt(Clock::now() + RetryAfter);
+        else
+            watchKeys(applied);
+        return true;
+    }
+
+    void watchKeys(const ApplyPass &applied)
+    {
+        RouteKeys keys;
+        keys.reserve(applied.attempts.size());
+        for (const StoredAttempt &attempt : applied.attempts)
+            keys.insert(KeyOf(attempt.route));
+        feed_.watchKeys(std::move(keys));
+    }
+
+    bool stopWaiting() const
+    {
+        pollfd signal{signals_.get(), POLLIN, 0};
+        return ::poll(&signal, 1, 0) == 1;
+    }
+
+    void ready()
+    {
+        if (!ready_)
+            NotifySystemd("READY=1");
+        ready_ = true;
+    }
+
+    static int stopped()
+    {
+        NotifySystemd("STOPPING=1");
+        return 0;
     }
 
     void armTimer()
@@ -153,7 +200,9 @@ private:
     StoreWatch storeWatch_;
     Coalescer coalescer_;
     PassLog log_;
-    bool lost_ = false;  // since the last pass
+    RoutesByKey holders_;  // who held taken keys of stored routes, while no notification names them
+    bool lost_ = false;    // since the last pass
+    bool ready_ = false;   // READY=1 said
 };
 
 } // namespace

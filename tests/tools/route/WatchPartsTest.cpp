@@ -1,5 +1,6 @@
 // The watcher's parts that need no kernel table: when it applies, what it
 // logs, and how it notices the store change.
+#include "ChangeFeed.h"
 #include "Coalesce.h"
 #include "Parse.h"
 #include "PassLog.h"
@@ -7,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <libmnl/libmnl.h>
+#include <linux/rtnetlink.h>
 #include <sys/file.h>
 
 #include <cerrno>
@@ -72,7 +76,7 @@ TEST(Coalescer, RetryDoesNotDelayAPassEventsWantSooner)
 
 StoredAttempt Attempt(const std::string &line, StoredAttempt::State state, int error = 0, std::string text = {})
 {
-    return {line, *ParseStoreLine(line), state, {error, std::move(text)}};
+    return {line, *ParseStoreLine(line), state, {error, std::move(text)}, {}};
 }
 
 using Lines = std::vector<std::string>;
@@ -128,6 +132,94 @@ TEST(PassLog, SaysALineItCannotReadOnceWhileItStays)
     EXPECT_EQ(log.lines({}, Pass({}, {})), Lines{});
     EXPECT_EQ(log.lines({}, Pass({}, {odd})), Lines{odd});
 }
+
+TEST(PassLog, SaysAHeldRouteOncePerHolder)
+{
+    const std::string a = "10.40.0.0,255.255.0.0,192.168.77.1,3,v0";
+    const auto held = [&](const char *holder) {
+        StoredAttempt attempt = Attempt(a, StoredAttempt::Held);
+        attempt.holder = holder;
+        return Pass({attempt});
+    };
+    PassLog log;
+    const Lines five{"10.40.0.0/16 is held by another route (via 192.168.77.5); leaving it"};
+    EXPECT_EQ(log.lines({}, held("via 192.168.77.5")), five);
+    EXPECT_EQ(log.lines({}, held("via 192.168.77.5")), Lines{});
+    EXPECT_EQ(log.lines({}, held("blackhole")),
+              Lines{"10.40.0.0/16 is held by another route (blackhole); leaving it"});
+    // Back in the table once the holder went, then taken again.
+    EXPECT_EQ(log.lines({}, Pass({Attempt(a, StoredAttempt::Added)})),
+              Lines{"added 10.40.0.0/16 via 192.168.77.1 dev v0 metric 3"});
+    EXPECT_EQ(log.lines({}, held("via 192.168.77.5")), five);
+}
+
+// A route message as the kernel sends it, built field by field.
+struct RouteNote {
+    const char *name;
+    std::uint16_t type = RTM_NEWROUTE;
+    std::uint16_t flags = 0;
+    std::uint32_t destination = 0x0A280000;  // 10.40.0.0
+    std::uint8_t prefixLength = 16;
+    std::uint32_t metric = 3;
+    std::uint8_t tos = 0;
+    std::uint32_t table = RT_TABLE_MAIN;
+    std::uint8_t family = AF_INET;
+    bool cutShort = false;  // RTA_DST of two bytes
+    bool relevant = false;
+};
+
+void PrintTo(const RouteNote &note, std::ostream *out)
+{
+    *out << note.name;
+}
+
+class FeedRelevance : public ::testing::TestWithParam<RouteNote> {};
+
+TEST_P(FeedRelevance, OfRouteMessages)
+{
+    const RouteNote &note = GetParam();
+    char buffer[MNL_SOCKET_BUFFER_SIZE];
+    nlmsghdr *message = mnl_nlmsg_put_header(buffer);
+    message->nlmsg_type = note.type;
+    message->nlmsg_flags = note.flags;
+    auto *header = static_cast<rtmsg *>(mnl_nlmsg_put_extra_header(message, sizeof(rtmsg)));
+    header->rtm_family = note.family;
+    header->rtm_dst_len = note.prefixLength;
+    header->rtm_tos = note.tos;
+    header->rtm_table = RT_TABLE_UNSPEC;
+    header->rtm_type = RTN_UNICAST;
+    mnl_attr_put_u32(message, RTA_TABLE, note.table);
+    if (note.cutShort)
+        mnl_attr_put_u16(message, RTA_DST, 10);
+    else
+        mnl_attr_put_u32(message, RTA_DST, htonl(note.destination));
+    mnl_attr_put_u32(message, RTA_GATEWAY, htonl(0xC0A84D05));  // 192.168.77.5
+    mnl_attr_put_u32(message, RTA_PRIORITY, note.metric);
+
+    ChangeFeed feed;
+    // The stored routes 10.40.0.0/16 metric 3 and 10.41.0.1/32.
+    feed.watchKeys({{0x0A280000, 16, 0, 3}, {0x0A290001, 32, 0, 0}});
+    EXPECT_EQ(feed.relevant(message), note.relevant);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FeedRelevance, ::testing::Values(
+    RouteNote{.name = "replace of a stored key", .flags = NLM_F_REPLACE, .relevant = true},
+    RouteNote{.name = "replace of a stored host route", .flags = NLM_F_REPLACE, .destination = 0x0A290001,
+              .prefixLength = 32, .metric = 0, .relevant = true},
+    RouteNote{.name = "replace with another metric", .flags = NLM_F_REPLACE, .metric = 4},
+    RouteNote{.name = "replace with another prefix length", .flags = NLM_F_REPLACE, .prefixLength = 24},
+    RouteNote{.name = "replace of another destination", .flags = NLM_F_REPLACE, .destination = 0x0A2A0000},
+    RouteNote{.name = "replace with a TOS", .flags = NLM_F_REPLACE, .tos = 0x10},
+    RouteNote{.name = "replace in another table", .flags = NLM_F_REPLACE, .table = 200},
+    RouteNote{.name = "a route added beside a stored key", .flags = NLM_F_APPEND},
+    RouteNote{.name = "a route added", .flags = NLM_F_CREATE | NLM_F_EXCL},
+    RouteNote{.name = "a stored route removed", .type = RTM_DELROUTE, .relevant = true},
+    RouteNote{.name = "any main-table route removed", .type = RTM_DELROUTE, .destination = 0x0B000000,
+              .relevant = true},
+    RouteNote{.name = "a route removed from another table", .type = RTM_DELROUTE, .table = 200},
+    RouteNote{.name = "an IPv6 route replaced", .flags = NLM_F_REPLACE, .family = AF_INET6},
+    RouteNote{.name = "a replace that cannot be read", .flags = NLM_F_REPLACE, .cutShort = true, .relevant = true},
+    RouteNote{.name = "a removal that cannot be read", .type = RTM_DELROUTE, .cutShort = true, .relevant = true}));
 
 TEST(RouteText, IsTheIpRouteNotation)
 {

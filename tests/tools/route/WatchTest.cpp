@@ -15,6 +15,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <iterator>
 #include <fcntl.h>
 #include <map>
 
@@ -93,7 +95,9 @@ public:
     }
 
     // Starts it and waits until it has made its first pass and said READY=1.
-    bool start()
+    bool start() { return startWithoutWaiting() && told() == "READY=1"; }
+
+    bool startWithoutWaiting()
     {
         const std::string path = dir_.filePath(QStringLiteral("notify")).toStdString();
         notify_ = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
@@ -107,7 +111,19 @@ public:
         process_.setProcessEnvironment(environment);
         process_.setStandardErrorFile(dir_.filePath(QStringLiteral("log")));
         process_.start(ToolPath(), {"APPLY", "--watch"});
-        return process_.waitForStarted() && told() == "READY=1";
+        return process_.waitForStarted();
+    }
+
+    // User and system time it has used so far.
+    long cpuMilliseconds() const
+    {
+        std::ifstream stat("/proc/" + std::to_string(pid()) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        std::istringstream fields(text.substr(text.rfind(')') + 2));
+        std::vector<std::string> field{std::istream_iterator<std::string>(fields), {}};
+        if (field.size() < 13)
+            return 0;
+        return (std::stol(field[11]) + std::stol(field[12])) * 1000 / ::sysconf(_SC_CLK_TCK);
     }
 
     // Stops it with `signal`; the exit status, or -1 when it did not exit by itself.
@@ -239,6 +255,125 @@ INSTANTIATE_TEST_SUITE_P(Ways, WatchRestores, ::testing::Values(
     Disruption{"address flushed, a new one given",
                {"addr flush dev v0", "addr add 192.168.77.3/24 dev v0"}, false},
     Disruption{"route deleted by hand", {"route del 10.40.0.0/16 via 192.168.77.1 dev v0 metric 3"}, true}));
+
+struct Takeover {
+    const char *name;
+    Lines steps;           // ip commands, the last of which takes the stored route's key
+    std::string shown;     // the route holding the key afterwards, as ip lists it
+    std::string said;      // the watcher's one line about it; empty: none
+    std::string undo;      // an ip command that removes the holder
+};
+
+void PrintTo(const Takeover &takeover, std::ostream *out)
+{
+    *out << takeover.name;
+}
+
+class WatchLeaves : public Watch, public ::testing::WithParamInterface<Takeover> {};
+
+// Another route with the stored route's key is left in place and said once,
+// however many passes follow; when it goes, the stored route comes back.
+TEST_P(WatchLeaves, ARouteThatTookTheStoredKey)
+{
+    const Takeover &takeover = GetParam();
+    const auto listed = [](const std::string &route) { return std::ranges::count(Shown("10.40.0.0/16"), route) == 1; };
+    ASSERT_EQ(AddA().exitCode, 0);
+    ASSERT_TRUE(watcher_.start());
+    for (const std::string &step : takeover.steps)
+        ASSERT_TRUE(Ip(step));
+    Settle();
+    EXPECT_TRUE(listed(takeover.shown));
+    EXPECT_FALSE(listed(RouteA));
+    // More passes: the store rewritten, a route elsewhere removed.
+    WriteStore(StoreText());
+    ASSERT_TRUE(Ip("route add 10.60.0.0/16 via 192.168.77.1"));
+    ASSERT_TRUE(Ip("route del 10.60.0.0/16"));
+    Settle();
+    EXPECT_TRUE(listed(takeover.shown));
+    EXPECT_FALSE(listed(RouteA));
+    EXPECT_EQ(watcher_.log(), takeover.said.empty() ? Lines{} : Lines{takeover.said});
+
+    ASSERT_TRUE(Ip(takeover.undo));
+    EXPECT_TRUE(Within(1s, [] { return Has(RouteA); }));
+    Settle();
+    EXPECT_FALSE(listed(takeover.shown));
+    EXPECT_EQ(watcher_.count(AddedA), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, WatchLeaves, ::testing::Values(
+    Takeover{"replaced through another gateway", {"route replace 10.40.0.0/16 via 192.168.77.5 metric 3"},
+             "10.40.0.0/16 via 192.168.77.5 dev v0 metric 3",
+             "10.40.0.0/16 is held by another route (via 192.168.77.5); leaving it",
+             "route del 10.40.0.0/16 via 192.168.77.5 metric 3"},
+    // A longer prefix and a lower metric: the kernel's pick for the address is not the holder.
+    Takeover{"replaced beside routes the kernel prefers",
+             {"route add 10.40.0.0/24 via 192.168.77.1", "route add 10.40.0.0/16 via 192.168.77.1 metric 1",
+              "route replace 10.40.0.0/16 via 192.168.77.5 metric 3"},
+             "10.40.0.0/16 via 192.168.77.5 dev v0 metric 3",
+             "10.40.0.0/16 is held by another route (via 192.168.77.5); leaving it",
+             "route del 10.40.0.0/16 via 192.168.77.5 metric 3"},
+    Takeover{"changed to a blackhole", {"route change blackhole 10.40.0.0/16 metric 3"},
+             "blackhole 10.40.0.0/16 metric 3", "10.40.0.0/16 is held by another route (blackhole); leaving it",
+             "route del blackhole 10.40.0.0/16 metric 3"},
+    // The same route by another program's protocol is the stored route all the same.
+    Takeover{"replaced by the same route as boot's", {"route replace 10.40.0.0/16 via 192.168.77.1 dev v0 metric 3"},
+             "10.40.0.0/16 via 192.168.77.1 dev v0 metric 3", "",
+             "route del 10.40.0.0/16 via 192.168.77.1 metric 3"}));
+
+// Host routes 100.64.0.0 and on through 192.168.77.1, as stored lines and as ip commands.
+std::string HostRoutes(int count, const char *format)
+{
+    std::string lines;
+    char line[128];
+    for (int n = 0; n < count; ++n) {
+        std::snprintf(line, sizeof line, format, 64 + n / 65536, n / 256 % 256, n % 256);
+        lines += line;
+    }
+    return lines;
+}
+
+long StaticRoutes()
+{
+    return static_cast<long>(Shown("proto static").size());
+}
+
+// A store large enough that a pass lists the table first: what is there is
+// left, a key another route took is said once, and the rest is added.
+TEST_F(Watch, ALargeStoreIsAppliedAsASmallOne)
+{
+    const int stored = 3000, present = 1000;
+    WriteStore(HostRoutes(stored, "100.%d.%d.%d,255.255.255.255,192.168.77.1,0\n"));
+    QProcess adding;
+    StartIpBatch(adding, HostRoutes(present, "route add 100.%d.%d.%d/32 via 192.168.77.1 proto static\n"));
+    ASSERT_TRUE(adding.waitForFinished());
+    ASSERT_TRUE(Ip("route replace 100.64.3.231/32 via 192.168.77.5"));  // the 1000th line's key
+    ASSERT_TRUE(watcher_.start());
+    EXPECT_EQ(StaticRoutes(), stored - 1);
+    EXPECT_EQ(Shown("100.64.3.231/32"), Lines{"100.64.3.231 via 192.168.77.5 dev v0"});
+    EXPECT_EQ(watcher_.countStarting("added 100."), stored - present);
+    EXPECT_EQ(watcher_.count("100.64.3.231 is held by another route (via 192.168.77.5); leaving it"), 1);
+    EXPECT_EQ(watcher_.log().size(), static_cast<std::size_t>(stored - present + 1));
+}
+
+// A stop signal in a long first pass ends it between two requests; the routes
+// added by then stay, and the next watcher adds the rest.
+TEST_F(Watch, StoppedInItsFirstPassTheNextOneFinishesIt)
+{
+    const int stored = 100000;
+    WriteStore(HostRoutes(stored, "100.%d.%d.%d,255.255.255.255,192.168.77.1,0\n"));
+    {
+        Watcher first;
+        ASSERT_TRUE(first.startWithoutWaiting());
+        // Once it has worked a little: still reading the store or adding routes.
+        ASSERT_TRUE(Within(30s, [&] { return first.cpuMilliseconds() >= 50; }));
+        EXPECT_EQ(first.stop(), 0);
+        EXPECT_EQ(first.told(), "STOPPING=1");
+        EXPECT_LT(StaticRoutes(), stored);
+    }
+    // READY=1 may come before a long pass ends.
+    ASSERT_TRUE(watcher_.start());
+    EXPECT_TRUE(Within(30s, [&] { return StaticRoutes() == stored; })) << StaticRoutes();
+}
 
 TEST_F(Watch, FollowsTheStoreAsItChanges)
 {

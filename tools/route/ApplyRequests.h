@@ -1,0 +1,66 @@
+#pragma once
+// Asking the kernel about stored routes one by one, without listing its
+// table: each route is offered as an RTM_NEWROUTE, a batch to a datagram, so
+// a pass costs what the store costs however many routes the table holds.
+#include "Netlink.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace routetool {
+
+// What tells main-table IPv4 routes apart for the kernel: a second route with
+// the same key can only be appended or replace the first.
+struct RouteKey {
+    std::uint32_t destination = 0;
+    int prefixLength = 0;
+    std::uint8_t tos = 0;
+    std::uint32_t priority = 0;
+    bool operator==(const RouteKey &) const = default;
+};
+
+struct RouteKeyHash {
+    std::size_t operator()(const RouteKey &key) const;
+};
+
+using RouteKeys = std::unordered_set<RouteKey, RouteKeyHash>;
+// Routes by key, in the order the kernel lists them.
+using RoutesByKey = std::unordered_map<RouteKey, std::vector<Route>, RouteKeyHash>;
+
+RouteKey KeyOf(const Route &route);
+
+enum class Offer {
+    // Without NLM_F_CREATE the kernel changes nothing and answers EEXIST when
+    // this very route is there, ENOENT when it is not.
+    Check,
+    // NLM_F_CREATE | NLM_F_EXCL: added, or EEXIST when any route holds its key.
+    Add,
+};
+
+// Asked between batches; true ends the work there.
+using Interrupt = std::function<bool()>;
+
+// One answer per route, in order: the errno value and the kernel's own words,
+// if any. Fails only when the socket does; when
+// `interrupt` ends it early, `answers` holds the answers given so far.
+Outcome OfferRoutes(netlink::Socket &socket, std::span<const Route> routes, Offer offer,
+                    std::vector<Outcome> &answers, const Interrupt &interrupt);
+
+// The route the kernel picks for `key`'s destination address
+// (RTM_F_FIB_MATCH), when it is a main-table route with that key: the holder
+// of the key. Nothing when it picks another route (a longer prefix, a lower
+// metric) or none; then only a listing tells.
+std::optional<Route> PickedHolder(netlink::Socket &socket, const RouteKey &key);
+
+// The main-table routes that hold one of `keys`, from one dump. A table of
+// more than `most` routes ends the dump early with ECANCELED and closes the
+// socket.
+Outcome ListHolders(netlink::Socket &socket, const RouteKeys &keys, RoutesByKey &holders,
+                    std::size_t most = SIZE_MAX);
+
+} // namespace routetool

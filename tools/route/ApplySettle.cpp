@@ -1,0 +1,309 @@
+#include "ApplySettle.h"
+
+#include "Parse.h"
+
+#include <linux/rtnetlink.h>
+#include <net/if.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <unordered_map>
+
+namespace routetool {
+
+namespace {
+
+// From this many stored routes on, a pass first lists the table, when it holds
+// no more than ListPerStored routes for each stored one: one dump of a table
+// that is not much larger than the store costs less than asking about each
+// route. A larger table is left after that many of its routes. Never more
+// than ListAtMost routes, so that a stop signal is seen soon enough.
+constexpr std::size_t ListFrom = 1024;
+constexpr std::size_t ListPerStored = 4;
+constexpr std::size_t ListAtMost = 1000000;
+// Taken keys looked up one by one before the table is listed for the rest.
+constexpr std::size_t PicksAtMost = 64;
+
+// A listed route is the stored one when it has its key and nexthop; a stored
+// line without an interface is satisfied on any.
+bool Satisfies(const Route &listed, const Route &wanted)
+{
+    return listed.type == RTN_UNICAST && listed.tos == 0 && listed.destination == wanted.destination &&
+           listed.prefixLength == wanted.prefixLength && listed.gateway == wanted.gateway &&
+           listed.priority == wanted.priority && (wanted.ifIndex == 0 || listed.ifIndex == wanted.ifIndex);
+}
+
+// How a log names the route holding a stored route's key: by its gateway,
+// else its interface, else its kind.
+std::string HolderText(const Route &route)
+{
+    if (route.gateway)
+        return "via " + AddressText(route.gateway);
+    if (route.type == RTN_UNICAST) {
+        char name[IF_NAMESIZE];
+        if (if_indextoname(route.ifIndex, name))
+            return "dev " + Printable(name);
+        return "dev " + std::to_string(route.ifIndex);
+    }
+    switch (route.type) {
+    case RTN_BLACKHOLE:
+        return "blackhole";
+    case RTN_UNREACHABLE:
+        return "unreachable";
+    case RTN_PROHIBIT:
+        return "prohibit";
+    case RTN_THROW:
+        return "throw";
+    default:
+        return "type " + std::to_string(route.type);
+    }
+}
+
+struct StoredRouteHash {
+    std::size_t operator()(const StoredRoute &route) const
+    {
+        const std::uint64_t packed = std::uint64_t(route.destination) << 32 ^ route.mask ^
+                                     std::uint64_t(route.gateway) << 16 ^ route.metric;
+        return std::hash<std::uint64_t>()(packed) ^ std::hash<std::string>()(route.ifName);
+    }
+};
+
+// Stored routes to ask the kernel about, with the attempts they settle.
+struct Asking {
+    std::vector<std::size_t> at;
+    std::vector<Route> routes;
+    void push(std::size_t index, const Route &route) { at.push_back(index), routes.push_back(route); }
+};
+
+// One pass over the attempts: which to ask about, what the kernel said.
+class Pass {
+public:
+    Pass(ApplyPass &pass, const ApplyOptions &options) : pass_(pass), options_(options) {}
+
+    Outcome run()
+    {
+        markRepeats();
+        if (const int error = socket_.open())
+            return FromErrno(error);
+        if (attempts().size() >= ListFrom) {
+            if (Outcome listed = settleListed(); !listed)
+                return listed;
+        }
+        Asking taken;
+        for (bool added = true; added;) {
+            Outcome asked = round(taken, added);
+            if (!asked || pass_.interrupted)
+                return asked;
+        }
+        if (Outcome resolved = resolve(taken); !resolved)
+            return resolved;
+        settleRepeats();
+        return {};
+    }
+
+private:
+    // A line repeated in the store is settled by its first occurrence.
+    void markRepeats()
+    {
+        std::unordered_map<StoredRoute, std::size_t, StoredRouteHash> first;
+        first.reserve(attempts().size());
+        for (std::size_t at = 0; at < attempts().size(); ++at)
+            first_.push_back(first.try_emplace(attempts()[at].route, at).first->second);
+    }
+
+    void settleRepeats()
+    {
+        for (std::size_t at = 0; at < attempts().size(); ++at) {
+            if (first_[at] == at)
+                continue;
+            StoredAttempt &repeat = attempts()[at];
+            const StoredAttempt &first = attempts()[first_[at]];
+            repeat.state = first.state == StoredAttempt::Added ? StoredAttempt::Present : first.state;
+            repeat.outcome = first.outcome;
+            repeat.holder = first.holder;
+        }
+    }
+
+    // Settles the routes the table holds, or whose key another route holds,
+    // when the table is small enough to list; the rest are asked about.
+    Outcome settleListed()
+    {
+        const Asking asking = failedRoutes();
+        RouteKeys keys;
+        keys.reserve(asking.routes.size());
+        for (const Route &route : asking.routes)
+            keys.insert(KeyOf(route));
+        RoutesByKey listed;
+        listed.reserve(asking.routes.size());
+        const Outcome outcome =
+            ListHolders(socket_, keys, listed, std::min(ListPerStored * attempts().size(), ListAtMost));
+        if (outcome.error == ECANCELED) {
+            const int error = socket_.open();
+            return error ? FromErrno(error) : Outcome{};
+        }
+        if (!outcome)
+            return outcome;
+        for (std::size_t n = 0; n < asking.at.size(); ++n) {
+            const auto found = listed.find(KeyOf(asking.routes[n]));
+            if (found == listed.end())
+                continue;
+            if (std::ranges::any_of(found->second, [&](const Route &r) { return Satisfies(r, asking.routes[n]); })) {
+                settle(asking.at[n], StoredAttempt::Present, {});
+            } else {
+                settle(asking.at[n], StoredAttempt::Held, {});
+                attempts()[asking.at[n]].holder = HolderText(found->second.front());
+            }
+        }
+        return {};
+    }
+
+    // The failed routes, checked and then added where missing. `added` tells
+    // whether another round may help; keys taken by other routes go to `taken`.
+    Outcome round(Asking &taken, bool &added)
+    {
+        added = false;
+        const Asking asking = failedRoutes();
+        std::vector<Outcome> answers;
+        if (Outcome asked = offer(asking, Offer::Check, answers); !asked || pass_.interrupted)
+            return asked;
+        Asking missing;
+        for (std::size_t n = 0; n < answers.size(); ++n) {
+            if (answers[n].error == EEXIST)
+                settle(asking.at[n], StoredAttempt::Present, {});
+            else if (answers[n].error == ENOENT)
+                missing.push(asking.at[n], asking.routes[n]);
+            else
+                settle(asking.at[n], StoredAttempt::Failed, std::move(answers[n]));
+        }
+        if (Outcome asked = offer(missing, Offer::Add, answers); !asked || pass_.interrupted)
+            return asked;
+        for (std::size_t n = 0; n < answers.size(); ++n) {
+            if (answers[n]) {
+                settle(missing.at[n], StoredAttempt::Added, {});
+                added = true;
+            } else if (answers[n].error == EEXIST) {
+                settle(missing.at[n], StoredAttempt::Held, {});
+                taken.push(missing.at[n], missing.routes[n]);
+            } else {
+                settle(missing.at[n], StoredAttempt::Failed, std::move(answers[n]));
+            }
+        }
+        return {};
+    }
+
+    Outcome offer(const Asking &asking, Offer kind, std::vector<Outcome> &answers)
+    {
+        Outcome asked = OfferRoutes(socket_, asking.routes, kind, answers, options_.interrupt);
+        pass_.interrupted = asked && answers.size() < asking.routes.size();
+        return asked;
+    }
+
+    Asking failedRoutes()
+    {
+        Asking asking;
+        for (std::size_t at = 0; at < attempts().size(); ++at) {
+            StoredAttempt &attempt = attempts()[at];
+            if (attempt.state != StoredAttempt::Failed || first_[at] != at)
+                continue;
+            std::uint32_t ifIndex = 0;
+            if (!attempt.route.ifName.empty() && (ifIndex = interfaceIndex(attempt.route.ifName)) == 0)
+                attempt.outcome = {ENODEV, "No interface " + Printable(attempt.route.ifName) + "."};
+            else
+                asking.push(at, KernelRoute(attempt.route, ifIndex));
+        }
+        return asking;
+    }
+
+    // Whether a route that holds the key is the stored one after all (on
+    // another interface, or added by another program), else who holds it.
+    Outcome resolve(const Asking &taken)
+    {
+        RoutesByKey ownHolders;
+        RoutesByKey &holders = options_.holders ? *options_.holders : ownHolders;
+        RouteKeys unknown;
+        RouteKeys takenKeys;
+        for (const Route &route : taken.routes) {
+            takenKeys.insert(KeyOf(route));
+            if (!holders.contains(KeyOf(route)))
+                unknown.insert(KeyOf(route));
+        }
+        // The route the kernel picks for the destination is mostly the holder;
+        // only where it is not is the table listed.
+        for (auto key = unknown.begin(); key != unknown.end() && unknown.size() <= PicksAtMost;) {
+            if (std::optional<Route> holder = PickedHolder(socket_, *key)) {
+                holders[*key] = {*holder};
+                key = unknown.erase(key);
+            } else {
+                ++key;
+            }
+        }
+        if (!socket_.isOpen()) {
+            if (const int error = socket_.open())
+                return FromErrno(error);
+        }
+        if (!unknown.empty()) {
+            if (Outcome listed = ListHolders(socket_, unknown, holders); !listed)
+                return listed;
+        }
+        // Keys no longer taken are forgotten.
+        std::erase_if(holders, [&](const auto &entry) { return !takenKeys.contains(entry.first); });
+        for (std::size_t n = 0; n < taken.at.size(); ++n) {
+            const auto found = holders.find(KeyOf(taken.routes[n]));
+            if (found == holders.end() || found->second.empty()) {
+                // Gone since the add was refused; its removal makes the next pass.
+                settle(taken.at[n], StoredAttempt::Failed, FromErrno(EEXIST));
+                holders.erase(KeyOf(taken.routes[n]));
+            } else if (std::ranges::any_of(found->second, [&](const Route &r) { return Satisfies(r, taken.routes[n]); })) {
+                settle(taken.at[n], StoredAttempt::Present, {});
+            } else {
+                attempts()[taken.at[n]].holder = HolderText(found->second.front());
+            }
+        }
+        return {};
+    }
+
+    void settle(std::size_t at, StoredAttempt::State state, Outcome outcome)
+    {
+        if (outcome.text.empty() && outcome.error)
+            outcome = FromErrno(outcome.error);
+        attempts()[at].state = state;
+        attempts()[at].outcome = std::move(outcome);
+    }
+
+    std::uint32_t interfaceIndex(const std::string &name)
+    {
+        const auto [known, fresh] = interfaces_.try_emplace(name, 0);
+        if (fresh)
+            known->second = if_nametoindex(name.c_str());
+        return known->second;
+    }
+
+    std::vector<StoredAttempt> &attempts() { return pass_.attempts; }
+
+    ApplyPass &pass_;
+    const ApplyOptions &options_;
+    netlink::Socket socket_;
+    std::vector<std::size_t> first_;  // for each attempt, the first with its route
+    std::unordered_map<std::string, std::uint32_t> interfaces_;
+};
+
+} // namespace
+
+Route KernelRoute(const StoredRoute &stored, std::uint32_t ifIndex)
+{
+    Route route;
+    route.destination = stored.destination;
+    route.prefixLength = PrefixLength(stored.mask).value_or(32);
+    route.gateway = stored.gateway;
+    route.priority = stored.metric;
+    route.ifIndex = ifIndex;
+    route.type = RTN_UNICAST;
+    return route;
+}
+
+Outcome SettleAttempts(ApplyPass &pass, const ApplyOptions &options)
+{
+    return Pass(pass, options).run();
+}
+
+} // namespace routetool
