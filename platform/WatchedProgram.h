@@ -11,6 +11,7 @@ struct ProgramResult {
     bool exited = false;     // ended by exit rather than by a signal
     int status = 0;          // the exit status, or the signal that ended it
     std::string lastLine;    // the last non-empty line it wrote to stderr
+    bool stopped = false;    // it was sent a signal through stop()
 };
 
 class WatchedProgram {
@@ -34,6 +35,10 @@ public:
 
     // Blocks until the child ends, reading its stderr meanwhile.
     ProgramResult finish();
+
+    // Sends the running child `signal` (SIGTERM, SIGKILL) and notes that its
+    // end, whatever it is, was asked for. Nothing once it has ended.
+    void stop(int signal);
 
     // What step() or finish() found; complete once step() answered true.
     const ProgramResult &result() const { return result_; }

@@ -140,15 +140,18 @@ CommandOutcome DescribeOutcome(const std::vector<std::string> &command, const st
 {
     if (end.exited && end.status == 0)
         return {CommandOutcome::Done, SuccessSentence(command, interfaceName)};
-    if ((end.exited && end.status == kPkexecDismissed) || end.lastLine.ends_with(kDismissedLine))
+    if (end.stopped)
+        return {CommandOutcome::Stopped,
+                Sentence(QT_TRANSLATE_NOOP("CommandOutcome", "The route tool was stopped; the table is as shown."))};
+    if (!end.exited)
+        return {CommandOutcome::Refused, Sentence(QT_TRANSLATE_NOOP("CommandOutcome", "The route tool was ended by signal %1."),
+                                                  std::to_string(end.status))};
+    if (end.status == kPkexecDismissed || end.lastLine.ends_with(kDismissedLine))
         return {CommandOutcome::Dismissed,
                 Sentence(QT_TRANSLATE_NOOP("CommandOutcome", "The authentication was dismissed; no route was changed."))};
     if (!end.lastLine.empty())
         return {CommandOutcome::Refused, end.lastLine};
-    if (end.exited)
-        return {CommandOutcome::Refused,
-                Sentence(QT_TRANSLATE_NOOP("CommandOutcome", "The route tool ended with exit status %1."),
-                         std::to_string(end.status))};
     return {CommandOutcome::Refused,
-            Sentence(QT_TRANSLATE_NOOP("CommandOutcome", "The route tool was ended by signal %1."), std::to_string(end.status))};
+            Sentence(QT_TRANSLATE_NOOP("CommandOutcome", "The route tool ended with exit status %1."),
+                     std::to_string(end.status))};
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 struct CommandOutcome {
-    enum Kind { Done, Refused, Dismissed, NotStarted, StillRunning } kind = Done;
+    enum Kind { Done, Refused, Dismissed, NotStarted, StillRunning, Stopped } kind = Done;
     std::string text;
 };
 
@@ -18,6 +18,7 @@ struct CommandOutcome {
 std::string SuccessSentence(const std::vector<std::string> &command, const std::string &interfaceName);
 
 // A success gives its sentence; a refusal the tool's own last line; the user
-// dismissing the authentication says just that.
+// dismissing the authentication says just that. A tool the user stopped, or
+// one ended by a signal, is reported as such whatever it wrote.
 CommandOutcome DescribeOutcome(const std::vector<std::string> &command, const std::string &interfaceName,
                                const ProgramResult &end);

@@ -70,6 +70,15 @@ const OutcomeCase kCases[] = {
      "The route tool ended with exit status 3."},
     {"KilledTool", {"route", "DELETE", "10.99.0.0"}, "", ProgramResult{false, 9, {}}, CommandOutcome::Refused,
      "The route tool was ended by signal 9."},
+    {"KilledAfterWritingALine", {"route", "DELETE", "10.99.0.0"}, "", ProgramResult{false, 9, "hanging"},
+     CommandOutcome::Refused, "The route tool was ended by signal 9."},
+    {"KilledAfterWritingTheDismissedLine", {"route", "DELETE", "10.99.0.0"}, "",
+     ProgramResult{false, 15, "The route change failed: The authentication was dismissed."}, CommandOutcome::Refused,
+     "The route tool was ended by signal 15."},
+    {"StoppedByTheUser", {"route", "DELETE", "10.99.0.0"}, "", ProgramResult{false, 15, "hanging", true},
+     CommandOutcome::Stopped, "The route tool was stopped; the table is as shown."},
+    {"StoppedButItHadAlreadySucceeded", {"route", "DELETE", "10.99.0.0"}, "", ProgramResult{true, 0, {}, true},
+     CommandOutcome::Done, "Deleted 10.99.0.0"},
 };
 
 class Outcomes : public testing::TestWithParam<OutcomeCase> {};
