@@ -1,6 +1,7 @@
 #include "Apply.h"
 
 #include "Parse.h"
+#include "RouteToolText.h"
 
 #include <linux/rtnetlink.h>
 #include <net/if.h>
@@ -44,7 +45,7 @@ bool AddMissing(RouteSocket &socket, std::vector<Route> &table, std::vector<Stor
         std::uint32_t ifIndex = 0;
         const std::string &ifName = attempt.route.ifName;
         if (!ifName.empty() && (ifIndex = if_nametoindex(ifName.c_str())) == 0) {
-            attempt.outcome = {ENODEV, "No interface " + Printable(ifName) + "."};
+            attempt.outcome = {ENODEV, routetext::Fill(routetext::NoInterface, {Printable(ifName)})};
             continue;
         }
         const Route route = KernelRoute(attempt.route, ifIndex);
@@ -79,8 +80,8 @@ Outcome ApplyStore(const Store &store, RouteSocket &socket, ApplyPass &pass)
         if (auto route = ParseStoreLine(lines[at]))
             pass.attempts.push_back({std::move(lines[at]), std::move(*route), StoredAttempt::Failed, {}});
         else
-            pass.unread.push_back("The stored line " + std::to_string(at + 1) + " of " + store.path() +
-                                  " could not be read: " + Printable(lines[at]));
+            pass.unread.push_back(routetext::Fill(routetext::StoredLineUnread,
+                                                  {std::to_string(at + 1), store.path(), Printable(lines[at])}));
     }
     if (pass.attempts.empty())
         return {};

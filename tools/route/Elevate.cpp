@@ -1,8 +1,10 @@
 #include "Elevate.h"
 
 #include "PathSearch.h"
+#include "RouteToolText.h"
 
 #include <linux/capability.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -22,12 +24,48 @@ namespace {
 // pkexec's own exit codes, as opposed to the exit code of the program it ran.
 constexpr int PkexecDismissed = 126;
 constexpr int PkexecNotAuthorised = 127;
+// What pkexec writes when no agent can ask the user; it then ends with 127.
+constexpr const char *NoAgentWords = "No authentication agent found";
 
 std::string OwnExecutable()
 {
     char path[4096];
     const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
     return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string();
+}
+
+int Refuse(const std::string &why)
+{
+    std::fprintf(stderr, "%s\n", routetext::Fill(routetext::ChangeFailed, {why}).c_str());
+    return 1;
+}
+
+// Passes on what pkexec and the tool under it write to stderr, line by line,
+// but for pkexec's words about a missing agent. True when they came.
+bool PassOnErrors(int fd)
+{
+    bool noAgent = false;
+    std::string pending;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count > 0)
+            pending.append(buffer, static_cast<std::size_t>(count));
+        std::size_t newline;
+        while ((newline = pending.find('\n')) != std::string::npos || (count <= 0 && !pending.empty())) {
+            const std::size_t length = newline == std::string::npos ? pending.size() : newline + 1;
+            const std::string line = pending.substr(0, length);
+            pending.erase(0, length);
+            if (line.find(NoAgentWords) != std::string::npos)
+                noAgent = true;
+            else
+                std::fputs(line.c_str(), stderr);
+        }
+        if (count <= 0)
+            return noAgent;
+    }
 }
 
 } // namespace
@@ -41,49 +79,60 @@ bool HasNetAdmin()
     return data[CAP_TO_INDEX(CAP_NET_ADMIN)].effective & CAP_TO_MASK(CAP_NET_ADMIN);
 }
 
-std::string ElevationProgram()
+bool ShouldElevate()
 {
-    if (HasNetAdmin() || std::getenv("PKEXEC_UID"))
-        return {};
-    return FindInPath("pkexec");
+    return !HasNetAdmin() && !std::getenv("PKEXEC_UID");
 }
 
-int RunElevated(const std::string &pkexec, const std::vector<std::string> &args)
+int RunElevated(const std::vector<std::string> &args, const std::string &refused)
 {
-    const std::string self = OwnExecutable();
-    if (self.empty()) {
-        std::fprintf(stderr, "The route change failed: Cannot find the route tool's own path.\n");
-        return 1;
+    const std::string pkexec = FindInPath("pkexec");
+    if (pkexec.empty()) {
+        std::fprintf(stderr, "%s\n", refused.c_str());
+        return routetext::NoPkexec;
     }
+    const std::string self = OwnExecutable();
+    if (self.empty())
+        return Refuse(routetext::NoOwnPath);
     std::vector<std::string> words{"pkexec", self};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char *> argv;
     for (std::string &word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
+    int errors[2];
+    if (::pipe2(errors, O_CLOEXEC) != 0)
+        return Refuse(routetext::Fill(routetext::CannotRun, {pkexec, std::strerror(errno)}));
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
     pid_t pid;
-    if (const int error = ::posix_spawn(&pid, pkexec.c_str(), nullptr, nullptr, argv.data(), environ); error != 0) {
-        std::fprintf(stderr, "The route change failed: Cannot run %s: %s\n", pkexec.c_str(), std::strerror(error));
-        return 1;
+    const int error = ::posix_spawn(&pid, pkexec.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(errors[1]);
+    if (error != 0) {
+        ::close(errors[0]);
+        return Refuse(routetext::Fill(routetext::CannotRun, {pkexec, std::strerror(error)}));
     }
+    const bool noAgent = PassOnErrors(errors[0]);
+    ::close(errors[0]);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) {
-            std::fprintf(stderr, "The route change failed: %s\n", std::strerror(errno));
-            return 1;
-        }
+        if (errno != EINTR)
+            return Refuse(std::strerror(errno));
     }
-    if (!WIFEXITED(status)) {
-        std::fprintf(stderr, "The route change failed: pkexec ended by a signal.\n");
-        return 1;
-    }
+    if (!WIFEXITED(status))
+        return Refuse(routetext::PkexecSignalled);
     switch (WEXITSTATUS(status)) {
     case PkexecDismissed:
-        std::fprintf(stderr, "The route change failed: The authentication was dismissed.\n");
-        return 1;
+        return Refuse(routetext::Dismissed);
     case PkexecNotAuthorised:
-        std::fprintf(stderr, "The route change failed: Not authorised to change routes.\n");
-        return 1;
+        if (noAgent) {
+            std::fprintf(stderr, "%s\n", refused.c_str());
+            return routetext::NoAuthenticationAgent;
+        }
+        Refuse(routetext::NotAuthorisedToChange);
+        return routetext::NotAuthorised;
     default:
         return WEXITSTATUS(status);
     }

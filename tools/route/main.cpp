@@ -1,7 +1,8 @@
 // route: adds, deletes, lists and re-applies IPv4 routes for Trellith.
 // Every refusal is one line on stderr and a non-zero exit; success prints
-// nothing (but for PRINT) and exits 0. The exit codes 126 and 127 are never
-// used, so that pkexec's own refusals stay apart.
+// nothing (but for PRINT) and exits 0. A change it could not gain the right
+// to make ends with a status of its own (RouteToolText.h); 126 and 127 are
+// never used, so that pkexec's own refusals stay apart.
 #include "Actions.h"
 #include "Elevate.h"
 #include "Help.h"
@@ -33,8 +34,8 @@ int main(int argc, char **argv)
     case ActionResult::Denied:
         break;
     }
-    if (const std::string pkexec = ElevationProgram(); !pkexec.empty())
-        return RunElevated(pkexec, args);
+    if (ShouldElevate())
+        return RunElevated(args, result.line);
     std::fprintf(stderr, "%s\n", result.line.c_str());
     return 1;
 }
