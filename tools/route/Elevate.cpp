@@ -5,6 +5,7 @@
 
 #include <linux/capability.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -26,6 +27,26 @@ constexpr int PkexecDismissed = 126;
 constexpr int PkexecNotAuthorised = 127;
 // What pkexec writes when no agent can ask the user; it then ends with 127.
 constexpr const char *NoAgentWords = "No authentication agent found";
+
+// pkexec's pid while it runs, for the signal handler below.
+volatile sig_atomic_t Pkexec = 0;
+
+// A tool asked to end passes the request on to pkexec, so an authentication
+// dialog does not outlive the window that gave up on it.
+void PassOnSignal(int signal)
+{
+    if (Pkexec > 0)
+        ::kill(Pkexec, signal);
+}
+
+void PassOnEndSignals()
+{
+    struct sigaction action {};
+    action.sa_handler = PassOnSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(signal, &action, nullptr);
+}
 
 std::string OwnExecutable()
 {
@@ -106,9 +127,24 @@ int RunElevated(const std::vector<std::string> &args, const std::string &refused
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
-    pid_t pid;
-    const int error = ::posix_spawn(&pid, pkexec.c_str(), &actions, nullptr, argv.data(), environ);
+    // Blocked until pkexec's pid is known; the child starts with them
+    // unblocked and at their defaults.
+    sigset_t ends, before;
+    sigemptyset(&ends);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        sigaddset(&ends, signal);
+    ::sigprocmask(SIG_BLOCK, &ends, &before);
+    PassOnEndSignals();
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setsigmask(&attributes, &before);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    pid_t pid = 0;
+    const int error = ::posix_spawn(&pid, pkexec.c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
+    Pkexec = error == 0 ? pid : 0;
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
     ::close(errors[1]);
     if (error != 0) {
         ::close(errors[0]);

@@ -7,18 +7,22 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <signal.h>
 
 namespace {
 
 // Records its arguments, writes FAKE_PKEXEC_SAY (with \n escapes) to stderr
-// when set, then answers as told: an exit code, or "run" to run the command
-// the way pkexec does, with PKEXEC_UID set.
+// when set, then answers as told: an exit code, "run" to run the command the
+// way pkexec does, with PKEXEC_UID set, or "wait" to wait as for a password.
 const char *StandInPkexec = R"(#!/bin/sh
 printf '%s\n' "$*" >> "$FAKE_PKEXEC_LOG"
 [ -z "$FAKE_PKEXEC_SAY" ] || printf '%b\n' "$FAKE_PKEXEC_SAY" >&2
 if [ "$FAKE_PKEXEC_ANSWER" = run ]; then
     PKEXEC_UID=$(id -u) exec "$@"
 fi
+[ "$FAKE_PKEXEC_ANSWER" != wait ] || exec sleep 60
 exit "$FAKE_PKEXEC_ANSWER"
 )";
 
@@ -61,6 +65,19 @@ protected:
 
     ToolRun run(const Elevation &c)
     {
+        const QProcessEnvironment environment = environmentFor(c);
+        if (c.withCapability)
+            return RunProgram(ToolPath(), c.args, environment);
+        return RunProgram(QStringLiteral("/usr/bin/setpriv"), WithoutTheRight(c.args), environment);
+    }
+
+    static QStringList WithoutTheRight(const QStringList &args)
+    {
+        return QStringList{"--inh-caps=-net_admin", "--bounding-set=-net_admin", "--", ToolPath()} + args;
+    }
+
+    QProcessEnvironment environmentFor(const Elevation &c)
+    {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("PKEXEC_UID"));
         // Without the stand-in the search path holds no pkexec at all, even
@@ -71,10 +88,7 @@ protected:
         environment.insert(QStringLiteral("FAKE_PKEXEC_LOG"), log());
         environment.insert(QStringLiteral("FAKE_PKEXEC_ANSWER"), QString::fromStdString(c.answer));
         environment.insert(QStringLiteral("FAKE_PKEXEC_SAY"), QString::fromStdString(c.pkexecSays));
-        if (c.withCapability)
-            return RunProgram(ToolPath(), c.args, environment);
-        QStringList args{"--inh-caps=-net_admin", "--bounding-set=-net_admin", "--", ToolPath()};
-        return RunProgram(QStringLiteral("/usr/bin/setpriv"), args + c.args, environment);
+        return environment;
     }
 
     QString log() const { return directory_.filePath(QStringLiteral("pkexec.log")); }
@@ -89,6 +103,28 @@ private:
 };
 
 const QStringList AddLine{"ADD", "-p", "10.0.0.0", "MASK", "255.0.0.0", "192.0.2.254", "METRIC", "1"};
+
+class ElevationStopped : public ToolElevates {};
+
+// The window gives up on a tool waiting for a password with SIGTERM; the
+// authentication it waits for ends with it.
+TEST_F(ElevationStopped, EndsThePkexecItWaitsFor)
+{
+    const Elevation c{"waiting", false, true, "wait", AddLine, 1, "", 1};
+    QProcess tool;
+    tool.setProcessEnvironment(environmentFor(c));
+    tool.start(QStringLiteral("/usr/bin/setpriv"), WithoutTheRight(c.args));
+    ASSERT_TRUE(tool.waitForStarted());
+    for (int i = 0; i < 1000 && logLines().empty(); ++i)
+        QThread::msleep(10);
+    ASSERT_EQ(logLines().size(), 1u) << "pkexec was not run";
+    ::kill(static_cast<pid_t>(tool.processId()), SIGTERM);
+    ASSERT_TRUE(tool.waitForFinished(10000)) << "the tool did not end";
+    EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit) << "the tool died without waiting for pkexec";
+    EXPECT_EQ(tool.exitCode(), 1);
+    EXPECT_EQ(LinesOf(tool.readAllStandardError().toStdString()),
+              std::vector<std::string>{"The route change failed: pkexec ended by a signal."});
+}
 
 TEST_P(ToolElevates, OnlyWhenItLacksTheRight)
 {
