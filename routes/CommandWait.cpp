@@ -104,6 +104,10 @@ public:
 protected:
     bool eventFilter(QObject *receiver, QEvent *event) override
     {
+        // The question a close asks takes input as usual; the window under
+        // it gets none while it is open.
+        if (QGuiApplication::modalWindow())
+            return false;
         // A window system's close reaches the widget through its QWindow;
         // it is refused at the widget.
         if (event->type() == QEvent::Close) {
@@ -117,8 +121,8 @@ protected:
         }
         if (!IsUserInput(event->type()))
             return false;
-        // The Cancel button, and the question a close asks, take input as usual.
-        if (IsInside(receiver, WaitView().cancel) || QGuiApplication::modalWindow())
+        // The Cancel button takes input as usual.
+        if (IsInside(receiver, WaitView().cancel))
             return false;
         if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
             const auto *key = static_cast<QKeyEvent *>(event);
