@@ -89,6 +89,55 @@ bool PassOnErrors(int fd)
     }
 }
 
+// Starts pkexec with its stderr on `errors`; an end signal meanwhile is
+// passed on to it. 0, or the errno value of the failed start.
+int Spawn(const std::string &pkexec, std::vector<std::string> words, int errors, pid_t &pid)
+{
+    std::vector<char *> argv;
+    for (std::string &word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, errors, STDERR_FILENO);
+    // Blocked until pkexec's pid is known; the child starts with them
+    // unblocked and at their defaults.
+    sigset_t ends, before;
+    sigemptyset(&ends);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        sigaddset(&ends, signal);
+    ::sigprocmask(SIG_BLOCK, &ends, &before);
+    PassOnEndSignals();
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setsigmask(&attributes, &before);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    const int error = ::posix_spawn(&pid, pkexec.c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    Pkexec = error == 0 ? pid : 0;
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
+    return error;
+}
+
+// The exit status for pkexec's: its own refusals become the tool's.
+int Answer(int status, bool noAgent, const std::string &refused)
+{
+    switch (status) {
+    case PkexecDismissed:
+        return Refuse(routetext::Dismissed);
+    case PkexecNotAuthorised:
+        if (noAgent) {
+            std::fprintf(stderr, "%s\n", refused.c_str());
+            return routetext::NoAuthenticationAgent;
+        }
+        Refuse(routetext::NotAuthorisedToChange);
+        return routetext::NotAuthorised;
+    default:
+        return status;
+    }
+}
+
 } // namespace
 
 bool HasNetAdmin()
@@ -117,34 +166,11 @@ int RunElevated(const std::vector<std::string> &args, const std::string &refused
         return Refuse(routetext::NoOwnPath);
     std::vector<std::string> words{"pkexec", self};
     words.insert(words.end(), args.begin(), args.end());
-    std::vector<char *> argv;
-    for (std::string &word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
     int errors[2];
     if (::pipe2(errors, O_CLOEXEC) != 0)
         return Refuse(routetext::Fill(routetext::CannotRun, {pkexec, std::strerror(errno)}));
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
-    // Blocked until pkexec's pid is known; the child starts with them
-    // unblocked and at their defaults.
-    sigset_t ends, before;
-    sigemptyset(&ends);
-    for (int signal : {SIGTERM, SIGINT, SIGHUP})
-        sigaddset(&ends, signal);
-    ::sigprocmask(SIG_BLOCK, &ends, &before);
-    PassOnEndSignals();
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setsigmask(&attributes, &before);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
     pid_t pid = 0;
-    const int error = ::posix_spawn(&pid, pkexec.c_str(), &actions, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    Pkexec = error == 0 ? pid : 0;
-    ::sigprocmask(SIG_SETMASK, &before, nullptr);
+    const int error = Spawn(pkexec, words, errors[1], pid);
     ::close(errors[1]);
     if (error != 0) {
         ::close(errors[0]);
@@ -159,19 +185,7 @@ int RunElevated(const std::vector<std::string> &args, const std::string &refused
     }
     if (!WIFEXITED(status))
         return Refuse(routetext::PkexecSignalled);
-    switch (WEXITSTATUS(status)) {
-    case PkexecDismissed:
-        return Refuse(routetext::Dismissed);
-    case PkexecNotAuthorised:
-        if (noAgent) {
-            std::fprintf(stderr, "%s\n", refused.c_str());
-            return routetext::NoAuthenticationAgent;
-        }
-        Refuse(routetext::NotAuthorisedToChange);
-        return routetext::NotAuthorised;
-    default:
-        return WEXITSTATUS(status);
-    }
+    return Answer(WEXITSTATUS(status), noAgent, refused);
 }
 
 } // namespace routetool
