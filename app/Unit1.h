@@ -22,6 +22,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
+class QPushButton;
 class QStatusBar;
 class QTabWidget;
 class QWidget;
@@ -69,6 +70,7 @@ public:
     // Status line: the outcome of the last route command
     QStatusBar *StatusBar1 = nullptr;
     QLabel *StatusText1 = nullptr;
+    QPushButton *StatusCancel1 = nullptr; // shown while the route tool runs
 
     // Update notice
     QFrame *Panel1 = nullptr;
@@ -130,6 +132,8 @@ public:
     // Shows a route command's outcome in the status line; nothing when no
     // command ran.
     void ShowOutcome(const std::optional<CommandOutcome> &Outcome);
+    // Puts a text in the status line and has a screen reader announce it.
+    void ShowStatus(const QString &Text);
 
 protected:
     bool event(QEvent *e) override;

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/epoll.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -188,6 +189,15 @@ bool WatchedProgram::step()
     Close(watch_);
     ended_ = true;
     return true;
+}
+
+void WatchedProgram::stop(int signal)
+{
+    // Not reaped yet, so the pid is still this child's, even as a zombie.
+    if (pid_ <= 0 || ended_)
+        return;
+    result_.stopped = true;
+    kill(pid_, signal);
 }
 
 ProgramResult WatchedProgram::finish()

@@ -12,6 +12,7 @@ struct ProgramResult {
     bool exited = false;     // ended by exit rather than by a signal
     int status = 0;          // the exit status, or the signal that ended it
     std::string lastLine;    // the last non-empty line it wrote to stderr
+    bool stopped = false;    // it was sent a signal through stop()
     // The first non-empty lines it wrote to stdout (at most kOutputLines, each
     // cut as stderr lines are), and how many it wrote in all.
     std::vector<std::string> output;
@@ -40,6 +41,10 @@ public:
 
     // Blocks until the child ends, reading its stderr and stdout meanwhile.
     ProgramResult finish();
+
+    // Sends the running child `signal` (SIGTERM, SIGKILL) and notes that its
+    // end, whatever it is, was asked for. Nothing once it has ended.
+    void stop(int signal);
 
     // What step() or finish() found; complete once step() answered true.
     const ProgramResult &result() const { return result_; }

@@ -1,5 +1,8 @@
 #include "routes/CommandOutcome.h"
+
+#include "routes/ToolText.h"
 #include "widgets/Translate.h"
+#include "RouteToolText.h"
 
 #include <QCoreApplication>
 
@@ -147,6 +150,34 @@ std::string Deleted(const std::vector<std::string> &command)
     return Sentence(QT_TRANSLATE_NOOP("CommandOutcome", "Deleted %1"), route);
 }
 
+// Why the tool could not gain the right to change routes, from its exit status.
+std::string ElevationCause(int status)
+{
+    switch (status) {
+    case routetext::NoPkexec:
+        return Sentence(QT_TRANSLATE_NOOP("CommandOutcome",
+                                          "pkexec is not installed; changing routes needs administrator rights."));
+    case routetext::NoAuthenticationAgent:
+        return Sentence(QT_TRANSLATE_NOOP(
+            "CommandOutcome", "No authentication agent is running; changing routes needs administrator rights."));
+    case routetext::NotAuthorised:
+        return Sentence(QT_TRANSLATE_NOOP(
+            "CommandOutcome", "This user is not authorised to change routes; an administrator has to change them."));
+    default:
+        return {};
+    }
+}
+
+// The tool's line, translated, then the cause when one is known.
+std::string Refusal(const std::string &line, int status)
+{
+    std::string text = TranslatedToolLine(line);
+    const std::string cause = ElevationCause(status);
+    if (text.empty() || cause.empty())
+        return text + cause;
+    return text + (text.ends_with('.') ? " " : ". ") + cause;
+}
+
 } // namespace
 
 std::string SuccessSentence(const std::vector<std::string> &command, const std::string &interfaceName)
@@ -165,15 +196,18 @@ CommandOutcome DescribeOutcome(const std::vector<std::string> &command, const st
 {
     if (end.exited && end.status == 0)
         return {CommandOutcome::Done, SeveralDeleted(command, end).value_or(SuccessSentence(command, interfaceName))};
-    if ((end.exited && end.status == kPkexecDismissed) || end.lastLine.ends_with(kDismissedLine))
+    if (end.stopped)
+        return {CommandOutcome::Stopped,
+                Sentence(QT_TRANSLATE_NOOP("CommandOutcome", "The route tool was stopped; the table is as shown."))};
+    if (!end.exited)
+        return {CommandOutcome::Refused, Sentence(QT_TRANSLATE_NOOP("CommandOutcome", "The route tool was ended by signal %1."),
+                                                  std::to_string(end.status))};
+    if (end.status == kPkexecDismissed || end.lastLine.ends_with(kDismissedLine))
         return {CommandOutcome::Dismissed,
                 Sentence(QT_TRANSLATE_NOOP("CommandOutcome", "The authentication was dismissed; no route was changed."))};
-    if (!end.lastLine.empty())
-        return {CommandOutcome::Refused, end.lastLine};
-    if (end.exited)
-        return {CommandOutcome::Refused,
-                Sentence(QT_TRANSLATE_NOOP("CommandOutcome", "The route tool ended with exit status %1."),
-                         std::to_string(end.status))};
+    if (!end.lastLine.empty() || !ElevationCause(end.status).empty())
+        return {CommandOutcome::Refused, Refusal(end.lastLine, end.status)};
     return {CommandOutcome::Refused,
-            Sentence(QT_TRANSLATE_NOOP("CommandOutcome", "The route tool was ended by signal %1."), std::to_string(end.status))};
+            Sentence(QT_TRANSLATE_NOOP("CommandOutcome", "The route tool ended with exit status %1."),
+                     std::to_string(end.status))};
 }

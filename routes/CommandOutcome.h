@@ -8,7 +8,7 @@
 #include <vector>
 
 struct CommandOutcome {
-    enum Kind { Done, Refused, Dismissed, NotStarted, StillRunning } kind = Done;
+    enum Kind { Done, Refused, Dismissed, NotStarted, StillRunning, Stopped } kind = Done;
     std::string text;
 };
 
@@ -19,7 +19,8 @@ std::string SuccessSentence(const std::vector<std::string> &command, const std::
 
 // A success gives its sentence, or for a DELETE that removed several routes
 // "Deleted 2 routes: 10.80.0.0/16 via 192.168.77.1 dev v0 metric 20; ...";
-// a refusal the tool's own last line; the user dismissing the authentication
-// says just that.
+// a refusal the tool's own last line, translated; the user dismissing the
+// authentication says just that. A tool the user stopped, or one ended by a
+// signal, is reported as such whatever it wrote.
 CommandOutcome DescribeOutcome(const std::vector<std::string> &command, const std::string &interfaceName,
                                const ProgramResult &end);

@@ -5,6 +5,8 @@
 #include "ExePath.h"
 #include "Spawn.h"
 
+#include <QStringList>
+
 namespace {
 
 std::string &SearchDirectorySetting()
@@ -39,7 +41,10 @@ bool RunCommand(const std::vector<std::string> &commandLine, std::uint16_t /*sho
         ShowErrorBox(QStringLiteral(u"Внимание"), QString::fromStdString(failureMessage));
         return false;
     }
-    if (WaitWhilePainting(tool, waitLimit) && ended)
+    QStringList words;
+    for (const std::string &word : commandLine)
+        words.append(QString::fromStdString(word));
+    if (WaitWhilePainting(tool, waitLimit, words.join(QLatin1Char(' '))) && ended)
         *ended = tool.result();
     return true;
 }

@@ -9,11 +9,12 @@
 constexpr std::uint16_t SW_HIDE = 0;
 
 // Runs a program with its arguments (argv[0] names it, no shell) and waits for
-// it up to `waitLimit` milliseconds (INFINITE: until it ends), the window
-// painting meanwhile; false, after an error box with `failureMessage`, when it
+// it up to `waitLimit` milliseconds (INFINITE: until it ends or the user
+// stops it, see CommandWait.h), the window painting meanwhile; false, after an error box with `failureMessage`, when it
 // cannot be started. The program is looked for in the command search
 // directory first, then in PATH. When it ended within the limit, `ended`
-// receives its exit status and the last line it wrote to stderr.
+// receives its exit status, the last line it wrote to stderr and whether
+// it was stopped.
 bool RunCommand(const std::vector<std::string> &commandLine, std::uint16_t showState,
                 const std::string &failureMessage, std::uint32_t waitLimit,
                 std::optional<ProgramResult> *ended = nullptr);

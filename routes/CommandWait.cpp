@@ -1,12 +1,20 @@
 #include "routes/CommandWait.h"
 
+#include "widgets/Dialogs.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
+#include <QWidget>
+
+#include <signal.h>
 
 #include <algorithm>
 #include <climits>
@@ -14,38 +22,135 @@
 namespace {
 
 constexpr std::uint32_t kUntilItEnds = 0xFFFFFFFFu;
+// How long a tool asked to end gets before it is killed.
+constexpr std::chrono::seconds kGraceAfterTerm{2};
+// The window's close key, which closes it as its close button does.
+const QKeySequence kCloseKey(Qt::CTRL | Qt::Key_Q);
+
+WaitDisplay &WaitView()
+{
+    static WaitDisplay display;
+    return display;
+}
+
+std::chrono::milliseconds &AnswerLimit()
+{
+    static std::chrono::milliseconds limit{60000};
+    return limit;
+}
+
+QString Text(const char *source)
+{
+    return QCoreApplication::translate("CommandWait", source);
+}
+
+void Say(const QString &text)
+{
+    const WaitDisplay &display = WaitView();
+    if (display.owner && display.say)
+        display.say(text);
+}
+
+void ShowCancel(bool shown)
+{
+    if (WaitView().owner && WaitView().cancel)
+        WaitView().cancel->setVisible(shown);
+}
+
+bool IsUserInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsInside(QObject *object, const QObject *ancestor)
+{
+    for (; object; object = object->parent())
+        if (object == ancestor)
+            return true;
+    return false;
+}
 
 // Swallows what the user does while the tool runs, including input the loop
-// held back and delivers later, so no click starts a second command.
+// delivers late, so no click starts a second command. The ways out are
+// handed to `stop` (Cancel, Esc) and `close` (a window's close, Ctrl+Q); a
+// close event is always refused here, as closing would pull the window from
+// under the caller.
 class InputDropper : public QObject {
 public:
+    std::function<void()> stop;
+    std::function<void(QWidget *)> close;
+
     InputDropper() { QCoreApplication::instance()->installEventFilter(this); }
     ~InputDropper() override { QCoreApplication::instance()->removeEventFilter(this); }
 
 protected:
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *receiver, QEvent *event) override
     {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-        case QEvent::Shortcut:
-        case QEvent::Wheel:
-        case QEvent::ContextMenu:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-        case QEvent::TabletPress:
-        case QEvent::TabletRelease:
-        case QEvent::Close: // closing the window would pull it from under the caller
-            return true;
-        default:
+        // The question a close asks takes input as usual; the window under
+        // it gets none while it is open.
+        if (QGuiApplication::modalWindow())
             return false;
+        // A window system's close reaches the widget through its QWindow;
+        // it is refused at the widget.
+        if (event->type() == QEvent::Close) {
+            auto *window = qobject_cast<QWidget *>(receiver);
+            if (!window)
+                return false;
+            event->ignore();
+            if (window->isWindow())
+                later([this, target = QPointer<QWidget>(window)] { close(target); });
+            return true;
         }
+        if (!IsUserInput(event->type()))
+            return false;
+        // The Cancel button takes input as usual.
+        if (IsInside(receiver, WaitView().cancel))
+            return false;
+        if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            const bool escape = key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier;
+            const bool closeKey = QKeySequence(key->keyCombination()) == kCloseKey;
+            // Accepting the override makes these two arrive as key presses,
+            // whatever shortcut they otherwise press.
+            if (event->type() == QEvent::ShortcutOverride)
+                event->setAccepted(escape || closeKey);
+            else if (escape)
+                later(stop);
+            else if (closeKey)
+                later([this, target = WindowOf(receiver)] { close(target); });
+        }
+        return true;
     }
+
+private:
+    static QPointer<QWidget> WindowOf(QObject *object)
+    {
+        for (; object; object = object->parent())
+            if (auto *widget = qobject_cast<QWidget *>(object))
+                return widget->window();
+        return nullptr;
+    }
+    // Out of the event's delivery, so a question asked meanwhile does not
+    // run inside it.
+    void later(std::function<void()> work) { QTimer::singleShot(0, this, std::move(work)); }
 };
 
 class BusyCursor {
@@ -53,7 +158,7 @@ public:
     BusyCursor()
     {
         if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+            QGuiApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
     }
     ~BusyCursor()
     {
@@ -66,7 +171,18 @@ public:
 
 } // namespace
 
-bool WaitWhilePainting(WatchedProgram &program, std::uint32_t milliseconds)
+void SetWaitDisplay(WaitDisplay display)
+{
+    WaitView() = std::move(display);
+    ShowCancel(false);
+}
+
+void SetAnswerLimit(std::chrono::milliseconds limit)
+{
+    AnswerLimit() = limit;
+}
+
+bool WaitWhilePainting(WatchedProgram &program, std::uint32_t milliseconds, const QString &running)
 {
     if (program.step())
         return true;
@@ -96,8 +212,46 @@ bool WaitWhilePainting(WatchedProgram &program, std::uint32_t milliseconds)
     });
     if (milliseconds != kUntilItEnds)
         limit.start(static_cast<int>(std::min<std::uint32_t>(milliseconds, INT_MAX)));
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+
+    QTimer silence;
+    silence.setSingleShot(true);
+    QObject::connect(&silence, &QTimer::timeout, &loop, [&] {
+        Say(Text(QT_TRANSLATE_NOOP("CommandWait", "The route tool does not answer: %1")).arg(running));
+    });
+    silence.start(AnswerLimit());
+    QTimer kill;
+    kill.setSingleShot(true);
+    QObject::connect(&kill, &QTimer::timeout, &loop, [&] { program.stop(SIGKILL); });
+    bool over = false;
+    dropper.stop = [&] {
+        if (over || program.result().stopped)
+            return;
+        program.stop(SIGTERM);
+        kill.start(kGraceAfterTerm);
+    };
+    QPointer<QWidget> closeAfter;
+    bool asking = false;
+    dropper.close = [&](QWidget *window) {
+        if (over || asking || !window)
+            return;
+        asking = true;
+        const DialogAnswer answer = MessageDlgWarning(
+            Text(QT_TRANSLATE_NOOP("CommandWait", "The route tool is still running. Stop it and close the window?")));
+        asking = false;
+        if (answer != DialogAnswer::Ok)
+            return;
+        closeAfter = window;
+        dropper.stop();
+    };
+    if (WaitView().owner && WaitView().cancel)
+        QObject::connect(WaitView().cancel, &QAbstractButton::clicked, &loop, [&] { dropper.stop(); });
+    if (!running.isEmpty())
+        Say(Text(QT_TRANSLATE_NOOP("CommandWait", "Running: %1…")).arg(running));
+    ShowCancel(true);
+    loop.exec();
     notifier.setEnabled(false);
+    ShowCancel(false);
+    over = true;
 
     bool ended = program.step();
     // The application quitting ends every loop; the tool is still waited for.
@@ -105,7 +259,9 @@ bool WaitWhilePainting(WatchedProgram &program, std::uint32_t milliseconds)
         program.finish();
         ended = true;
     }
-    // Input held back by the loop arrives now, while the dropper still listens.
+    // Input held back meanwhile arrives now, while the dropper still listens.
     QCoreApplication::processEvents();
+    if (closeAfter)
+        QMetaObject::invokeMethod(closeAfter, &QWidget::close, Qt::QueuedConnection);
     return ended;
 }

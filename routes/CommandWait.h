@@ -1,11 +1,36 @@
 #pragma once
-// Waiting for the route tool while the window keeps painting.
+// Waiting for the route tool while the window keeps painting, and giving up
+// on it when it does not end.
 #include "WatchedProgram.h"
 
-#include <cstdint>
+#include <QPointer>
+#include <QString>
 
-// Runs a local event loop that takes no user input until `program` ends or
-// `milliseconds` pass (0xFFFFFFFF: until it ends), with a busy cursor. Input
-// the user gives meanwhile is dropped, never run afterwards. True when the
+#include <chrono>
+#include <cstdint>
+#include <functional>
+
+class QAbstractButton;
+
+// Where the window shows a running tool: `say` puts a text in its status
+// line; `cancel` is shown while the tool runs and stops it. Used while
+// `owner` lives.
+struct WaitDisplay {
+    QPointer<QObject> owner;
+    std::function<void(const QString &)> say;
+    QPointer<QAbstractButton> cancel;
+};
+void SetWaitDisplay(WaitDisplay display);
+
+// How long the tool may run before the status line says it does not answer:
+// 60 seconds; tests shorten it.
+void SetAnswerLimit(std::chrono::milliseconds limit);
+
+// Runs a local event loop until `program` ends or `milliseconds` pass
+// (0xFFFFFFFF: until it ends), with a busy cursor, the status line naming
+// `running`. Input the user gives meanwhile is dropped, never run afterwards,
+// but for three ways out: the Cancel button and Esc stop the program
+// (SIGTERM, SIGKILL 2 seconds later); closing a window or Ctrl+Q asks first,
+// then stops it and closes the window once it has ended. True when the
 // program ended; otherwise it is left running.
-bool WaitWhilePainting(WatchedProgram &program, std::uint32_t milliseconds);
+bool WaitWhilePainting(WatchedProgram &program, std::uint32_t milliseconds, const QString &running = {});

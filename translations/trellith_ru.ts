@@ -62,6 +62,37 @@
         <source>Deleted %1 routes: %2</source>
         <translation>Удалено маршрутов: %1 — %2</translation>
     </message>
+    <message>
+        <source>pkexec is not installed; changing routes needs administrator rights.</source>
+        <translation>pkexec не установлен, а для изменения маршрутов нужны права администратора.</translation>
+    </message>
+    <message>
+        <source>No authentication agent is running; changing routes needs administrator rights.</source>
+        <translation>Агент аутентификации не запущен, а для изменения маршрутов нужны права администратора.</translation>
+    </message>
+    <message>
+        <source>This user is not authorised to change routes; an administrator has to change them.</source>
+        <translation>Этому пользователю не разрешено изменять маршруты; изменить их может администратор.</translation>
+    </message>
+    <message>
+        <source>The route tool was stopped; the table is as shown.</source>
+        <translation>Программа route остановлена; таблица такова, как показано.</translation>
+    </message>
+</context>
+<context>
+    <name>CommandWait</name>
+    <message>
+        <source>The route tool does not answer: %1</source>
+        <translation>Программа route не отвечает: %1</translation>
+    </message>
+    <message>
+        <source>The route tool is still running. Stop it and close the window?</source>
+        <translation>Программа route ещё работает. Остановить её и закрыть окно?</translation>
+    </message>
+    <message>
+        <source>Running: %1…</source>
+        <translation>Выполняется: %1…</translation>
+    </message>
 </context>
 <context>
     <name>Dialogs</name>
@@ -113,6 +144,193 @@
     <message>
         <source>The route tool cannot apply this line: %1</source>
         <translation>Программа route не может применить эту строку: %1</translation>
+    </message>
+</context>
+<context>
+    <name>RouteTool</name>
+    <message>
+        <source>The route addition failed: %1</source>
+        <translation>Не удалось добавить маршрут: %1</translation>
+    </message>
+    <message>
+        <source>The route deletion failed: %1</source>
+        <translation>Не удалось удалить маршрут: %1</translation>
+    </message>
+    <message>
+        <source>The route deletion failed: %1 Part of the deletion could not be undone.</source>
+        <translation>Не удалось удалить маршрут: %1 Часть удаления не удалось отменить.</translation>
+    </message>
+    <message>
+        <source>The route change failed: %1</source>
+        <translation>Не удалось изменить маршруты: %1</translation>
+    </message>
+    <message>
+        <source>The stored routes could not be restored: %1</source>
+        <translation>Не удалось восстановить сохранённые маршруты: %1</translation>
+    </message>
+    <message>
+        <source>The stored route %1 could not be restored: %2</source>
+        <translation>Не удалось восстановить сохранённый маршрут %1: %2</translation>
+    </message>
+    <message>
+        <source>The stored line %1 of %2 could not be read: %3</source>
+        <translation>Не удалось прочитать строку %1 файла %2: %3</translation>
+    </message>
+    <message>
+        <source>The routes could not be listed: %1</source>
+        <translation>Не удалось получить список маршрутов: %1</translation>
+    </message>
+    <message>
+        <source>The stored routes could not be listed: %1</source>
+        <translation>Не удалось получить список сохранённых маршрутов: %1</translation>
+    </message>
+    <message>
+        <source>No such route.</source>
+        <translation>Такого маршрута нет.</translation>
+    </message>
+    <message>
+        <source>No interface %1.</source>
+        <translation>Нет интерфейса %1.</translation>
+    </message>
+    <message>
+        <source>The network mask %1 is not contiguous.</source>
+        <translation>Маска сети %1 не является непрерывной.</translation>
+    </message>
+    <message>
+        <source>The specified mask parameter is invalid. (Destination &amp; Mask) != Destination.</source>
+        <translation>Указанная маска недопустима: (Destination &amp; Mask) != Destination.</translation>
+    </message>
+    <message>
+        <source>Missing network mask after MASK.</source>
+        <translation>После MASK не указана маска сети.</translation>
+    </message>
+    <message>
+        <source>Bad network mask: &quot;%1&quot;.</source>
+        <translation>Неверная маска сети: «%1».</translation>
+    </message>
+    <message>
+        <source>Missing destination. %1</source>
+        <translation>Не указано назначение. %1</translation>
+    </message>
+    <message>
+        <source>Bad destination address: &quot;%1&quot;.</source>
+        <translation>Неверный адрес назначения: «%1».</translation>
+    </message>
+    <message>
+        <source>Bad gateway address: &quot;%1&quot;.</source>
+        <translation>Неверный адрес шлюза: «%1».</translation>
+    </message>
+    <message>
+        <source>Missing metric after METRIC.</source>
+        <translation>После METRIC не указана метрика.</translation>
+    </message>
+    <message>
+        <source>Bad metric: &quot;%1&quot; (1 to 9999).</source>
+        <translation>Неверная метрика: «%1» (от 1 до 9999).</translation>
+    </message>
+    <message>
+        <source>Missing interface index after IF.</source>
+        <translation>После IF не указан индекс интерфейса.</translation>
+    </message>
+    <message>
+        <source>Bad metric: &quot;%1&quot; (0 to 4294967295).</source>
+        <translation>Неверная метрика: «%1» (от 0 до 4294967295).</translation>
+    </message>
+    <message>
+        <source>Missing interface after IF.</source>
+        <translation>После IF не указан интерфейс.</translation>
+    </message>
+    <message>
+        <source>Bad interface name: &quot;%1&quot;.</source>
+        <translation>Неверное имя интерфейса: «%1».</translation>
+    </message>
+    <message>
+        <source>Bad interface index: &quot;%1&quot;.</source>
+        <translation>Неверный индекс интерфейса: «%1».</translation>
+    </message>
+    <message>
+        <source>Missing MASK after the destination. %1</source>
+        <translation>После назначения не указано MASK. %1</translation>
+    </message>
+    <message>
+        <source>Missing gateway. %1</source>
+        <translation>Не указан шлюз. %1</translation>
+    </message>
+    <message>
+        <source>Unexpected argument: &quot;%1&quot;. %2</source>
+        <translation>Лишний аргумент: «%1». %2</translation>
+    </message>
+    <message>
+        <source>Unknown command: &quot;%1&quot;. %2</source>
+        <translation>Неизвестная команда: «%1». %2</translation>
+    </message>
+    <message>
+        <source>Cannot find the route tool&apos;s own path.</source>
+        <translation>Не удалось найти путь к самой программе route.</translation>
+    </message>
+    <message>
+        <source>Cannot run %1: %2</source>
+        <translation>Не удалось запустить %1: %2</translation>
+    </message>
+    <message>
+        <source>pkexec ended by a signal.</source>
+        <translation>pkexec завершён сигналом.</translation>
+    </message>
+    <message>
+        <source>The authentication was dismissed.</source>
+        <translation>Аутентификация отменена.</translation>
+    </message>
+    <message>
+        <source>Not authorised to change routes.</source>
+        <translation>Нет разрешения изменять маршруты.</translation>
+    </message>
+    <message>
+        <source>Cannot read %1: %2</source>
+        <translation>Не удалось прочитать %1: %2</translation>
+    </message>
+    <message>
+        <source>Cannot open %1: %2</source>
+        <translation>Не удалось открыть %1: %2</translation>
+    </message>
+    <message>
+        <source>Cannot create %1: %2</source>
+        <translation>Не удалось создать %1: %2</translation>
+    </message>
+    <message>
+        <source>Cannot lock %1: %2</source>
+        <translation>Не удалось заблокировать %1: %2</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>Не удалось записать %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 is not a directory; the store is not used.</source>
+        <translation>%1 не является каталогом; хранилище не используется.</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file; the store is not used.</source>
+        <translation>%1 не является обычным файлом; хранилище не используется.</translation>
+    </message>
+    <message>
+        <source>%1 belongs to user %2, not to root; the store is not used.</source>
+        <translation>%1 принадлежит пользователю %2, а не root; хранилище не используется.</translation>
+    </message>
+    <message>
+        <source>%1 belongs to user %2, not to root or user %3; the store is not used.</source>
+        <translation>%1 принадлежит пользователю %2, а не root или пользователю %3; хранилище не используется.</translation>
+    </message>
+    <message>
+        <source>%1 is writable by group or others; the store is not used.</source>
+        <translation>%1 доступен для записи группе или другим; хранилище не используется.</translation>
+    </message>
+    <message>
+        <source>%1 is a symbolic link; the store is not used.</source>
+        <translation>%1 является символической ссылкой; хранилище не используется.</translation>
+    </message>
+    <message>
+        <source>%1 is held by another process; gave up after %2 seconds.</source>
+        <translation>%1 занят другим процессом; ожидание прекращено через %2 с.</translation>
     </message>
 </context>
 <context>
@@ -320,6 +538,14 @@ IP
     <message>
         <source>Route command outcome</source>
         <translation>Результат команды для маршрута</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Stops the running route tool</source>
+        <translation>Останавливает работающую программу route</translation>
     </message>
 </context>
 <context>

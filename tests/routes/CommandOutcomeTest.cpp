@@ -12,7 +12,21 @@ using Words = std::vector<std::string>;
 
 ProgramResult Exit(int status, std::string lastLine = {})
 {
-    return {true, status, std::move(lastLine), {}, 0};
+    ProgramResult end;
+    end.exited = true;
+    end.status = status;
+    end.lastLine = std::move(lastLine);
+    return end;
+}
+
+// Ended by `signal`; `stopped` when the window sent it.
+ProgramResult Signalled(int signal, std::string lastLine = {}, bool stopped = false)
+{
+    ProgramResult end;
+    end.status = signal;
+    end.lastLine = std::move(lastLine);
+    end.stopped = stopped;
+    return end;
 }
 
 // An exit 0 after these stdout lines, `count` of them in all when more were cut.
@@ -100,10 +114,33 @@ const OutcomeCase kCases[] = {
     {"NotAuthorisedIsARefusal", {"route", "DELETE", "10.99.0.0"}, "",
      Exit(1, "The route change failed: Not authorised to change routes."), CommandOutcome::Refused,
      "The route change failed: Not authorised to change routes."},
-    {"SilentFailureGivesTheStatus", {"route", "DELETE", "10.99.0.0"}, "", Exit(3), CommandOutcome::Refused,
-     "The route tool ended with exit status 3."},
-    {"KilledTool", {"route", "DELETE", "10.99.0.0"}, "", ProgramResult{false, 9, {}, {}, 0}, CommandOutcome::Refused,
+    {"SilentFailureGivesTheStatus", {"route", "DELETE", "10.99.0.0"}, "", Exit(9), CommandOutcome::Refused,
+     "The route tool ended with exit status 9."},
+    {"NoPkexecSaysWhy", {"route", "ADD", "10.20.0.0", "MASK", "255.255.0.0", "192.168.77.1"}, "",
+     Exit(3, "The route addition failed: Operation not permitted"), CommandOutcome::Refused,
+     "The route addition failed: Operation not permitted. pkexec is not installed; changing routes needs "
+     "administrator rights."},
+    {"NoAuthenticationAgentSaysWhy", {"route", "DELETE", "10.99.0.0"}, "",
+     Exit(4, "The route deletion failed: Operation not permitted"), CommandOutcome::Refused,
+     "The route deletion failed: Operation not permitted. No authentication agent is running; changing routes "
+     "needs administrator rights."},
+    {"NotAuthorisedSaysWhy", {"route", "DELETE", "10.99.0.0"}, "",
+     Exit(5, "The route change failed: Not authorised to change routes."), CommandOutcome::Refused,
+     "The route change failed: Not authorised to change routes. This user is not authorised to change routes; an "
+     "administrator has to change them."},
+    {"ElevationCauseWithoutALine", {"route", "DELETE", "10.99.0.0"}, "", Exit(4), CommandOutcome::Refused,
+     "No authentication agent is running; changing routes needs administrator rights."},
+    {"KilledTool", {"route", "DELETE", "10.99.0.0"}, "", Signalled(9), CommandOutcome::Refused,
      "The route tool was ended by signal 9."},
+    {"KilledAfterWritingALine", {"route", "DELETE", "10.99.0.0"}, "", Signalled(9, "hanging"),
+     CommandOutcome::Refused, "The route tool was ended by signal 9."},
+    {"KilledAfterWritingTheDismissedLine", {"route", "DELETE", "10.99.0.0"}, "",
+     Signalled(15, "The route change failed: The authentication was dismissed."), CommandOutcome::Refused,
+     "The route tool was ended by signal 15."},
+    {"StoppedByTheUser", {"route", "DELETE", "10.99.0.0"}, "", Signalled(15, "hanging", true),
+     CommandOutcome::Stopped, "The route tool was stopped; the table is as shown."},
+    {"StoppedButItHadAlreadySucceeded", {"route", "DELETE", "10.99.0.0"}, "", [] { ProgramResult end = Exit(0); end.stopped = true; return end; }(),
+     CommandOutcome::Done, "Deleted 10.99.0.0"},
 };
 
 class Outcomes : public testing::TestWithParam<OutcomeCase> {};

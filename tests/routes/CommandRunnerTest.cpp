@@ -4,6 +4,7 @@
 #include "support/ScopedEnv.h"
 
 #include "routes/CommandRunner.h"
+#include "routes/CommandWait.h"
 #include "Spawn.h"
 #include "Thread.h"
 
@@ -313,4 +314,40 @@ TEST(RunCommand, TheWindowPaintsWhileTheToolRunsAndInputMeanwhileIsDropped)
     // Input after the wait works again.
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(clicked, 1);
+}
+
+TEST(RunCommand, TheDisplaysCancelStopsAToolThatNeverEndsAndTheEndSaysSo)
+{
+    RouteRecorder recorder;
+    ScopedEnv hang("ROUTE_HANG", "1");
+    QWidget window;
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), &window);
+    QStringList said;
+    SetWaitDisplay({&window, [&](const QString &text) { said.append(text); }, cancel});
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_FALSE(cancel->isVisible());
+
+    bool shownMeanwhile = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (recorder.details().empty())
+            return;
+        shownMeanwhile = cancel->isVisible();
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        timer.stop();
+    });
+    timer.start(20);
+    std::optional<ProgramResult> ended;
+    EXPECT_TRUE(RunCommand({"route", "DELETE", "10.0.0.0"}, SW_HIDE, "Error", INFINITE, &ended));
+    SetWaitDisplay({});
+
+    ASSERT_TRUE(ended.has_value());
+    EXPECT_TRUE(ended->stopped);
+    EXPECT_FALSE(ended->exited);
+    EXPECT_EQ(ended->status, SIGTERM);
+    EXPECT_TRUE(shownMeanwhile);
+    EXPECT_FALSE(cancel->isVisible());
+    EXPECT_EQ(said, QStringList{QStringLiteral(u"Running: route DELETE 10.0.0.0…")});
+    EXPECT_EQ(ProcessState(FirstRunPid(recorder)), 0) << "the tool is still there";
 }

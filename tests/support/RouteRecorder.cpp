@@ -21,7 +21,8 @@ std::vector<std::string> LinesOf(const std::string &path)
 RouteRecorder::RouteRecorder()
     : record_("ROUTE_RECORD", path("record")), details_("ROUTE_DETAILS", path("details")),
       waitFor_("ROUTE_WAIT_FOR", std::nullopt), exitCode_("ROUTE_EXIT_CODE", std::nullopt),
-      sleepMs_("ROUTE_SLEEP_MS", std::nullopt), stderr_("ROUTE_STDERR", std::nullopt)
+      sleepMs_("ROUTE_SLEEP_MS", std::nullopt), stderr_("ROUTE_STDERR", std::nullopt),
+      sayFirst_("ROUTE_SAY_FIRST", std::nullopt), hang_("ROUTE_HANG", std::nullopt)
 {
     SetCommandSearchDirectory(Directory());
 }

@@ -25,11 +25,13 @@ public:
 
 private:
     QTemporaryDir directory_;
-    // The stand-in's settings; a test may set the last four while it runs.
+    // The stand-in's settings; a test may set all but the first two while it runs.
     ScopedEnv record_;
     ScopedEnv details_;
     ScopedEnv waitFor_;
     ScopedEnv exitCode_;
     ScopedEnv sleepMs_;
     ScopedEnv stderr_;
+    ScopedEnv sayFirst_;
+    ScopedEnv hang_;
 };

@@ -1,6 +1,7 @@
 #include "Actions.h"
 
 #include "Apply.h"
+#include "RouteToolText.h"
 #include "Netlink.h"
 
 #include <linux/rtnetlink.h>
@@ -27,11 +28,12 @@ ActionResult Fail(std::string line)
 }
 
 // A refusal for lack of rights while nothing has changed yet is left to the caller.
-ActionResult Refuse(const Outcome &outcome, const std::string &prefix, bool nothingChanged = true)
+ActionResult Refuse(const Outcome &outcome, const char *failed, bool nothingChanged = true)
 {
+    std::string line = routetext::Fill(failed, {outcome.text});
     if (nothingChanged && IsDenial(outcome.error))
-        return {ActionResult::Denied, prefix + outcome.text};
-    return Fail(prefix + outcome.text);
+        return {ActionResult::Denied, std::move(line)};
+    return Fail(std::move(line));
 }
 
 std::string InterfaceName(std::uint32_t index)
@@ -72,7 +74,7 @@ bool Holds(const std::vector<std::string> &lines, const StoredRoute &stored)
 
 ActionResult Add(const Command &command, const Store &store)
 {
-    const std::string prefix = "The route addition failed: ";
+    const char *prefix = routetext::AdditionFailed;
     RouteSocket socket;
     if (Outcome opened = socket.open(); !opened)
         return Refuse(opened, prefix);
@@ -161,7 +163,7 @@ std::string KernelRouteText(const Route &route)
 
 ActionResult Delete(const Command &command, const Store &store)
 {
-    const std::string prefix = "The route deletion failed: ";
+    const char *prefix = routetext::DeletionFailed;
     RouteSocket socket;
     std::vector<Route> routes;
     if (Outcome opened = socket.open(); !opened)
@@ -203,11 +205,11 @@ ActionResult Delete(const Command &command, const Store &store)
         for (const Route &back : removed)
             undone = socket.add(back) && undone;
         if (!undone)
-            return Fail(prefix + outcome.text + " Part of the deletion could not be undone.");
+            return Fail(routetext::Fill(routetext::DeletionNotUndone, {outcome.text}));
         return Refuse(outcome, prefix);
     }
     if (routes.empty() && unstored == 0)
-        return Fail(prefix + "No such route.");
+        return Fail(routetext::Fill(prefix, {routetext::NoSuchRoute}));
     // The window reads which routes went, to say so when there were several.
     for (const Route &route : removed)
         std::printf("deleted %s\n", KernelRouteText(route).c_str());
@@ -217,7 +219,7 @@ ActionResult Delete(const Command &command, const Store &store)
 
 ActionResult Apply(const Store &store)
 {
-    const std::string prefix = "The stored routes could not be restored: ";
+    const char *prefix = routetext::RestoreFailed;
     ApplyPass pass;
     if (Outcome applied = ApplyStore(store, pass); !applied)
         return Refuse(applied, prefix);
@@ -233,8 +235,8 @@ ActionResult Apply(const Store &store)
     for (const std::string &line : pass.unread)
         result = Fail(line);
     for (const StoredAttempt &attempt : pass.attempts | std::views::filter(failed))
-        result = Fail("The stored route " + Printable(StoreLine(attempt.route)) + " could not be restored: " +
-                      attempt.outcome.text);
+        result = Fail(routetext::Fill(routetext::StoredRouteNotRestored,
+                                      {Printable(StoreLine(attempt.route)), attempt.outcome.text}));
     return result;
 }
 
@@ -253,7 +255,7 @@ ActionResult Print(const Store &store)
     if (listed)
         listed = socket.list(routes, &unreadable);
     if (!listed)
-        return Fail("The routes could not be listed: " + listed.text);
+        return Fail(routetext::Fill(routetext::ListFailed, {listed.text}));
     std::printf("%s\nActive Routes:\n%s%s%s%s%s\n", rule.c_str(), Column("Network Destination", 19).c_str(),
                 Column("Netmask", 17).c_str(), Column("Gateway", 17).c_str(), Column("Interface", 16).c_str(),
                 Column("Metric", 7).c_str());
@@ -267,7 +269,7 @@ ActionResult Print(const Store &store)
         std::printf("  (%u routes the kernel sent could not be read)\n", unreadable);
     std::vector<std::string> lines;
     if (Outcome read = store.read(lines); !read)
-        return Fail("The stored routes could not be listed: " + read.text);
+        return Fail(routetext::Fill(routetext::StoredListFailed, {read.text}));
     std::erase_if(lines, [](const std::string &line) { return routestore::IsStoreNote(line); });
     std::printf("%s\nPersistent Routes:\n", rule.c_str());
     if (lines.empty())

@@ -2,6 +2,7 @@
 
 #include "ApplySettle.h"
 #include "Parse.h"
+#include "RouteToolText.h"
 
 #include <cstdio>
 
@@ -21,9 +22,10 @@ Outcome ApplyStore(const Store &store, ApplyPass &pass, const ApplyOptions &opti
         if (auto route = ParseStoreLine(lines[at]))
             pass.attempts.push_back({std::move(lines[at]), std::move(*route), StoredAttempt::Failed, {}, {}});
         else
-            pass.unread.push_back("The stored line " + std::to_string(at + 1) + " of " + store.path() +
-                                  " could not be read: " + Printable(lines[at]) + " (" +
-                                  Printable(routestore::StoreLineProblem(lines[at])) + ")");
+            pass.unread.push_back(routetext::Fill(
+                routetext::StoredLineUnread,
+                {std::to_string(at + 1), store.path(),
+                 Printable(lines[at]) + " (" + Printable(routestore::StoreLineProblem(lines[at])) + ")"}));
     }
     if (pass.attempts.empty())
         return {};

@@ -1,6 +1,7 @@
 #include "ApplySettle.h"
 
 #include "Parse.h"
+#include "RouteToolText.h"
 
 #include <linux/rtnetlink.h>
 #include <net/if.h>
@@ -207,7 +208,7 @@ private:
                 continue;
             std::uint32_t ifIndex = 0;
             if (!attempt.route.ifName.empty() && (ifIndex = interfaceIndex(attempt.route.ifName)) == 0)
-                attempt.outcome = {ENODEV, "No interface " + Printable(attempt.route.ifName) + "."};
+                attempt.outcome = {ENODEV, routetext::Fill(routetext::NoInterface, {Printable(attempt.route.ifName)})};
             else
                 asking.push(at, KernelRoute(attempt.route, ifIndex));
         }

@@ -27,7 +27,9 @@ std::string HelpText()
            "  --version         show the version\n"
            "\n"
            "Stored routes: " + DefaultStorePath() + "\n"
-           "Exit status: 0 done, 1 the change or listing failed, 2 bad command line.\n"
+           "Exit status: 0 done, 1 the change or listing failed, 2 bad command line;\n"
+           "without the right to change routes: 3 no pkexec, 4 no authentication agent,\n"
+           "5 not authorised.\n"
            "See trellith-route(8).\n";
 }
 

@@ -1,6 +1,7 @@
 #include "Parse.h"
 
 #include "RouteStore.h"
+#include "RouteToolText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -60,19 +61,18 @@ private:
 };
 
 // Reads "MASK m" and checks it against the destination; the error names the action.
-std::optional<std::string> ReadMask(Reader &reader, Command &command, std::string_view action)
+std::optional<std::string> ReadMask(Reader &reader, Command &command, const char *failed)
 {
     if (reader.done())
-        return "Missing network mask after MASK.";
+        return routetext::MissingMask;
     const std::string &text = reader.take();
     const auto mask = ParseAddress(text);
     if (!mask)
-        return "Bad network mask: \"" + text + "\".";
+        return routetext::Fill(routetext::BadMask, {text});
     if (!PrefixLength(*mask))
-        return "The route " + std::string(action) + " failed: The network mask " + text + " is not contiguous.";
+        return routetext::Fill(failed, {routetext::Fill(routetext::MaskNotContiguous, {text})});
     if ((command.destination & *mask) != command.destination)
-        return "The route " + std::string(action) +
-               " failed: The specified mask parameter is invalid. (Destination & Mask) != Destination.";
+        return routetext::Fill(failed, {routetext::MaskDoesNotFit});
     command.mask = *mask;
     return std::nullopt;
 }
@@ -80,11 +80,11 @@ std::optional<std::string> ReadMask(Reader &reader, Command &command, std::strin
 std::optional<std::string> ReadDestination(Reader &reader, Command &command)
 {
     if (reader.done())
-        return std::string("Missing destination. ") + Usage;
+        return routetext::Fill(routetext::MissingDestination, {Usage});
     const std::string &text = reader.take();
     const auto destination = ParseAddress(text);
     if (!destination)
-        return "Bad destination address: \"" + text + "\".";
+        return routetext::Fill(routetext::BadDestination, {text});
     command.destination = *destination;
     return std::nullopt;
 }
@@ -94,7 +94,7 @@ std::optional<std::string> ReadGateway(Reader &reader, Command &command)
     const std::string &text = reader.take();
     const auto gateway = ParseAddress(text);
     if (!gateway)
-        return "Bad gateway address: \"" + text + "\".";
+        return routetext::Fill(routetext::BadGateway, {text});
     command.gateway = *gateway;
     return std::nullopt;
 }
@@ -104,20 +104,20 @@ std::optional<std::string> ReadMetricAndIf(Reader &reader, Command &command)
 {
     if (reader.takeKeyword("METRIC")) {
         if (reader.done())
-            return "Missing metric after METRIC.";
+            return routetext::MissingMetric;
         const std::string &text = reader.take();
         const auto metric = ParseNumber(text, 4);
         if (!metric || *metric < 1)
-            return "Bad metric: \"" + text + "\" (1 to 9999).";
+            return routetext::Fill(routetext::BadMetric, {text});
         command.metric = *metric;
     }
     if (reader.takeKeyword("IF")) {
         if (reader.done())
-            return "Missing interface index after IF.";
+            return routetext::MissingIfIndex;
         const std::string &text = reader.take();
         const auto index = ParseNumber(text, 10);
         if (!index || *index < 1)
-            return "Bad interface index: \"" + text + "\".";
+            return routetext::Fill(routetext::BadIfIndex, {text});
         command.ifIndex = *index;
     }
     return std::nullopt;
@@ -129,25 +129,25 @@ std::optional<std::string> ReadDeleteMetricAndIf(Reader &reader, Command &comman
 {
     if (reader.takeKeyword("METRIC")) {
         if (reader.done())
-            return "Missing metric after METRIC.";
+            return routetext::MissingMetric;
         const std::string &text = reader.take();
         command.metric = ParseNumber(text, 10);
         if (!command.metric)
-            return "Bad metric: \"" + text + "\" (0 to 4294967295).";
+            return routetext::Fill(routetext::AnyBadMetric, {text});
     }
     if (reader.takeKeyword("IF")) {
         if (reader.done())
-            return "Missing interface after IF.";
+            return routetext::MissingInterface;
         const std::string &text = reader.take();
         if (!text.empty() && std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; })) {
             const auto index = ParseNumber(text, 10);
             if (!index || *index < 1)
-                return "Bad interface index: \"" + text + "\".";
+                return routetext::Fill(routetext::BadIfIndex, {text});
             command.ifIndex = *index;
         } else if (routestore::ValidIfName(text)) {
             command.ifName = text;
         } else {
-            return "Bad interface name: \"" + text + "\".";
+            return routetext::Fill(routetext::BadIfName, {text});
         }
     }
     return std::nullopt;
@@ -162,17 +162,17 @@ ParseResult ParseAdd(Reader &reader)
     if (auto error = ReadDestination(reader, command))
         return Refuse(*error);
     if (!reader.takeKeyword("MASK"))
-        return Refuse(std::string("Missing MASK after the destination. ") + Usage);
-    if (auto error = ReadMask(reader, command, "addition"))
+        return Refuse(routetext::Fill(routetext::MissingMaskKeyword, {Usage}));
+    if (auto error = ReadMask(reader, command, routetext::AdditionFailed))
         return Refuse(*error);
     if (reader.done())
-        return Refuse(std::string("Missing gateway. ") + Usage);
+        return Refuse(routetext::Fill(routetext::MissingGateway, {Usage}));
     if (auto error = ReadGateway(reader, command))
         return Refuse(*error);
     if (auto error = ReadMetricAndIf(reader, command))
         return Refuse(*error);
     if (!reader.done())
-        return Refuse("Unexpected argument: \"" + reader.peek() + "\". " + Usage);
+        return Refuse(routetext::Fill(routetext::UnexpectedArgument, {reader.peek(), Usage}));
     return {command, {}};
 }
 
@@ -183,7 +183,7 @@ ParseResult ParseDelete(Reader &reader)
     if (auto error = ReadDestination(reader, command))
         return Refuse(*error);
     if (reader.takeKeyword("MASK")) {
-        if (auto error = ReadMask(reader, command, "deletion"))
+        if (auto error = ReadMask(reader, command, routetext::DeletionFailed))
             return Refuse(*error);
     }
     if (!reader.done() && !reader.atKeyword("METRIC") && !reader.atKeyword("IF")) {
@@ -193,14 +193,14 @@ ParseResult ParseDelete(Reader &reader)
     if (auto error = ReadDeleteMetricAndIf(reader, command))
         return Refuse(*error);
     if (!reader.done())
-        return Refuse("Unexpected argument: \"" + reader.peek() + "\". " + Usage);
+        return Refuse(routetext::Fill(routetext::UnexpectedArgument, {reader.peek(), Usage}));
     return {command, {}};
 }
 
 ParseResult ParseAlone(Reader &reader, Verb verb)
 {
     if (!reader.done())
-        return Refuse("Unexpected argument: \"" + reader.peek() + "\". " + Usage);
+        return Refuse(routetext::Fill(routetext::UnexpectedArgument, {reader.peek(), Usage}));
     Command command;
     command.verb = verb;
     return {command, {}};
@@ -227,7 +227,7 @@ ParseResult Parse(const std::vector<std::string> &args)
             result.command->watch = watch;
         return result;
     }
-    return Refuse("Unknown command: \"" + verb + "\". " + Usage);
+    return Refuse(routetext::Fill(routetext::UnknownCommand, {verb, Usage}));
 }
 
 } // namespace routetool

@@ -1,5 +1,7 @@
 #include "Store.h"
 
+#include "RouteToolText.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -23,14 +25,15 @@ std::string NameOf(const std::string &path)
     return path.substr(path.rfind('/') + 1);
 }
 
-Outcome Failure(const std::string &what, const std::string &path, int error)
+Outcome Failure(const char *sentence, const std::string &path, int error)
 {
-    return FromErrno(error, what + " " + path + ": " + std::strerror(error));
+    return FromErrno(error, routetext::Fill(sentence, {path, std::strerror(error)}));
 }
 
-Outcome Refusal(const std::string &path, const std::string &why)
+Outcome Refusal(const char *sentence, const std::string &path, const std::string &user = {},
+                const std::string &owner = {})
 {
-    return {StoreRefused, path + " " + why + "; the store is not used."};
+    return {StoreRefused, routetext::Fill(sentence, {path, user, owner})};
 }
 
 // Whether a file or directory may be trusted: the right type, owned by root or
@@ -39,15 +42,14 @@ Outcome Trust(int fd, const std::string &path, uid_t owner, bool directory)
 {
     struct stat status {};
     if (::fstat(fd, &status) < 0)
-        return Failure("Cannot read", path, errno);
+        return Failure(routetext::CannotRead, path, errno);
     if (directory ? !S_ISDIR(status.st_mode) : !S_ISREG(status.st_mode))
-        return Refusal(path, directory ? "is not a directory" : "is not a regular file");
-    if (status.st_uid != 0 && status.st_uid != owner) {
-        const std::string owners = owner == 0 ? "root" : "root or user " + std::to_string(owner);
-        return Refusal(path, "belongs to user " + std::to_string(status.st_uid) + ", not to " + owners);
-    }
+        return Refusal(directory ? routetext::StoreNotDirectory : routetext::StoreNotFile, path);
+    if (status.st_uid != 0 && status.st_uid != owner)
+        return Refusal(owner == 0 ? routetext::StoreNotRoots : routetext::StoreNotRootsOrUsers, path,
+                       std::to_string(status.st_uid), std::to_string(owner));
     if (status.st_mode & (S_IWGRP | S_IWOTH))
-        return Refusal(path, "is writable by group or others");
+        return Refusal(routetext::StoreWritable, path);
     return {};
 }
 
@@ -59,8 +61,8 @@ Outcome OpenTrusted(int directory, const std::string &name, const std::string &p
     file.reset(::openat(directory, name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
     if (file.get() < 0) {
         if (errno == ELOOP)
-            return Refusal(path, "is a symbolic link");
-        return Failure(flags & O_CREAT ? "Cannot open" : "Cannot read", path, errno);
+            return Refusal(routetext::StoreSymlink, path);
+        return Failure(flags & O_CREAT ? routetext::CannotOpen : routetext::CannotRead, path, errno);
     }
     return Trust(file.get(), path, owner, false);
 }
@@ -69,7 +71,7 @@ Outcome OpenDirectory(const std::string &directory, uid_t owner, Descriptor &fd)
 {
     fd.reset(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.get() < 0)
-        return Failure("Cannot read", directory, errno);
+        return Failure(routetext::CannotRead, directory, errno);
     return Trust(fd.get(), directory, owner, true);
 }
 
@@ -86,10 +88,10 @@ Outcome MakeDirectories(const std::string &directory)
             return made;
     }
     if (::mkdir(directory.c_str(), 0755) < 0)
-        return errno == EEXIST ? Outcome{} : Failure("Cannot create", directory, errno);
+        return errno == EEXIST ? Outcome{} : Failure(routetext::CannotCreate, directory, errno);
     Descriptor made(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (made.get() < 0 || ::fchmod(made.get(), 0755) < 0)
-        return Failure("Cannot create", directory, errno);
+        return Failure(routetext::CannotCreate, directory, errno);
     return {};
 }
 
@@ -102,7 +104,7 @@ Outcome ReadLines(int directory, const std::string &name, const std::string &pat
         return opened.error == ENOENT ? Outcome{} : opened;
     std::string text;
     if (const int error = routestore::ReadToEnd(file.get(), text))
-        return Failure("Cannot read", path, error);
+        return Failure(routetext::CannotRead, path, error);
     lines = routestore::StoreTextLines(text);
     return {};
 }
@@ -139,10 +141,9 @@ Outcome WaitForLock(int fd, const std::string &path, int operation = LOCK_EX)
         if (errno == EINTR)
             continue;
         if (errno != EWOULDBLOCK)
-            return Failure("Cannot lock", path, errno);
+            return Failure(routetext::CannotLock, path, errno);
         if (std::chrono::steady_clock::now() >= deadline)
-            return {StoreRefused, path + " is held by another process; gave up after " +
-                                      std::to_string(LockWait.count()) + " seconds."};
+            return {StoreRefused, routetext::Fill(routetext::StoreHeld, {path, std::to_string(LockWait.count())})};
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return {};
@@ -166,7 +167,7 @@ Outcome LockedStore::write(const std::vector<std::string> &lines) const
 {
     const int directory = directory_.get();
     const std::string temporary = name_ + ".tmp";
-    const auto failed = [&](int error) { return Failure("Cannot write", path_, error); };
+    const auto failed = [&](int error) { return Failure(routetext::CannotWrite, path_, error); };
     ::unlinkat(directory, temporary.c_str(), 0);  // left by a writer that was killed
     bool named = false;
     Descriptor file(::openat(directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644));

@@ -1,7 +1,9 @@
 // route: adds, deletes, lists and re-applies IPv4 routes for Trellith.
 // Every refusal is one line on stderr and a non-zero exit; success exits 0 and
-// prints nothing but for PRINT, and for DELETE a line per route it removed. The exit codes 126 and 127 are never
-// used, so that pkexec's own refusals stay apart.
+// prints nothing but for PRINT, and for DELETE a line per route it removed. A
+// change it could not gain the right to make ends with a status of its own
+// (RouteToolText.h); 126 and 127 are never used, so that pkexec's own refusals
+// stay apart.
 #include "Actions.h"
 #include "Elevate.h"
 #include "Help.h"
@@ -33,8 +35,8 @@ int main(int argc, char **argv)
     case ActionResult::Denied:
         break;
     }
-    if (const std::string pkexec = ElevationProgram(); !pkexec.empty())
-        return RunElevated(pkexec, args);
+    if (ShouldElevate())
+        return RunElevated(args, result.line);
     std::fprintf(stderr, "%s\n", result.line.c_str());
     return 1;
 }

@@ -4,12 +4,15 @@
 //                   included, joined by single spaces
 //   ROUTE_DETAILS   file that gets one line per call: "argc=N fds=N pid=N",
 //                   fds counting the open descriptors above 2
+//   ROUTE_SAY_FIRST a line to write to stderr at once
+//   ROUTE_HANG      when set, never ends by itself; "deaf" also ignores SIGTERM
 //   ROUTE_WAIT_FOR  a file to wait for (up to a minute) before ending
 //   ROUTE_SLEEP_MS  milliseconds to sleep before ending
 //   ROUTE_STDERR    a line to write to stderr before ending
 //   ROUTE_EXIT_CODE the exit status
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -64,6 +67,16 @@ int main(int argc, char **argv)
     Append("ROUTE_RECORD", line);
     Append("ROUTE_DETAILS", "argc=" + std::to_string(argc) + " fds=" + std::to_string(descriptors) +
                                 " pid=" + std::to_string(getpid()));
+    if (const char *said = std::getenv("ROUTE_SAY_FIRST")) {
+        const std::string text = said + std::string("\n");
+        (void)!write(STDERR_FILENO, text.data(), text.size());
+    }
+    if (const char *hang = std::getenv("ROUTE_HANG")) {
+        if (std::string(hang) == "deaf")
+            signal(SIGTERM, SIG_IGN);
+        for (;;)
+            pause();
+    }
     if (const char *path = std::getenv("ROUTE_WAIT_FOR"))
         WaitFor(path);
     if (const char *sleep = std::getenv("ROUTE_SLEEP_MS"))

@@ -2,19 +2,27 @@
 // pkexec first in PATH and the tool started without CAP_NET_ADMIN.
 #include "ToolRun.h"
 
+#include "RouteToolText.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <signal.h>
 
 namespace {
 
-// Records its arguments, then answers as told: an exit code, or "run" to run
-// the command the way pkexec does, with PKEXEC_UID set.
+// Records its arguments, writes FAKE_PKEXEC_SAY (with \n escapes) to stderr
+// when set, then answers as told: an exit code, "run" to run the command the
+// way pkexec does, with PKEXEC_UID set, or "wait" to wait as for a password.
 const char *StandInPkexec = R"(#!/bin/sh
 printf '%s\n' "$*" >> "$FAKE_PKEXEC_LOG"
+[ -z "$FAKE_PKEXEC_SAY" ] || printf '%b\n' "$FAKE_PKEXEC_SAY" >&2
 if [ "$FAKE_PKEXEC_ANSWER" = run ]; then
     PKEXEC_UID=$(id -u) exec "$@"
 fi
+[ "$FAKE_PKEXEC_ANSWER" != wait ] || exec sleep 60
 exit "$FAKE_PKEXEC_ANSWER"
 )";
 
@@ -25,9 +33,11 @@ struct Elevation {
     std::string answer;
     QStringList args;
     int exitCode;        // -1: any non-zero
-    std::string error;   // the one stderr line holds this; "" for no output
+    std::string error;   // the last stderr line holds this; "" for no output
     int pkexecRuns;
     QStringList before = {};  // run first, with the right
+    std::string pkexecSays = {};
+    std::vector<std::string> passedOn = {}; // stderr lines before the tool's own
 };
 
 void PrintTo(const Elevation &c, std::ostream *out)
@@ -55,6 +65,19 @@ protected:
 
     ToolRun run(const Elevation &c)
     {
+        const QProcessEnvironment environment = environmentFor(c);
+        if (c.withCapability)
+            return RunProgram(ToolPath(), c.args, environment);
+        return RunProgram(QStringLiteral("/usr/bin/setpriv"), WithoutTheRight(c.args), environment);
+    }
+
+    static QStringList WithoutTheRight(const QStringList &args)
+    {
+        return QStringList{"--inh-caps=-net_admin", "--bounding-set=-net_admin", "--", ToolPath()} + args;
+    }
+
+    QProcessEnvironment environmentFor(const Elevation &c)
+    {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("PKEXEC_UID"));
         // Without the stand-in the search path holds no pkexec at all, even
@@ -64,10 +87,8 @@ protected:
                                           : directory_.filePath(QStringLiteral("empty")));
         environment.insert(QStringLiteral("FAKE_PKEXEC_LOG"), log());
         environment.insert(QStringLiteral("FAKE_PKEXEC_ANSWER"), QString::fromStdString(c.answer));
-        if (c.withCapability)
-            return RunProgram(ToolPath(), c.args, environment);
-        QStringList args{"--inh-caps=-net_admin", "--bounding-set=-net_admin", "--", ToolPath()};
-        return RunProgram(QStringLiteral("/usr/bin/setpriv"), args + c.args, environment);
+        environment.insert(QStringLiteral("FAKE_PKEXEC_SAY"), QString::fromStdString(c.pkexecSays));
+        return environment;
     }
 
     QString log() const { return directory_.filePath(QStringLiteral("pkexec.log")); }
@@ -82,6 +103,28 @@ private:
 };
 
 const QStringList AddLine{"ADD", "-p", "10.0.0.0", "MASK", "255.0.0.0", "192.0.2.254", "METRIC", "1"};
+
+class ElevationStopped : public ToolElevates {};
+
+// The window gives up on a tool waiting for a password with SIGTERM; the
+// authentication it waits for ends with it.
+TEST_F(ElevationStopped, EndsThePkexecItWaitsFor)
+{
+    const Elevation c{"waiting", false, true, "wait", AddLine, 1, "", 1};
+    QProcess tool;
+    tool.setProcessEnvironment(environmentFor(c));
+    tool.start(QStringLiteral("/usr/bin/setpriv"), WithoutTheRight(c.args));
+    ASSERT_TRUE(tool.waitForStarted());
+    for (int i = 0; i < 1000 && logLines().empty(); ++i)
+        QThread::msleep(10);
+    ASSERT_EQ(logLines().size(), 1u) << "pkexec was not run";
+    ::kill(static_cast<pid_t>(tool.processId()), SIGTERM);
+    ASSERT_TRUE(tool.waitForFinished(10000)) << "the tool did not end";
+    EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit) << "the tool died without waiting for pkexec";
+    EXPECT_EQ(tool.exitCode(), 1);
+    EXPECT_EQ(LinesOf(tool.readAllStandardError().toStdString()),
+              std::vector<std::string>{"The route change failed: pkexec ended by a signal."});
+}
 
 TEST_P(ToolElevates, OnlyWhenItLacksTheRight)
 {
@@ -98,8 +141,11 @@ TEST_P(ToolElevates, OnlyWhenItLacksTheRight)
     if (c.error.empty()) {
         EXPECT_EQ(result.err, "");
     } else {
-        EXPECT_NE(result.err.find(c.error), std::string::npos) << result.err;
-        EXPECT_EQ(LinesOf(result.err).size(), 1u) << result.err;
+        std::vector<std::string> lines = LinesOf(result.err);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_NE(lines.back().find(c.error), std::string::npos) << result.err;
+        lines.pop_back();
+        EXPECT_EQ(lines, c.passedOn) << result.err;
     }
     const std::vector<std::string> runs = logLines();
     ASSERT_EQ(runs.size(), std::size_t(c.pkexecRuns));
@@ -113,14 +159,25 @@ TEST_P(ToolElevates, OnlyWhenItLacksTheRight)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ToolElevates, ::testing::Values(
-    Elevation{"dismissed", false, true, "126", AddLine, -1, "The authentication was dismissed", 1},
-    Elevation{"not authorised", false, true, "127", AddLine, -1, "Not authorised to change routes", 1},
+    Elevation{"dismissed", false, true, "126", AddLine, 1, "The authentication was dismissed", 1},
+    Elevation{"not authorised", false, true, "127", AddLine, routetext::NotAuthorised,
+              "The route change failed: Not authorised to change routes.", 1},
+    Elevation{"not authorised, pkexec's words passed on", false, true, "127", AddLine, routetext::NotAuthorised,
+              "The route change failed: Not authorised to change routes.", 1, {},
+              "Error executing command as another user: Not authorized\n\nThis incident has been reported.",
+              {"Error executing command as another user: Not authorized", "", "This incident has been reported."}},
+    Elevation{"no authentication agent", false, true, "127", AddLine, routetext::NoAuthenticationAgent,
+              "The route addition failed: Operation not permitted", 1, {},
+              "Error executing command as another user: No authentication agent found."},
+    Elevation{"the tool's own words under pkexec are passed on", false, true, "run", AddLine, 1,
+              "The route addition failed: Operation not permitted", 1, {}, "pkexec: note", {"pkexec: note"}},
     Elevation{"authorised", false, true, "0", AddLine, 0, "", 1},
     Elevation{"elevated run refused again does not loop", false, true, "run", AddLine, -1,
               "The route addition failed: Operation not permitted", 1},
     Elevation{"delete elevates too", false, true, "126", {"DELETE", "10.0.0.0"}, -1,
               "The authentication was dismissed", 1, AddLine},
-    Elevation{"no pkexec", false, false, "0", AddLine, -1, "The route addition failed: Operation not permitted", 0},
+    Elevation{"no pkexec", false, false, "0", AddLine, routetext::NoPkexec,
+              "The route addition failed: Operation not permitted", 0},
     Elevation{"a bad line never elevates", false, true, "0", {"ADD", "10.0.0.1", "MASK", "255.0.0.0", "192.0.2.254"},
               -1, "(Destination & Mask) != Destination.", 0},
     Elevation{"listing needs no right", false, true, "0", {"PRINT"}, 0, "", 0},
