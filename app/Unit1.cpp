@@ -48,7 +48,11 @@ TForm1::TForm1(QWidget *Owner, TStart Start) : QMainWindow(Owner)
     if (Start == TStart::Complete)
         FinishStart();
     else
-        FinishAfterFirstPaint(this, [this] { FinishStart(); });
+        FinishAfterFirstPaint(this, [this] {
+            FinishStart();
+            // The network's news wait in the source's socket; the store's would be lost.
+            Live->recheckStore();
+        });
 }
 
 void TForm1::FinishStart()

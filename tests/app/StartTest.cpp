@@ -1,11 +1,14 @@
 #include "support/FormFixture.h"
+#include "support/Files.h"
 
 #include "app/Unit1.h"
 #include "app/Unit2.h"
+#include "routes/RouteLists.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -34,6 +37,25 @@ TEST(Start, WhatTheFirstFrameDoesNotNeedWaitsForTheFirstPaint)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     QCoreApplication::processEvents();
     EXPECT_NE(form.Live, nullptr);
+}
+
+// The store is watched only after the first paint: what it gained before
+// then still shows.
+TEST(Start, AStoreWrittenBeforeTheFirstPaintShows)
+{
+    UseTypicalNetwork();
+    QTemporaryDir directory;
+    const std::string store = directory.filePath(QStringLiteral("persistent-routes")).toStdString();
+    SetPersistentStorePath(store);
+    {
+        TForm1 form(nullptr, TStart::AfterFirstPaint);
+        EXPECT_EQ(form.ListView1->Count(), 0);
+        WriteAll(store, "198.51.100.0,255.255.255.0,192.0.2.254,1\n");
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form.ListView1->Count() == 1; }));
+    }
+    SetPersistentStorePath({});
 }
 
 TEST(Start, TheWholeStartRunsOnce)
