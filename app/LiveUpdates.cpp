@@ -46,6 +46,12 @@ void LiveUpdates::follow(net::NetworkSource &source)
     watchSource();
 }
 
+void LiveUpdates::recheckStore()
+{
+    store_ = true;
+    schedule();
+}
+
 void LiveUpdates::schedule()
 {
     // Started by the first change and not again by the next ones, so a steady

@@ -26,6 +26,10 @@ public:
     explicit LiveUpdates(TForm1 *form);
     ~LiveUpdates() override;
 
+    // Reads the store again at the next gathering: for a start that watched
+    // it only some time after the lists were filled.
+    void recheckStore();
+
 private:
     void schedule();
     void run();

@@ -1,5 +1,6 @@
 #include "app/Unit1.h"
 
+#include "app/FirstPaint.h"
 #include "app/LiveUpdates.h"
 #include "app/Unit2.h"
 #include "app/Version.h"
@@ -21,7 +22,7 @@
 
 #include <cstdlib>
 
-TForm1::TForm1(QWidget *Owner) : QMainWindow(Owner)
+TForm1::TForm1(QWidget *Owner, TStart Start) : QMainWindow(Owner)
 {
     // The controls with their design settings.
     CreateControls();
@@ -39,15 +40,29 @@ TForm1::TForm1(QWidget *Owner) : QMainWindow(Owner)
     ShowIpConfiguration(Label14);
     RefreshInterfaces(ListView3, ComboBox1);
     RefreshRoutes(Lists());
-    // From now on the lists follow changes by themselves.
-    Live = new LiveUpdates(this);
     // The window and the application take their title from the version.
-    const std::string digits = ReadVersionDigits(ExecutablePath());
-    const QString title = QString::fromStdString(TitleOfDigits(digits));
+    VersionDigits = ReadVersionDigits(ExecutablePath());
+    const QString title = QString::fromStdString(TitleOfDigits(VersionDigits));
     setWindowTitle(title);
     Application->Title = title;
+    if (Start == TStart::Complete)
+        FinishStart();
+    else
+        FinishAfterFirstPaint(this, [this] {
+            FinishStart();
+            // The network's news wait in the source's socket; the store's would be lost.
+            Live->recheckStore();
+        });
+}
+
+void TForm1::FinishStart()
+{
+    if (Live)
+        return;
+    // From now on the lists follow changes by themselves.
+    Live = new LiveUpdates(this);
     // Record this version where the update check compares it.
-    WriteVersionFile(digits);
+    WriteVersionFile(VersionDigits);
     // Start the update check. The HTTP client is set up before any thread uses it.
     InitHttpClient();
     UpdateThreadHandle.store(nullptr);
@@ -115,6 +130,9 @@ void TForm1::Refr1Click(QObject *)
 
 void TForm1::About2Click(QObject *)
 {
+    // Built when first asked for: the first frame does not show it.
+    if (!Form2)
+        Form2 = new TForm2;
     Form2->exec();
 }
 

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <optional>
+#include <string>
 
 class LiveUpdates;
 class QAction;
@@ -34,12 +35,16 @@ struct TThreadHandle;
 
 enum class TCloseAction { caNone, caFree };
 
+// How much of the start the constructor does: all of it, or the window and
+// its lists only, the rest once the window has been painted the first time.
+enum class TStart { Complete, AfterFirstPaint };
+
 // The entry panel's controls are the window's (Edit1, ComboBox1, ...); the
 // panel's work in entry/ reaches them through the EntryPanel part alone.
 class TForm1 : public QMainWindow, public EntryPanel {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget *Owner = nullptr);
+    explicit TForm1(QWidget *Owner = nullptr, TStart Start = TStart::Complete);
     ~TForm1() override;
 
     // Layout
@@ -100,6 +105,8 @@ public:
 
     std::atomic<TThreadHandle *> UpdateThreadHandle{nullptr};
     int SortColumn = 0;
+    // This program's version digits, read once at start.
+    std::string VersionDigits;
 
     // Shell commands (app/)
     void RefreshAllTables1Click(QObject *Sender);
@@ -110,6 +117,10 @@ public:
     void TabSheet3Show(QObject *Sender);
     void TabSheet4Show(QObject *Sender);
     void FormClose(QObject *Sender, TCloseAction &Action);
+    // What the first frame does not need: following changes, recording the
+    // version, the update check. Runs once; the constructor runs it unless told
+    // to wait for the first paint.
+    void FinishStart();
     void Dispatch(TMessage &Message);
 
     // List actions (the work is in routes/)

@@ -2,7 +2,6 @@
 #include "app/Entry.h"
 #include "app/Translation.h"
 #include "app/Unit1.h"
-#include "app/Unit2.h"
 #include "widgets/Application.h"
 #include "VersionNote.h"
 
@@ -20,9 +19,9 @@ int main(int argc, char **argv)
     QGuiApplication::setDesktopFileName(QStringLiteral(TRELLITH_APP_ID));
     return RunGuarded([&application] {
         Application->Title = QStringLiteral("Trellith");
-        TForm1 form;
-        // Owned by the application: it lives until the program ends.
-        Form2 = new TForm2;
+        // What can wait runs after the first paint; the About window is built
+        // when first opened.
+        TForm1 form(nullptr, TStart::AfterFirstPaint);
         form.show();
         application.exec();
     });

@@ -13,7 +13,6 @@
 #include "widgets/Application.h"
 #include "widgets/Dialogs.h"
 #include "app/Unit1.h"
-#include "app/Unit2.h"
 #include "netinfo/InterfaceList.h"
 #include "routes/RouteLists.h"
 #include "routes/RouteRows.h"
@@ -82,8 +81,8 @@ void AnswerBoxesOnStderr()
 
 int Startup()
 {
-    TForm1 form;
-    Form2 = new TForm2;
+    // As the program starts it.
+    TForm1 form(nullptr, TStart::AfterFirstPaint);
     ShownClock clock;
     form.winId();
     form.windowHandle()->installEventFilter(&clock);

@@ -15,7 +15,7 @@ if [ -z "${TRELLITH_BENCH_INSIDE:-}" ]; then
     [ "$(id -u)" = 0 ] || { echo "bench/run.sh: run as root; it makes a private network namespace" >&2; exit 1; }
     sh scripts/deps.sh
     cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    cmake --build build -j2 --target trellith_bench minimal_window churn_feed trellith_route >/dev/null
+    cmake --build build -j2 --target trellith_bench minimal_window churn_feed bare_dump trellith_route >/dev/null
     # The same test host as the namespace tests: veth pair, address, default
     # route, and a private store directory.
     TRELLITH_BENCH_INSIDE=1 exec unshare -n -m --propagation private \
@@ -25,6 +25,7 @@ fi
 bench=build/bench/trellith_bench
 minimal=build/bench/minimal_window
 feed=build/bench/churn_feed
+bare=build/bench/bare_dump
 tool=build/app/route
 work=$(mktemp -d)
 xvfb=""
@@ -68,9 +69,14 @@ startup_ms() {
     done
 }
 DISPLAY=:98 "$minimal" >/dev/null 2>&1 || true   # warm the file cache
-ours=$(startup_ms "$bench" startup | median)
-theirs=$(startup_ms "$minimal" | median)
-row "start-up to window shown" "$ours ms" "$theirs ms (minimal Qt window)" "$(ratio "$ours" "$theirs")" "≤ 2"
+# Alternated, so a busy moment of the machine weighs on both alike.
+for _ in $(seq "$reps"); do
+    reps=1 startup_ms "$bench" startup >> "$work/startup.ours"
+    reps=1 startup_ms "$minimal" >> "$work/startup.theirs"
+done
+startup_small=$(median < "$work/startup.ours")
+theirs=$(median < "$work/startup.theirs")
+row "start-up to window shown" "$startup_small ms" "$theirs ms (minimal Qt window)" "$(ratio "$startup_small" "$theirs")" "≤ 1.3"
 
 echo "== interfaces, $links extra links"
 for i in $(seq 1 $((links / 2))); do echo "link add vb$i type veth peer name vc$i"; done > "$work/links"
@@ -130,6 +136,19 @@ for total in $route_counts; do
     done
     row "peak memory, $kernel routes shown" "$(( $(field peak_rss_kb "$work/routes.out") / 1024 )) MB" "" "" "≤ 120 MB"
 done
+
+echo "== start-up beside $loaded routes"
+# What the table adds to start-up, beside the floor: one dump of it, counted
+# and not formatted. Alternated like the start-up above.
+: > "$work/startup.full"; : > "$work/dump"
+for _ in $(seq "$reps"); do
+    reps=1 startup_ms "$bench" startup >> "$work/startup.full"
+    reps=1 time_ms sh -c "$bare > /dev/null" >> "$work/dump"
+done
+dump=$(median < "$work/dump")
+row "bare rtnetlink dump, $("$bare" | awk '{ print $2 }') routes (baseline)" "" "$dump ms" "" ""
+delay=$(awk -v a="$(median < "$work/startup.full")" -v b="$startup_small" 'BEGIN { printf "%.1f", a - b }')
+row "start-up delay of $loaded routes (beside the small table)" "$delay ms" "$dump ms (bare rtnetlink dump)" "$(ratio "$delay" "$dump")" "≤ 1.25"
 
 echo "== churn: $churn_rate route changes a second for $churn_seconds s over $loaded routes"
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }

@@ -107,8 +107,11 @@ void LiveSource::State::readLinks()
 void LiveSource::State::readRoutes(std::vector<RouteChange> &changes)
 {
     ++dumps;
-    // Room for the table as it was and some growth, so a large dump does not reallocate.
-    routes.routes.reserve(snapshot.routes.size() + snapshot.routes.size() / 8);
+    // Room for the table as it was and some growth, so a large dump does not
+    // reallocate; before the first dump, room for a full table: untouched room
+    // takes address space, not memory.
+    constexpr std::size_t kFirstRoom = 1 << 20;
+    routes.routes.reserve(routesEverRead ? snapshot.routes.size() + snapshot.routes.size() / 8 : kFirstRoom);
     routesFailed = !netlink.dumpRoutes(routes);
     if (routesFailed)
         return;

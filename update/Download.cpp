@@ -1,6 +1,6 @@
 #include "update/Download.h"
 
-#include <curl/curl.h>
+#include "update/CurlLibrary.h"
 
 #include <cstdio>
 #include <memory>
@@ -51,7 +51,7 @@ std::size_t WriteBody(char *data, std::size_t size, std::size_t count, void *use
 }
 
 struct EasyCleanup {
-    void operator()(CURL *curl) const { curl_easy_cleanup(curl); }
+    void operator()(CURL *curl) const { Curl()->easyCleanup(curl); }
 };
 
 } // namespace
@@ -59,31 +59,38 @@ struct EasyCleanup {
 void InitHttpClient()
 {
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(once, [] {
+        if (const CurlLibrary *curl = Curl())
+            curl->globalInit(CURL_GLOBAL_DEFAULT);
+    });
 }
 
 bool DownloadToFile(const std::string &Url, const std::string &Path, const DownloadLimits &Limits)
 {
-    std::unique_ptr<CURL, EasyCleanup> curl(curl_easy_init());
+    const CurlLibrary *library = Curl();
+    if (!library)
+        return false;
+    std::unique_ptr<CURL, EasyCleanup> curl(library->easyInit());
     if (!curl)
         return false;
+    const auto setopt = library->easySetopt;
     BodyFile body(Path, Limits.MaxBody);
     CURL *c = curl.get();
-    curl_easy_setopt(c, CURLOPT_URL, Url.c_str());
-    curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(c, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http");
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(c, CURLOPT_PROXY, ""); // never a proxy from the environment
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, Limits.ConnectMs);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, Limits.TotalMs);
-    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(Limits.MaxBody));
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, WriteBody);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
-    if (curl_easy_perform(c) != CURLE_OK)
+    setopt(c, CURLOPT_URL, Url.c_str());
+    setopt(c, CURLOPT_HTTPGET, 1L);
+    setopt(c, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
+    setopt(c, CURLOPT_PROTOCOLS_STR, "http");
+    setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http");
+    setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    setopt(c, CURLOPT_MAXREDIRS, 5L);
+    setopt(c, CURLOPT_PROXY, ""); // never a proxy from the environment
+    setopt(c, CURLOPT_CONNECTTIMEOUT_MS, Limits.ConnectMs);
+    setopt(c, CURLOPT_TIMEOUT_MS, Limits.TotalMs);
+    setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(Limits.MaxBody));
+    setopt(c, CURLOPT_NOSIGNAL, 1L);
+    setopt(c, CURLOPT_WRITEFUNCTION, WriteBody);
+    setopt(c, CURLOPT_WRITEDATA, &body);
+    if (library->easyPerform(c) != CURLE_OK)
         return false;
     // An empty body still replaces what an earlier download left.
     return body.Open() && body.Close();

@@ -15,6 +15,48 @@ namespace netlink {
 
 namespace {
 
+// libmnl's attribute checks, here where the compiler can inline them: a full
+// route table is a million messages of several attributes each.
+inline bool AttrOk(const nlattr *attr, int length)
+{
+    return length >= int(sizeof(nlattr)) && attr->nla_len >= sizeof(nlattr) && int(attr->nla_len) <= length;
+}
+
+inline std::uint16_t PayloadLength(const nlattr *attr)
+{
+    return std::uint16_t(attr->nla_len - MNL_ATTR_HDRLEN);
+}
+
+inline const char *Payload(const nlattr *attr)
+{
+    return reinterpret_cast<const char *>(attr) + MNL_ATTR_HDRLEN;
+}
+
+// As mnl_attr_validate, for the layouts this file expects.
+inline bool Valid(const nlattr *attr, mnl_attr_data_type type)
+{
+    const std::uint16_t length = PayloadLength(attr);
+    switch (type) {
+    case MNL_TYPE_U32:
+        return length == sizeof(std::uint32_t);
+    case MNL_TYPE_NUL_STRING:
+        return length > 0 && Payload(attr)[length - 1] == '\0';
+    case MNL_TYPE_STRING:
+        return length > 0;
+    case MNL_TYPE_NESTED:
+        return length == 0 || length >= MNL_ATTR_HDRLEN;
+    default:
+        return mnl_attr_validate(attr, type) >= 0;
+    }
+}
+
+inline std::uint32_t U32(const nlattr *attr)
+{
+    std::uint32_t value;
+    std::memcpy(&value, Payload(attr), sizeof value);
+    return value;
+}
+
 // The attributes of one message or nest by type, absent ones null. Types
 // without an expected layout (MNL_TYPE_UNSPEC) are kept unchecked.
 template <int Max>
@@ -26,15 +68,15 @@ struct Attributes {
     bool parse(const void *start, int length, const std::array<mnl_attr_data_type, Max + 1> &types)
     {
         auto *attr = static_cast<const nlattr *>(start);
-        while (mnl_attr_ok(attr, length)) {
-            const int type = mnl_attr_get_type(attr);
+        while (AttrOk(attr, length)) {
+            const int type = attr->nla_type & NLA_TYPE_MASK;
             if (type <= Max) {
-                if (types[type] != MNL_TYPE_UNSPEC && mnl_attr_validate(attr, types[type]) < 0)
+                if (types[type] != MNL_TYPE_UNSPEC && !Valid(attr, types[type]))
                     return false;
                 at[type] = attr;
             }
             length -= MNL_ALIGN(attr->nla_len);
-            attr = mnl_attr_next(attr);
+            attr = reinterpret_cast<const nlattr *>(reinterpret_cast<const char *>(attr) + MNL_ALIGN(attr->nla_len));
         }
         return length <= 0;
     }
@@ -156,11 +198,11 @@ Read ReadRoute(const nlmsghdr *message, RouteMessage &route)
     route.scope = rtm->rtm_scope;
     route.type = rtm->rtm_type;
     route.flags = rtm->rtm_flags;
-    route.table = attrs[RTA_TABLE] ? mnl_attr_get_u32(attrs[RTA_TABLE]) : rtm->rtm_table;
-    route.destination = attrs[RTA_DST] ? mnl_attr_get_u32(attrs[RTA_DST]) : 0;
-    route.priority = attrs[RTA_PRIORITY] ? mnl_attr_get_u32(attrs[RTA_PRIORITY]) : 0;
-    route.first.gateway = attrs[RTA_GATEWAY] ? mnl_attr_get_u32(attrs[RTA_GATEWAY]) : 0;
-    route.first.ifIndex = attrs[RTA_OIF] ? mnl_attr_get_u32(attrs[RTA_OIF]) : 0;
+    route.table = attrs[RTA_TABLE] ? U32(attrs[RTA_TABLE]) : rtm->rtm_table;
+    route.destination = attrs[RTA_DST] ? U32(attrs[RTA_DST]) : 0;
+    route.priority = attrs[RTA_PRIORITY] ? U32(attrs[RTA_PRIORITY]) : 0;
+    route.first.gateway = attrs[RTA_GATEWAY] ? U32(attrs[RTA_GATEWAY]) : 0;
+    route.first.ifIndex = attrs[RTA_OIF] ? U32(attrs[RTA_OIF]) : 0;
     if (const nlattr *multipath = attrs[RTA_MULTIPATH]) {
         bool first = true;
         const bool fits = WalkHops(multipath, [&](const NextHop &hop) {
