@@ -210,7 +210,8 @@ Read ReadRoute(const nlmsghdr *message, RouteMessage &route)
                 route.first = hop;
             first = false;
         });
-        if (!fits)
+        // A multipath route names at least one hop; an empty list is no route.
+        if (!fits || first)
             return Read::Invalid;
         route.multipath = multipath;
     }

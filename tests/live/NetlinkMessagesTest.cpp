@@ -137,6 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
                   [](Message &m) { m.get()->nlmsg_len = mnl_nlmsg_size(sizeof(rtmsg) - 4); }, netlink::Read::Invalid},
         RouteCase{"next hop longer than its multipath attribute",
                   [](Message &m) { PutRoute(m), m.raw(RTA_MULTIPATH, Hops(64)); }, netlink::Read::Invalid},
+        RouteCase{"multipath attribute with no next hop",
+                  [](Message &m) { PutRoute(m), m.raw(RTA_MULTIPATH, ""); }, netlink::Read::Invalid},
         RouteCase{"attribute type newer than these headers",
                   [](Message &m) { PutRoute(m), PutHop(m, 3, "192.0.2.10"), m.raw(RTA_MAX + 5, "abc"); },
                   netlink::Read::Ok},
