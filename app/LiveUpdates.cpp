@@ -5,7 +5,7 @@
 #include "routes/RouteListUpdate.h"
 #include "routes/RouteLists.h"
 
-#include "NetworkSource.h"
+#include "platform/NetworkSource.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "app/Unit2.h"
 
-#include "ExePath.h"
+#include "platform/ExePath.h"
 #include "app/Unit1.h"
 #include "app/Version.h"
 #include "widgets/Controls.h"

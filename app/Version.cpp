@@ -1,6 +1,6 @@
 #include "app/Version.h"
 
-#include "ElfVersion.h"
+#include "platform/ElfVersion.h"
 
 std::string ReadVersionDigits(const std::string &path)
 {

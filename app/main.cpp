@@ -3,7 +3,7 @@
 #include "app/Translation.h"
 #include "app/Unit1.h"
 #include "widgets/Application.h"
-#include "VersionNote.h"
+#include "platform/VersionNote.h"
 
 #include <QLocale>
 

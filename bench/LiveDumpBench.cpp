@@ -5,7 +5,7 @@
 // notification, bursts of 1000 changes applied at once, and the cost of one
 // answer while nothing changed. Only this process's CPU time is counted: the
 // `ip` that makes the changes is another process.
-#include "LiveSource.h"
+#include "platform/LiveSource.h"
 
 #include <sys/resource.h>
 

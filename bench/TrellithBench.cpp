@@ -26,7 +26,7 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "NetworkSource.h"
+#include "platform/NetworkSource.h"
 
 #include <sys/resource.h>
 

@@ -2,7 +2,7 @@
 // the walk finds is copied to a heap block of exactly its length, so a read
 // past its end is an overread the address sanitizer sees, and handed to the
 // route, link and address readers, which read what their type names.
-#include "NetlinkMessages.h"
+#include "platform/netlink/NetlinkMessages.h"
 
 #include <linux/netlink.h>
 #include <linux/rtnetlink.h>

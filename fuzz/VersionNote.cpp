@@ -1,7 +1,7 @@
 // The version note reader over any bytes given as an executable. A version it
 // reports is the note's content, so its eight bytes are in the input right
 // after the owner name.
-#include "ElfVersion.h"
+#include "platform/ElfVersion.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

@@ -3,7 +3,7 @@
 // read from stays the same. The look-ups run once per row of lists with up to
 // a million rows; reading and walking the adapter lists for each row would
 // cost far more than the rows themselves.
-#include "NetworkSource.h"
+#include "platform/NetworkSource.h"
 
 #include <algorithm>
 #include <initializer_list>

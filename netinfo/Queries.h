@@ -1,7 +1,7 @@
 #pragma once
 // The query sequences of the IP Helper calls: a first call that may report
 // the size needed, then at most one more call, whose answer decides.
-#include "IpHelper.h"
+#include "platform/IpHelper.h"
 
 #include <algorithm>
 #include <cstddef>

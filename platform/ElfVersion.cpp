@@ -1,4 +1,4 @@
-#include "ElfVersion.h"
+#include "platform/ElfVersion.h"
 
 #include <elf.h>
 

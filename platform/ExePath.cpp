@@ -1,4 +1,4 @@
-#include "ExePath.h"
+#include "platform/ExePath.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,6 +1,6 @@
 // The IP Helper stand-ins: each call lays out its records in the caller's
 // block from the current NetworkSource, or says how big the block must be.
-#include "NetworkSource.h"
+#include "platform/NetworkSource.h"
 
 #include <algorithm>
 #include <cstddef>

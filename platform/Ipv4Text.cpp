@@ -1,4 +1,4 @@
-#include "Ipv4Text.h"
+#include "platform/Ipv4Text.h"
 
 #include <algorithm>
 #include <bit>

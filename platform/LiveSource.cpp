@@ -1,7 +1,7 @@
 // The live source: dumps at start and when the kernel may have changed
 // things without telling, otherwise applies the kernel's notifications.
-#include "LiveSource.h"
-#include "LiveSourceParts.h"
+#include "platform/LiveSource.h"
+#include "platform/LiveSourceParts.h"
 
 #include <arpa/inet.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The kernel's view of the network, read over rtnetlink and kept current by
 // change notifications.
-#include "NetworkSource.h"
+#include "platform/NetworkSource.h"
 
 #include <memory>
 #include <string>

@@ -1,5 +1,5 @@
 // Readable adapter descriptions from the driver and the link kind.
-#include "LiveSourceParts.h"
+#include "platform/LiveSourceParts.h"
 
 // glibc's net/ headers before the kernel's, which step aside for them.
 #include <net/if.h>

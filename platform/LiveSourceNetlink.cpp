@@ -1,5 +1,5 @@
 // Dumps of links, IPv4 addresses and main-table IPv4 routes over rtnetlink.
-#include "LiveSourceParts.h"
+#include "platform/LiveSourceParts.h"
 
 // glibc's headers before the kernel's, which step aside for them.
 #include <net/if.h>

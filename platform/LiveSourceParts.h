@@ -1,9 +1,9 @@
 #pragma once
 // The pieces the live source is built from. Internal to platform/.
-#include "NetworkSource.h"
+#include "platform/NetworkSource.h"
 
-#include "NetlinkMessages.h"
-#include "NetlinkSocket.h"
+#include "platform/netlink/NetlinkMessages.h"
+#include "platform/netlink/NetlinkSocket.h"
 
 #include <cstdint>
 #include <string>

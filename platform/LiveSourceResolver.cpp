@@ -1,5 +1,5 @@
 // Host name, domain and DNS server: gethostname and the resolver configuration.
-#include "LiveSourceParts.h"
+#include "platform/LiveSourceParts.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -1,5 +1,5 @@
 // The main table kept in kernel order, changed by the kernel's notifications.
-#include "LiveSourceParts.h"
+#include "platform/LiveSourceParts.h"
 
 #include <arpa/inet.h>
 

@@ -1,6 +1,6 @@
 // Netlink notifications of link, IPv4 address, IPv4 route and next-hop
 // changes, sorted into what the live source must do about them.
-#include "LiveSourceParts.h"
+#include "platform/LiveSourceParts.h"
 
 #include <arpa/inet.h>
 #include <net/if.h>

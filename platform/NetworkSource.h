@@ -1,7 +1,7 @@
 #pragma once
 // Where the IP Helper stand-ins get their answers: the live kernel, or a
 // fixture a test fills in.
-#include "IpHelper.h"
+#include "platform/IpHelper.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "RouteStore.h"
+#include "platform/RouteStore.h"
 
-#include "Ipv4Text.h"
+#include "platform/Ipv4Text.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "NetworkSource.h"
+#include "platform/NetworkSource.h"
 
 namespace net {
 

@@ -1,6 +1,6 @@
-#include "Spawn.h"
+#include "platform/Spawn.h"
 
-#include "PathSearch.h"
+#include "platform/pathsearch/PathSearch.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,7 +1,7 @@
 #pragma once
 // Threads with handles that can be waited on with a time limit and closed
 // by whichever side takes them, as the update check needs.
-#include "IpHelper.h"
+#include "platform/IpHelper.h"
 
 struct TThreadHandle;
 

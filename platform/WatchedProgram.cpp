@@ -1,6 +1,6 @@
-#include "WatchedProgram.h"
+#include "platform/WatchedProgram.h"
 
-#include "Spawn.h"
+#include "platform/Spawn.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -2,7 +2,7 @@
 
 #include "routes/ToolText.h"
 #include "widgets/Translate.h"
-#include "RouteToolText.h"
+#include "platform/RouteToolText.h"
 
 #include <QCoreApplication>
 

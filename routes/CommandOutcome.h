@@ -2,7 +2,7 @@
 // What a route command came to, in the words the status line shows. The
 // sentence for a success is built from the command line that was run, but for
 // a DELETE that removed several routes, which the tool lists on stdout.
-#include "WatchedProgram.h"
+#include "platform/WatchedProgram.h"
 
 #include <string>
 #include <vector>

@@ -2,8 +2,8 @@
 
 #include "routes/CommandWait.h"
 #include "widgets/Dialogs.h"
-#include "ExePath.h"
-#include "Spawn.h"
+#include "platform/ExePath.h"
+#include "platform/Spawn.h"
 
 #include <QStringList>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "WatchedProgram.h"
+#include "platform/WatchedProgram.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 // Waiting for the route tool while the window keeps painting, and giving up
 // on it when it does not end.
-#include "WatchedProgram.h"
+#include "platform/WatchedProgram.h"
 
 #include <QPointer>
 #include <QString>

@@ -7,7 +7,7 @@
 #include "netinfo/AdapterLookups.h"
 #include "widgets/ListView.h"
 
-#include "RouteStore.h"
+#include "platform/RouteStore.h"
 #include "widgets/Translate.h"
 
 #include <string_view>

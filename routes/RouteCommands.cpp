@@ -2,7 +2,7 @@
 
 #include "netinfo/AdapterLookups.h"
 #include "routes/CommandRunner.h"
-#include "Thread.h"
+#include "platform/Thread.h"
 #include "widgets/Translate.h"
 
 std::vector<std::string> AddCommand(const RouteEntry &Entry)

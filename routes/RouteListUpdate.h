@@ -1,7 +1,7 @@
 #pragma once
 // The active route list following the kernel: the source's changes go in as
 // rows added and taken out, in their places, the user's sort kept.
-#include "NetworkSource.h"
+#include "platform/NetworkSource.h"
 #include "widgets/ListView.h"
 
 // The network state generation the active list shows; 0 when it was not

@@ -3,7 +3,7 @@
 // gateway as stored, the interface index as the key of its name, and the
 // metric and TOS that place a route in the kernel's order. The metric and the
 // index also tell a row's route apart when it is deleted (RowRoute.h).
-#include "NetworkSource.h"
+#include "platform/NetworkSource.h"
 #include "widgets/ListView.h"
 
 #include <QVariant>

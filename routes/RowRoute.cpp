@@ -3,7 +3,7 @@
 #include "routes/RouteCommands.h"
 #include "widgets/ListView.h"
 
-#include "RouteStore.h"
+#include "platform/RouteStore.h"
 
 #include <array>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "routes/ToolText.h"
 
-#include "RouteToolText.h"
+#include "platform/RouteToolText.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>

@@ -8,7 +8,7 @@ cd "$1" || exit 2
 
 # Folder, then the folders it may include from: those it links, directly or
 # through another, as the top CMakeLists.txt lists them.
-rules='platform:
+rules='platform:platform/netlink platform/pathsearch
 platform/netlink:
 platform/pathsearch:
 widgets:
@@ -17,7 +17,7 @@ update:platform widgets
 routes:netinfo platform widgets
 entry:routes netinfo platform widgets
 app:entry routes netinfo update platform widgets
-tools/route:platform'
+tools/route:platform platform/netlink platform/pathsearch'
 qt_free='platform platform/netlink platform/pathsearch tools/route'
 
 fail() {
@@ -46,10 +46,8 @@ echo "$rules" | while IFS=: read -r folder allowed; do
             */*)
                 owner=${header%/*} ;;
             *)
-                # A bare name: the folder's own header, or one of platform's,
-                # which publishes its headers by name.
+                # A bare name: only the folder's own header.
                 if [ -f "$folder/$header" ]; then owner=$folder
-                elif [ -f "platform/$header" ] || ls platform/*/"$header" >/dev/null 2>&1; then owner=platform
                 else fail "$where: \"$header\" is in no folder it may use"; continue
                 fi ;;
             esac

@@ -1,5 +1,5 @@
 #pragma once
-#include "IpHelper.h"
+#include "platform/IpHelper.h"
 
 // The body of the update thread: one version check. Returns 0.
 DWORD UpdateCheckThread(void *);

@@ -1,6 +1,6 @@
 #include "update/UpdateFiles.h"
 
-#include "ExePath.h"
+#include "platform/ExePath.h"
 
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
 #include "update/WindowLink.h"
 
-#include "Thread.h"
+#include "platform/Thread.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Messages.h"
 

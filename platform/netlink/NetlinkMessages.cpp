@@ -1,4 +1,4 @@
-#include "NetlinkMessages.h"
+#include "platform/netlink/NetlinkMessages.h"
 
 // glibc's headers before the kernel's, which step aside for them.
 #include <net/if.h>

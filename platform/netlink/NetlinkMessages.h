@@ -6,7 +6,7 @@
 // attributes do not fit, or whose known attribute has the wrong size for its
 // type is Invalid as a whole. Callers skip it, count it, and read on.
 // Attribute types newer than these headers are passed over.
-#include "NetlinkSocket.h"
+#include "platform/netlink/NetlinkSocket.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "NetlinkSocket.h"
+#include "platform/netlink/NetlinkSocket.h"
 
 #include <libmnl/libmnl.h>
 #include <linux/rtnetlink.h>

@@ -1,4 +1,4 @@
-#include "PathSearch.h"
+#include "platform/pathsearch/PathSearch.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

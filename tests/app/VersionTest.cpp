@@ -1,6 +1,6 @@
 #include "support/FormFixture.h"
 
-#include "ExePath.h"
+#include "platform/ExePath.h"
 #include "widgets/Application.h"
 #include "app/Unit2.h"
 #include "app/Version.h"

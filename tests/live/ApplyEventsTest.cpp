@@ -1,6 +1,6 @@
 // Route events applied as one batch change the table as the same events
 // applied one at a time do, whatever mix of groups grows and shrinks.
-#include "LiveSourceParts.h"
+#include "platform/LiveSourceParts.h"
 
 #include <gtest/gtest.h>
 

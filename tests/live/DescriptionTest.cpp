@@ -1,5 +1,5 @@
 // Adapter descriptions from alias, link kind, driver and link type.
-#include "LiveSourceParts.h"
+#include "platform/LiveSourceParts.h"
 
 #include <gtest/gtest.h>
 

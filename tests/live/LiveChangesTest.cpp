@@ -1,7 +1,7 @@
 // The live source follows the kernel by its notifications: after a burst of
 // changes its table equals a fresh dump row for row, in the kernel's order,
 // and its change log turns the old rows into the new ones.
-#include "LiveSource.h"
+#include "platform/LiveSource.h"
 #include "support/Netns.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The live source against the kernel of a private network namespace
 // (veth0 192.0.2.1/24 with a default route via 192.0.2.254, its peer veth1).
-#include "LiveSource.h"
+#include "platform/LiveSource.h"
 #include "support/Netns.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The live source and the window over a resolv.conf whose search domain is
 // 300 characters long, put in place of the system file in this test's own
 // mount namespace.
-#include "LiveSource.h"
+#include "platform/LiveSource.h"
 #include "support/Netns.h"
 #include "support/FormFixture.h"
 

@@ -1,7 +1,7 @@
 // The netlink message reader on messages built by hand: what the kernel
 // sends reads back field for field, and a message with any attribute that
 // does not fit its type is Invalid as a whole.
-#include "NetlinkMessages.h"
+#include "platform/netlink/NetlinkMessages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Which DNS server and search domain the resolver files give.
-#include "LiveSourceParts.h"
+#include "platform/LiveSourceParts.h"
 
 #include <gtest/gtest.h>
 

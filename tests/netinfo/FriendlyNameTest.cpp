@@ -2,7 +2,7 @@
 // friendly names with each bad byte as U+FFFD, and nothing else lost.
 #include "NetFixture.h"
 
-#include "IpHelper.h"
+#include "platform/IpHelper.h"
 
 #include <memory>
 #include <string>

@@ -2,7 +2,7 @@
 // sized call, and the records they lay out.
 #include "NetFixture.h"
 
-#include "IpHelper.h"
+#include "platform/IpHelper.h"
 
 #include <algorithm>
 #include <cstddef>

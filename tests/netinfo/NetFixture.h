@@ -2,7 +2,7 @@
 // Helpers that fill the fixture network for the network information tests.
 #include "support/FormFixture.h"
 
-#include "NetworkSource.h"
+#include "platform/NetworkSource.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Running a helper with its stderr and stdout read through pipes: the last
 // line, the first stdout lines, the exit status, a child that writes a lot,
 // and waiting without polling.
-#include "Spawn.h"
-#include "WatchedProgram.h"
+#include "platform/Spawn.h"
+#include "platform/WatchedProgram.h"
 
 #include <gtest/gtest.h>
 

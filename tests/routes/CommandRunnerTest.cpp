@@ -5,8 +5,8 @@
 
 #include "routes/CommandRunner.h"
 #include "routes/CommandWait.h"
-#include "Spawn.h"
-#include "Thread.h"
+#include "platform/Spawn.h"
+#include "platform/Thread.h"
 
 #include <gtest/gtest.h>
 

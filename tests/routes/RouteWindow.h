@@ -3,7 +3,7 @@
 // private directory, for the route list tests.
 #include "support/FormFixture.h"
 
-#include "NetworkSource.h"
+#include "platform/NetworkSource.h"
 #include "routes/RouteLists.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "app/Translation.h"
 #include "routes/CommandOutcome.h"
 #include "routes/ToolText.h"
-#include "RouteToolText.h"
+#include "platform/RouteToolText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 // A network source a test fills in, with answers it can force per call.
-#include "NetworkSource.h"
+#include "platform/NetworkSource.h"
 
 #include <map>
 

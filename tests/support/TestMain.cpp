@@ -7,7 +7,7 @@
 
 #include "widgets/Application.h"
 #include "update/UpdateUrl.h"
-#include "VersionNote.h"
+#include "platform/VersionNote.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "support/ScopedEnv.h"
 
-#include "Thread.h"
+#include "platform/Thread.h"
 #include "app/Version.h"
 
 #include <QDir>

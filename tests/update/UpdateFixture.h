@@ -7,7 +7,7 @@
 #include "support/FormFixture.h"
 #include "support/LocalHttpServer.h"
 
-#include "ExePath.h"
+#include "platform/ExePath.h"
 #include "update/UpdateFiles.h"
 #include "update/UpdateUrl.h"
 

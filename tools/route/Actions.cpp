@@ -1,7 +1,7 @@
 #include "Actions.h"
 
 #include "Apply.h"
-#include "RouteToolText.h"
+#include "platform/RouteToolText.h"
 #include "Netlink.h"
 
 #include <linux/rtnetlink.h>

@@ -2,7 +2,7 @@
 
 #include "ApplySettle.h"
 #include "Parse.h"
-#include "RouteToolText.h"
+#include "platform/RouteToolText.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 #include "ApplySettle.h"
 
 #include "Parse.h"
-#include "RouteToolText.h"
+#include "platform/RouteToolText.h"
 
 #include <linux/rtnetlink.h>
 #include <net/if.h>

@@ -5,7 +5,7 @@
 #include "ApplyRequests.h"
 #include "Outcome.h"
 
-#include "NetlinkSocket.h"
+#include "platform/netlink/NetlinkSocket.h"
 
 #include <string>
 #include <unordered_map>

@@ -1,7 +1,7 @@
 #include "Elevate.h"
 
-#include "PathSearch.h"
-#include "RouteToolText.h"
+#include "platform/pathsearch/PathSearch.h"
+#include "platform/RouteToolText.h"
 
 #include <linux/capability.h>
 #include <fcntl.h>

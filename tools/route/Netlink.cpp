@@ -1,6 +1,6 @@
 #include "Netlink.h"
 
-#include "NetlinkMessages.h"
+#include "platform/netlink/NetlinkMessages.h"
 
 #include <libmnl/libmnl.h>
 #include <linux/rtnetlink.h>

@@ -2,8 +2,8 @@
 // Main-table IPv4 routes over rtnetlink: add, delete, list.
 #include "Outcome.h"
 
-#include "NetlinkMessages.h"
-#include "NetlinkSocket.h"
+#include "platform/netlink/NetlinkMessages.h"
+#include "platform/netlink/NetlinkSocket.h"
 
 #include <cstdint>
 #include <string>

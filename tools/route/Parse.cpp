@@ -1,7 +1,7 @@
 #include "Parse.h"
 
-#include "RouteStore.h"
-#include "RouteToolText.h"
+#include "platform/RouteStore.h"
+#include "platform/RouteToolText.h"
 
 #include <algorithm>
 #include <cctype>

@@ -5,7 +5,7 @@
 //   PRINT
 //   APPLY [--watch]
 // Addresses are host-order 32-bit values here.
-#include "Ipv4Text.h"
+#include "platform/Ipv4Text.h"
 
 #include <cstdint>
 #include <optional>

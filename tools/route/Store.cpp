@@ -1,6 +1,6 @@
 #include "Store.h"
 
-#include "RouteToolText.h"
+#include "platform/RouteToolText.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

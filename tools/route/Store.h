@@ -6,7 +6,7 @@
 // and never follows a symbolic link at the store, the lock or the temporary file.
 #include "Descriptor.h"
 #include "Outcome.h"
-#include "RouteStore.h"
+#include "platform/RouteStore.h"
 
 #include <sys/types.h>
 #include <unistd.h>

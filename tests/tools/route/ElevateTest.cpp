@@ -2,7 +2,7 @@
 // pkexec first in PATH and the tool started without CAP_NET_ADMIN.
 #include "ToolRun.h"
 
-#include "RouteToolText.h"
+#include "platform/RouteToolText.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 
 #include "routes/RouteWindow.h"
 
-#include "NetworkSource.h"
+#include "platform/NetworkSource.h"
 #include "netinfo/InterfaceList.h"
 #include "routes/CompareText.h"
 #include "routes/RouteListUpdate.h"

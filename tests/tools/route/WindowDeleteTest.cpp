@@ -6,7 +6,7 @@
 
 #include "routes/RouteWindow.h"
 
-#include "NetworkSource.h"
+#include "platform/NetworkSource.h"
 #include "routes/CommandRunner.h"
 #include "support/DialogRecorder.h"
 

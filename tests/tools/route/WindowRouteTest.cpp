@@ -5,7 +5,7 @@
 
 #include "routes/RouteWindow.h"
 
-#include "NetworkSource.h"
+#include "platform/NetworkSource.h"
 #include "netinfo/AdapterLookups.h"
 #include "netinfo/InterfaceList.h"
 #include "routes/CommandRunner.h"
