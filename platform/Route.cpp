@@ -1,0 +1,204 @@
+#include "platform/Route.h"
+
+#include <arpa/inet.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <tuple>
+
+namespace net {
+
+namespace {
+
+std::optional<std::uint32_t> ParseOctet(std::string_view text)
+{
+    if (text.empty() || text.size() > 3 || !std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    std::uint32_t value = 0;
+    for (const char c : text)
+        value = value * 10 + static_cast<std::uint32_t>(c - '0');
+    return value <= 255 ? std::optional(value) : std::nullopt;
+}
+
+std::optional<Address> ParseDottedQuad(std::string_view text)
+{
+    std::uint32_t address = 0;
+    for (int part = 0; part < 4; ++part) {
+        const std::size_t dot = part < 3 ? text.find('.') : text.size();
+        if (dot == std::string_view::npos)
+            return std::nullopt;
+        const auto octet = ParseOctet(text.substr(0, dot));
+        if (!octet)
+            return std::nullopt;
+        address = address << 8 | *octet;
+        text.remove_prefix(part < 3 ? dot + 1 : dot);
+    }
+    return Address::FromV4(address);
+}
+
+std::optional<Address> ParseIpv6(std::string_view text)
+{
+    if (text.size() >= INET6_ADDRSTRLEN || text.find(':') == std::string_view::npos)
+        return std::nullopt;
+    const std::string zeroEnded(text);
+    Address address;
+    if (inet_pton(AF_INET6, zeroEnded.c_str(), address.bytes.data()) != 1)
+        return std::nullopt;
+    address.family = Family::V6;
+    return address;
+}
+
+// Whether every bit of `address` from `length` on is zero.
+bool HostBitsClear(const Address &address, int length)
+{
+    for (int bit = length; bit < address.bits(); ++bit)
+        if (address.bytes[bit / 8] & (0x80 >> (bit % 8)))
+            return false;
+    return true;
+}
+
+} // namespace
+
+Address Address::FromV4(std::uint32_t hostOrder)
+{
+    Address address;
+    address.family = Family::V4;
+    const std::uint32_t wire = htonl(hostOrder);
+    std::memcpy(address.bytes.data(), &wire, 4);
+    return address;
+}
+
+Address Address::FromBytes(Family family, const void *data)
+{
+    Address address;
+    address.family = family;
+    std::memcpy(address.bytes.data(), data, family == Family::V6 ? 16 : 4);
+    return address;
+}
+
+std::uint32_t Address::v4() const
+{
+    if (family != Family::V4)
+        return 0;
+    std::uint32_t wire = 0;
+    std::memcpy(&wire, bytes.data(), 4);
+    return ntohl(wire);
+}
+
+bool Address::unspecified() const
+{
+    return std::ranges::all_of(bytes, [](std::uint8_t b) { return b == 0; });
+}
+
+std::string AddressText(const Address &address)
+{
+    if (address.family == Family::V4) {
+        const std::uint32_t value = address.v4();
+        return std::to_string(value >> 24) + "." + std::to_string(value >> 16 & 255) + "." +
+               std::to_string(value >> 8 & 255) + "." + std::to_string(value & 255);
+    }
+    if (address.family == Family::V6) {
+        char text[INET6_ADDRSTRLEN];
+        return inet_ntop(AF_INET6, address.bytes.data(), text, sizeof text) ? text : std::string();
+    }
+    return {};
+}
+
+std::optional<Address> ParseAddress(std::string_view text)
+{
+    if (const auto v4 = ParseDottedQuad(text))
+        return v4;
+    return ParseIpv6(text);
+}
+
+bool Prefix::contains(const Address &other) const
+{
+    if (other.family != address.family)
+        return false;
+    for (int bit = 0; bit < length; ++bit) {
+        const std::uint8_t m = 0x80 >> (bit % 8);
+        if ((address.bytes[bit / 8] & m) != (other.bytes[bit / 8] & m))
+            return false;
+    }
+    return true;
+}
+
+std::string PrefixText(const Prefix &prefix)
+{
+    return AddressText(prefix.address) + "/" + std::to_string(prefix.length);
+}
+
+std::optional<Prefix> ParsePrefix(std::string_view text)
+{
+    const std::size_t slash = text.find('/');
+    if (slash == std::string_view::npos)
+        return std::nullopt;
+    const auto address = ParseAddress(text.substr(0, slash));
+    const std::string_view digits = text.substr(slash + 1);
+    if (!address || digits.empty() || digits.size() > 3 ||
+        !std::ranges::all_of(digits, [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    const int length = std::stoi(std::string(digits));
+    if (length > address->bits() || !HostBitsClear(*address, length))
+        return std::nullopt;
+    return Prefix{*address, static_cast<std::uint8_t>(length)};
+}
+
+std::optional<int> PrefixLength(std::uint32_t mask)
+{
+    const std::uint32_t hostBits = ~mask;
+    if ((hostBits & (hostBits + 1)) != 0)
+        return std::nullopt;
+    return std::popcount(mask);
+}
+
+std::uint32_t MaskOfLength(int length)
+{
+    return length <= 0 ? 0 : ~std::uint32_t(0) << (32 - std::min(length, 32));
+}
+
+std::optional<Ipv4Route> CompactOf(const Route &route)
+{
+    if (route.family() != Family::V4 || route.table != MainTable || route.type != RouteType::Unicast ||
+        route.hops.size() != 1 || (!route.gateway().none() && route.gateway().family != Family::V4))
+        return std::nullopt;
+    Ipv4Route compact;
+    compact.destination = htonl(route.destination.address.v4());
+    compact.mask = htonl(MaskOfLength(route.destination.length));
+    compact.gateway = htonl(route.gateway().v4());
+    compact.ifIndex = route.ifIndex();
+    compact.metric = route.metric;
+    compact.tos = route.tos;
+    return compact;
+}
+
+Route RouteOf(const Ipv4Route &compact)
+{
+    Route route;
+    route.destination = {Address::FromV4(ntohl(compact.destination)),
+                         static_cast<std::uint8_t>(std::popcount(compact.mask))};
+    NextHop hop;
+    if (compact.gateway != 0)
+        hop.gateway = Address::FromV4(ntohl(compact.gateway));
+    hop.ifIndex = compact.ifIndex;
+    route.hops.push_back(hop);
+    route.metric = compact.metric;
+    route.tos = compact.tos;
+    return route;
+}
+
+bool KernelLess(const Ipv4Route &a, const Ipv4Route &b)
+{
+    return std::tuple(ntohl(a.destination), -std::popcount(a.mask), -int(a.tos), a.metric) <
+           std::tuple(ntohl(b.destination), -std::popcount(b.mask), -int(b.tos), b.metric);
+}
+
+bool KernelLess(const Route &a, const Route &b)
+{
+    return std::tuple(a.family(), a.destination.address, -int(a.destination.length), -int(a.tos), a.metric) <
+           std::tuple(b.family(), b.destination.address, -int(b.destination.length), -int(b.tos), b.metric);
+}
+
+} // namespace net
