@@ -8,17 +8,18 @@ cd "$1" || exit 2
 
 # Folder, then the folders it may include from: those it links, directly or
 # through another, as the top CMakeLists.txt lists them.
-rules='platform:platform/netlink platform/pathsearch
-platform/netlink:
+rules='platform:platform/model platform/netlink platform/pathsearch
+platform/model:
+platform/netlink:platform/model
 platform/pathsearch:
 widgets:
-netinfo:platform widgets
-update:platform widgets
-routes:netinfo platform widgets
-entry:routes netinfo platform widgets
-app:entry routes netinfo update platform widgets
-tools/route:platform platform/netlink platform/pathsearch'
-qt_free='platform platform/netlink platform/pathsearch tools/route'
+netinfo:platform platform/model widgets
+update:platform platform/model widgets
+routes:netinfo platform platform/model widgets
+entry:routes netinfo platform platform/model widgets
+app:entry routes netinfo update platform platform/model widgets
+tools/route:platform platform/model platform/netlink platform/pathsearch'
+qt_free='platform platform/model platform/netlink platform/pathsearch tools/route'
 
 fail() {
     echo "$1"

@@ -1,4 +1,4 @@
-#include "platform/Route.h"
+#include "platform/model/Route.h"
 
 #include <arpa/inet.h>
 #include <sys/socket.h>
