@@ -90,10 +90,10 @@ private:
 
 } // namespace
 
-TImageList *LoadImageList(QObject *parent)
+ImageList *LoadImageList(QObject *parent)
 {
     InitResources();
-    auto *list = new TImageList(parent);
+    auto *list = new ImageList(parent);
     list->Images.resize(kImageCount);
     QDirIterator files(QStringLiteral(":/images"), {QStringLiteral("[0-9][0-9]-*.svg")});
     while (files.hasNext()) {

@@ -4,11 +4,11 @@
 
 class QMenuBar;
 class QObject;
-class TImageList;
+class ImageList;
 
 // The 29 images of 16 x 16: index 0, then pairs of a coloured picture at an
 // odd index followed by its greyed twin.
-TImageList *LoadImageList(QObject *parent);
+ImageList *LoadImageList(QObject *parent);
 // The program's icon, 26 x 26.
 QIcon ProgramIcon();
 // Menu bar items show their image before their caption.

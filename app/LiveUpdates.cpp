@@ -1,6 +1,6 @@
 #include "app/LiveUpdates.h"
 
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 #include "netinfo/InterfaceList.h"
 #include "routes/RouteListUpdate.h"
 #include "routes/RouteLists.h"
@@ -14,7 +14,7 @@
 #include <QFileSystemWatcher>
 #include <QSocketNotifier>
 
-LiveUpdates::LiveUpdates(TForm1 *form) : QObject(form), form_(form)
+LiveUpdates::LiveUpdates(MainWindow *form) : QObject(form), form_(form)
 {
     timer_.setSingleShot(true);
     timer_.setInterval(kGatherMs);
@@ -142,29 +142,29 @@ void LiveUpdates::showNetworkChanges()
         follow(net::CurrentSource());
     reading_ = true;
     source_->update();
-    const net::Changes changes = source_->changesSince(ShownGeneration(form_->ListView2));
+    const net::Changes changes = source_->changesSince(ShownGeneration(form_->activeRoutes));
     reading_ = false;
     watchSource();
 
-    const auto resort = [](TListView *list) { return [list](int column) { SortAgain(list, column); }; };
+    const auto resort = [](ListView *list) { return [list](int column) { SortAgain(list, column); }; };
     if (changes.interfaces) {
         // The chosen adapter stays chosen while it is there.
-        QComboBox *combo = form_->ComboBox1;
+        QComboBox *combo = form_->adapterChoice;
         const QString chosen = combo->currentText();
-        form_->ListView3->RefillKeeping([&] { RefreshInterfaces(form_->ListView3, combo); }, resort(form_->ListView3));
+        form_->interfaces->RefillKeeping([&] { RefreshInterfaces(form_->interfaces, combo); }, resort(form_->interfaces));
         if (const int index = combo->findText(chosen); index >= 0)
             combo->setCurrentIndex(index);
-        RenameInterfaces(form_->ListView2);
+        RenameInterfaces(form_->activeRoutes);
         // The persistent rows name their interface by its adapter's gateway.
         store_ = true;
     }
-    if (!ApplyRouteChanges(form_->ListView2, changes))
-        form_->ListView2->RefillKeeping([&] { ListActiveRoutes(form_->ListView2); }, resort(form_->ListView2));
+    if (!ApplyRouteChanges(form_->activeRoutes, changes))
+        form_->activeRoutes->RefillKeeping([&] { ListActiveRoutes(form_->activeRoutes); }, resort(form_->activeRoutes));
 }
 
 void LiveUpdates::showStore()
 {
-    TListView *list = form_->ListView1;
+    ListView *list = form_->persistentRoutes;
     const std::vector<PersistentRow> rows = PersistentRouteRows();
     // Unchanged rows keep the list as it is, selection and all.
     if (ShowsPersistentRows(list, rows))

@@ -10,7 +10,7 @@
 
 class QFileSystemWatcher;
 class QSocketNotifier;
-class TForm1;
+class MainWindow;
 
 namespace net {
 class NetworkSource;
@@ -23,7 +23,7 @@ public:
     // take them: a few updates a second at most, whatever the rate of changes.
     static constexpr int kGatherMs = 200;
 
-    explicit LiveUpdates(TForm1 *form);
+    explicit LiveUpdates(MainWindow *form);
     ~LiveUpdates() override;
 
     // Reads the store again at the next gathering: for a start that watched
@@ -39,7 +39,7 @@ private:
     void showNetworkChanges();
     void showStore();
 
-    TForm1 *form_;
+    MainWindow *form_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     net::NetworkSource *source_ = nullptr;
     QSocketNotifier *notifier_ = nullptr;

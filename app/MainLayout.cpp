@@ -1,5 +1,5 @@
 // The main window's controls with their design settings.
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 
 #include "app/ImageList.h"
 #include "update/NoticeGlyph.h"
@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -65,9 +66,9 @@ QGroupBox *CaptionedBox(QWidget *parent, const char *name, const QString &captio
     return box;
 }
 
-TListView *List(QWidget *parent, const char *name, const QStringList &columns, const QString &accessibleName)
+ListView *List(QWidget *parent, const char *name, const QStringList &columns, const QString &accessibleName)
 {
-    auto *list = Named(new TListView(columns, parent), name);
+    auto *list = Named(new ListView(columns, parent), name);
     list->setFont(TimesFont(10));
     list->setAccessibleName(accessibleName);
     FillingLayout(parent, parent->inherits("QGroupBox") ? 2 : 0)->addWidget(list);
@@ -76,252 +77,251 @@ TListView *List(QWidget *parent, const char *name, const QStringList &columns, c
 
 } // namespace
 
-void TForm1::CreateControls()
+void MainWindow::createControls()
 {
-    setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Form1"));
+    setObjectName(QStringLiteral("mainWindow"));
     setFont(TimesFont(8));
 
-    ImageList1 = LoadImageList(this);
+    images = LoadImageList(this);
     setWindowIcon(ProgramIcon());
 
-    RzSplitter1 = Named(new TRzSplitter(Qt::Horizontal, this), "RzSplitter1");
-    RzSplitter1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    RzSplitter1->setLineWidth(1);
-    RzSplitter1->setHandleWidth(6);
-    RzSplitter1->setAccessibleName(tr("Main panes"));
-    setCentralWidget(RzSplitter1);
-    RzSplitter2 = Named(new TRzSplitter(Qt::Vertical, RzSplitter1), "RzSplitter2");
-    RzSplitter2->setHandleWidth(6);
-    RzSplitter2->SetBumpStyle(true);
-    RzSplitter2->setAccessibleName(tr("Interfaces and routes"));
+    mainSplitter = Named(new PaneSplitter(Qt::Horizontal, this), "mainSplitter");
+    mainSplitter->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    mainSplitter->setLineWidth(1);
+    mainSplitter->setHandleWidth(6);
+    mainSplitter->setAccessibleName(tr("Main panes"));
+    setCentralWidget(mainSplitter);
+    leftSplitter = Named(new PaneSplitter(Qt::Vertical, mainSplitter), "leftSplitter");
+    leftSplitter->setHandleWidth(6);
+    leftSplitter->SetBumpStyle(true);
+    leftSplitter->setAccessibleName(tr("Interfaces and routes"));
 
     // Upper left: the interfaces.
-    GroupBox1 = CaptionedBox(RzSplitter2, "GroupBox1", tr("Interfaces"));
-    ListView3 = List(GroupBox1, "ListView3",
+    interfacesBox = CaptionedBox(leftSplitter, "interfacesBox", tr("Interfaces"));
+    interfaces = List(interfacesBox, "interfaces",
                      {tr("Index"), tr("Name"), tr("Description")},
                      tr("Interfaces"));
-    ListView3->header()->setMinimumSectionSize(50);
-    ListView3->setColumnWidth(0, 50);
-    ListView3->header()->setSectionResizeMode(0, QHeaderView::Fixed);
-    ListView3->setColumnWidth(1, 150);
-    ListView3->header()->setStretchLastSection(true);
+    interfaces->header()->setMinimumSectionSize(50);
+    interfaces->setColumnWidth(0, 50);
+    interfaces->header()->setSectionResizeMode(0, QHeaderView::Fixed);
+    interfaces->setColumnWidth(1, 150);
+    interfaces->header()->setStretchLastSection(true);
 
     // Lower left: the route lists on two tabs.
     const QStringList routeColumns{tr("Destination"), tr("Network Mask"),
                                    tr("Gateway"), tr("Interface")};
-    Routes = Named(new QTabWidget(RzSplitter2), "Routes");
-    Routes->setFont(TimesFont(12, true));
-    Routes->setAccessibleName(tr("Routes"));
-    TabSheet3 = Named(new QWidget, "TabSheet3");
-    TabSheet3->setAccessibleName(tr("Persistent Routes"));
-    ListView1 = List(TabSheet3, "ListView1", routeColumns, tr("Persistent Routes"));
-    TabSheet4 = Named(new QWidget, "TabSheet4");
-    TabSheet4->setAccessibleName(tr("Active Routes"));
-    ListView2 = List(TabSheet4, "ListView2", routeColumns, tr("Active Routes"));
-    Routes->addTab(TabSheet3, tr("Persistent Routes"));
-    Routes->addTab(TabSheet4, tr("Active Routes"));
-    Routes->setCurrentWidget(TabSheet3);
-    SetTabImageIndex(Routes, TabSheet3, ImageList1, 24);
-    SetTabImageIndex(Routes, TabSheet4, ImageList1, 26);
-    OnShow(TabSheet3, [this] { TabSheet3Show(TabSheet3); });
-    OnShow(TabSheet4, [this] { TabSheet4Show(TabSheet4); });
-    for (TListView *list : {ListView1, ListView2}) {
+    routePages = Named(new QTabWidget(leftSplitter), "routePages");
+    routePages->setFont(TimesFont(12, true));
+    routePages->setAccessibleName(tr("Routes"));
+    persistentPage = Named(new QWidget, "persistentPage");
+    persistentPage->setAccessibleName(tr("Persistent Routes"));
+    persistentRoutes = List(persistentPage, "persistentRoutes", routeColumns, tr("Persistent Routes"));
+    activePage = Named(new QWidget, "activePage");
+    activePage->setAccessibleName(tr("Active Routes"));
+    activeRoutes = List(activePage, "activeRoutes", routeColumns, tr("Active Routes"));
+    routePages->addTab(persistentPage, tr("Persistent Routes"));
+    routePages->addTab(activePage, tr("Active Routes"));
+    routePages->setCurrentWidget(persistentPage);
+    SetTabImageIndex(routePages, persistentPage, images, 24);
+    SetTabImageIndex(routePages, activePage, images, 26);
+    OnShow(persistentPage, [this] { persistentPageShown(); });
+    OnShow(activePage, [this] { activePageShown(); });
+    for (ListView *list : {persistentRoutes, activeRoutes}) {
         list->header()->setMaximumSectionSize(QWIDGETSIZE_MAX);
         list->header()->setStretchLastSection(true);
     }
 
     // Right: the IP configuration and the route entry above the update notice.
-    auto *rightPane = Named(new QWidget(RzSplitter1), "RightPane");
+    auto *rightPane = Named(new QWidget(mainSplitter), "RightPane");
     rightPane->setAccessibleName(tr("Configuration and route entry"));
     auto *rightLayout = FillingLayout(rightPane, 0);
-    Panel4 = Named(new QFrame(rightPane), "Panel4");
-    Panel4->setAccessibleName(tr("IP configuration and route entry"));
-    auto *panel4Layout = FillingLayout(Panel4, 0);
-    GroupBox2 = CaptionedBox(Panel4, "GroupBox2", tr("IP Configuration"));
-    GroupBox2->setFixedHeight(113);
-    Label13 = PlacedLabel(GroupBox2, "Label13", tr("DNS\nIP\nSubnet mask\nHost\nDomain"), 18, 26, TimesFont(10));
-    Label13->setAccessibleName(tr("DNS, IP, Subnet mask, Host, Domain"));
-    Label14 = PlacedLabel(GroupBox2, "Label14", QString(), 120, 26, TimesFont(10));
+    configurationPanel = Named(new QFrame(rightPane), "configurationPanel");
+    configurationPanel->setAccessibleName(tr("IP configuration and route entry"));
+    auto *panel4Layout = FillingLayout(configurationPanel, 0);
+    ipConfigurationBox = CaptionedBox(configurationPanel, "ipConfigurationBox", tr("IP Configuration"));
+    ipConfigurationBox->setFixedHeight(113);
+    ipConfigCaptions = PlacedLabel(ipConfigurationBox, "ipConfigCaptions", tr("DNS\nIP\nSubnet mask\nHost\nDomain"), 18, 26, TimesFont(10));
+    ipConfigCaptions->setAccessibleName(tr("DNS, IP, Subnet mask, Host, Domain"));
+    ipConfigValues = PlacedLabel(ipConfigurationBox, "ipConfigValues", QString(), 120, 26, TimesFont(10));
     // Empty until the values arrive: room for five lines of them.
-    Label14->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label14->resize(400, Label13->height());
-    GroupBox5 = CaptionedBox(Panel4, "GroupBox5", tr("Add/Delete Route"));
-    GroupBox5->setFixedHeight(276);
-    panel4Layout->addWidget(GroupBox2);
-    panel4Layout->addWidget(GroupBox5);
+    ipConfigValues->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ipConfigValues->resize(400, ipConfigCaptions->height());
+    routeEntryBox = CaptionedBox(configurationPanel, "routeEntryBox", tr("Add/Delete Route"));
+    routeEntryBox->setFixedHeight(276);
+    panel4Layout->addWidget(ipConfigurationBox);
+    panel4Layout->addWidget(routeEntryBox);
     panel4Layout->addStretch();
-    rightLayout->addWidget(Panel4, 1);
+    rightLayout->addWidget(configurationPanel, 1);
 
-    CreateEntryPanel(GroupBox5);
-    CreateUpdateNotice(rightPane);
-    rightLayout->addWidget(Panel1);
+    createEntryPanel(routeEntryBox);
+    createUpdateNotice(rightPane);
+    rightLayout->addWidget(updateNotice);
 
-    RzSplitter1->addWidget(RzSplitter2);
-    RzSplitter1->addWidget(rightPane);
-    RzSplitter1->setStretchFactor(0, 1);
-    RzSplitter1->SetPosition(477);
-    RzSplitter1->SetPercent(63);
-    RzSplitter2->SetPosition(200);
+    mainSplitter->addWidget(leftSplitter);
+    mainSplitter->addWidget(rightPane);
+    mainSplitter->setStretchFactor(0, 1);
+    mainSplitter->SetPosition(477);
+    mainSplitter->SetPercent(63);
+    leftSplitter->SetPosition(200);
 
-    CreateMenus();
-    CreateStatusLine();
+    createMenus();
+    createStatusLine();
 
     // 760 x 550 client area between the menu and the status line, centred on
     // the desktop; on a screen too small for it (a large scale factor), as
     // much as the screen holds, from its top-left corner.
-    resize(760, 550 + menuBar()->sizeHint().height() + StatusBar1->sizeHint().height());
+    resize(760, 550 + menuBar()->sizeHint().height() + statusLine->sizeHint().height());
     PlaceOnScreen(this);
 
-    AttachEntryPanel();
-    AttachUpdateNotice();
+    attachEntryPanel();
+    attachUpdateNotice();
 }
 
-void TForm1::CreateEntryPanel(QWidget *g)
+void MainWindow::createEntryPanel(QWidget *g)
 {
-    Label1 = PlacedLabel(g, "Label1", tr("Interface"), 8, 24, TimesFont(12));
-    Label2 = PlacedLabel(g, "Label2", tr("Destination"), 8, 56, TimesFont(12));
-    Label3 = PlacedLabel(g, "Label3", tr("Network Mask"), 8, 88, TimesFont(12));
-    Label4 = PlacedLabel(g, "Label4", tr("Metric"), 8, 120, TimesFont(12));
-    Label5 = PlacedLabel(g, "Label5", tr("Make Route Persistent"), 8, 152, TimesFont(12));
-    Label5->setWordWrap(true);
-    Label5->setFixedWidth(180);
-    Label5->adjustSize();
-    Label11 = PlacedLabel(g, "Label11", QStringLiteral("*"), 116, 24, SansFont(18));
-    Label12 = PlacedLabel(g, "Label12", QStringLiteral("*"), 116, 56, SansFont(18));
-    for (QLabel *mark : {Label11, Label12}) {
+    interfaceCaption = PlacedLabel(g, "interfaceCaption", tr("Interface"), 8, 24, TimesFont(12));
+    destinationCaption = PlacedLabel(g, "destinationCaption", tr("Destination"), 8, 56, TimesFont(12));
+    maskCaption = PlacedLabel(g, "maskCaption", tr("Network Mask"), 8, 88, TimesFont(12));
+    metricCaption = PlacedLabel(g, "metricCaption", tr("Metric"), 8, 120, TimesFont(12));
+    keepPersistentCaption = PlacedLabel(g, "keepPersistentCaption", tr("Make Route Persistent"), 8, 152, TimesFont(12));
+    keepPersistentCaption->setWordWrap(true);
+    keepPersistentCaption->setFixedWidth(180);
+    keepPersistentCaption->adjustSize();
+    interfaceRequiredMark = PlacedLabel(g, "interfaceRequiredMark", QStringLiteral("*"), 116, 24, SansFont(18));
+    destinationRequiredMark = PlacedLabel(g, "destinationRequiredMark", QStringLiteral("*"), 116, 56, SansFont(18));
+    for (QLabel *mark : {interfaceRequiredMark, destinationRequiredMark}) {
         SetTextColor(mark, Qt::red);
         mark->setAccessibleName(tr("Required"));
     }
-    ComboBox1 = Named(new QComboBox(g), "ComboBox1");
-    ComboBox1->setGeometry(128, 24, 145, 21);
-    KeepWidthInside(ComboBox1, 145);
-    ComboBox1->setFont(TimesFont(10));
-    ComboBox1->setEditable(false);
-    ComboBox1->setAccessibleName(tr("Interface"));
-    Edit1 = OctetEdit(g, "Edit1", 128, 56, tr("Destination octet 1"));
-    Edit2 = OctetEdit(g, "Edit2", 152, 56, tr("Destination octet 2"));
-    Edit3 = OctetEdit(g, "Edit3", 176, 56, tr("Destination octet 3"));
-    Edit4 = OctetEdit(g, "Edit4", 200, 56, tr("Destination octet 4"));
-    Edit5 = OctetEdit(g, "Edit5", 128, 88, tr("Network mask octet 1"));
-    Edit6 = OctetEdit(g, "Edit6", 152, 88, tr("Network mask octet 2"));
-    Edit7 = OctetEdit(g, "Edit7", 176, 88, tr("Network mask octet 3"));
-    Edit8 = OctetEdit(g, "Edit8", 200, 88, tr("Network mask octet 4"));
-    Edit9 = OctetEdit(g, "Edit9", 128, 120, tr("Metric"));
-    Edit9->setText(QStringLiteral("1"));
-    CheckBox1 = Named(new QCheckBox(g), "CheckBox1");
-    CheckBox1->setGeometry(192, 154, 17, 17);
-    CheckBox1->setAccessibleName(tr("Make Route Persistent"));
-    MakeButtonLabel(Label5, CheckBox1);
-    RzBitBtn1 = Named(new TRzBitBtn(tr("Add Route"), g), "RzBitBtn1");
-    RzBitBtn1->setGeometry(16, 199, 113, 25);
-    SetImageIndex(RzBitBtn1, ImageList1, 9);
-    RzBitBtn2 = Named(new TRzBitBtn(tr("Delete Route"), g), "RzBitBtn2");
-    RzBitBtn2->setGeometry(136, 199, 113, 25);
-    SetImageIndex(RzBitBtn2, ImageList1, 11);
-    for (TRzBitBtn *button : {RzBitBtn1, RzBitBtn2}) {
+    adapterChoice = Named(new QComboBox(g), "adapterChoice");
+    adapterChoice->setGeometry(128, 24, 145, 21);
+    KeepWidthInside(adapterChoice, 145);
+    adapterChoice->setFont(TimesFont(10));
+    adapterChoice->setEditable(false);
+    adapterChoice->setAccessibleName(tr("Interface"));
+    destinationOctets[0] = OctetEdit(g, "destinationOctet1", 128, 56, tr("Destination octet 1"));
+    destinationOctets[1] = OctetEdit(g, "destinationOctet2", 152, 56, tr("Destination octet 2"));
+    destinationOctets[2] = OctetEdit(g, "destinationOctet3", 176, 56, tr("Destination octet 3"));
+    destinationOctets[3] = OctetEdit(g, "destinationOctet4", 200, 56, tr("Destination octet 4"));
+    maskOctets[0] = OctetEdit(g, "maskOctet1", 128, 88, tr("Network mask octet 1"));
+    maskOctets[1] = OctetEdit(g, "maskOctet2", 152, 88, tr("Network mask octet 2"));
+    maskOctets[2] = OctetEdit(g, "maskOctet3", 176, 88, tr("Network mask octet 3"));
+    maskOctets[3] = OctetEdit(g, "maskOctet4", 200, 88, tr("Network mask octet 4"));
+    metricField = OctetEdit(g, "metricField", 128, 120, tr("Metric"));
+    metricField->setText(QStringLiteral("1"));
+    keepPersistent = Named(new QCheckBox(g), "keepPersistent");
+    keepPersistent->setGeometry(192, 154, 17, 17);
+    keepPersistent->setAccessibleName(tr("Make Route Persistent"));
+    MakeButtonLabel(keepPersistentCaption, keepPersistent);
+    addRouteButton = Named(new HotTrackButton(tr("Add Route"), g), "addRouteButton");
+    addRouteButton->setGeometry(16, 199, 113, 25);
+    SetImageIndex(addRouteButton, images, 9);
+    deleteRouteButton = Named(new HotTrackButton(tr("Delete Route"), g), "deleteRouteButton");
+    deleteRouteButton->setGeometry(136, 199, 113, 25);
+    SetImageIndex(deleteRouteButton, images, 11);
+    for (HotTrackButton *button : {addRouteButton, deleteRouteButton}) {
         button->setFont(TimesFont(10));
         button->setAccessibleName(button->text());
     }
-    QWidget *order[] = {ComboBox1, Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8, Edit9, CheckBox1, RzBitBtn1, RzBitBtn2};
+    QWidget *order[] = {adapterChoice, destinationOctets[0], destinationOctets[1], destinationOctets[2], destinationOctets[3], maskOctets[0], maskOctets[1], maskOctets[2], maskOctets[3], metricField, keepPersistent, addRouteButton, deleteRouteButton};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
-    for (QLabel *label : {Label1, Label2, Label3, Label4, Label5})
+    for (QLabel *label : {interfaceCaption, destinationCaption, maskCaption, metricCaption, keepPersistentCaption})
         label->setAccessibleName(label->text());
 }
 
-void TForm1::CreateUpdateNotice(QWidget *pane)
+void MainWindow::createUpdateNotice(QWidget *pane)
 {
-    Panel1 = Named(new QFrame(pane), "Panel1");
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Panel1->setFixedHeight(84);
-    Panel1->setAccessibleName(tr("Update notice"));
-    Panel1->hide();
-    // Panel2 runs across the top of the panel and carries Panel3, the close
+    updateNotice = Named(new QFrame(pane), "updateNotice");
+    updateNotice->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    updateNotice->setFixedHeight(84);
+    updateNotice->setAccessibleName(tr("Update notice"));
+    updateNotice->hide();
+    // updateNoticeBar runs across the top of the panel and carries closeNoticeArea, the close
     // button's place, at its right end.
-    Panel2 = Named(new QFrame(Panel1), "Panel2");
-    Panel2->setAccessibleName(tr("Update notice bar"));
-    Panel2->setFrameStyle(QFrame::NoFrame);
-    Panel2->setFixedHeight(16);
-    Panel3 = Named(new QFrame(Panel2), "Panel3");
-    Panel3->setAccessibleName(tr("Close notice area"));
-    Panel3->setFrameStyle(QFrame::NoFrame);
-    Panel3->setFixedWidth(33);
-    auto *panelLayout = FillingLayout(Panel1, 0);
-    panelLayout->addWidget(Panel2);
+    updateNoticeBar = Named(new QFrame(updateNotice), "updateNoticeBar");
+    updateNoticeBar->setAccessibleName(tr("Update notice bar"));
+    updateNoticeBar->setFrameStyle(QFrame::NoFrame);
+    updateNoticeBar->setFixedHeight(16);
+    closeNoticeArea = Named(new QFrame(updateNoticeBar), "closeNoticeArea");
+    closeNoticeArea->setAccessibleName(tr("Close notice area"));
+    closeNoticeArea->setFrameStyle(QFrame::NoFrame);
+    closeNoticeArea->setFixedWidth(33);
+    auto *panelLayout = FillingLayout(updateNotice, 0);
+    panelLayout->addWidget(updateNoticeBar);
     panelLayout->addStretch();
-    auto *stripLayout = new QHBoxLayout(Panel2);
+    auto *stripLayout = new QHBoxLayout(updateNoticeBar);
     stripLayout->setContentsMargins(0, 0, 0, 0);
     stripLayout->setSpacing(0);
     stripLayout->addStretch();
-    stripLayout->addWidget(Panel3);
+    stripLayout->addWidget(closeNoticeArea);
 
-    BitBtn3 = Named(new TBitBtn(Panel3), "BitBtn3");
-    BitBtn3->setIcon(CloseCrossIcon());
-    BitBtn3->setIconSize(QSize(13, 13));
-    BitBtn3->setGeometry(8, 0, 17, 17);
-    BitBtn3->setAccessibleName(tr("Close notice"));
-    Label10 = PlacedLabel(Panel1, "Label10", tr("New Version!"), 8, 16, TimesFont(14, true));
-    SetTextRole(Label10, QPalette::WindowText);
+    closeNoticeButton = Named(new QPushButton(closeNoticeArea), "closeNoticeButton");
+    closeNoticeButton->setIcon(CloseCrossIcon());
+    closeNoticeButton->setIconSize(QSize(13, 13));
+    closeNoticeButton->setGeometry(8, 0, 17, 17);
+    closeNoticeButton->setAccessibleName(tr("Close notice"));
+    newVersionLabel = PlacedLabel(updateNotice, "newVersionLabel", tr("New Version!"), 8, 16, TimesFont(14, true));
+    SetTextRole(newVersionLabel, QPalette::WindowText);
     // 110 wide as designed, wider where a translation needs it.
-    Label10->setGeometry(8, 16, std::max(110, Label10->sizeHint().width()), 22);
-    Label10->setAccessibleName(Label10->text());
-    Label9 = PlacedLabel(Panel1, "Label9", QStringLiteral(TRELLITH_MAKER_URL), 8, 44, TimesFont(12));
-    MakeLink(Label9);
+    newVersionLabel->setGeometry(8, 16, std::max(110, newVersionLabel->sizeHint().width()), 22);
+    newVersionLabel->setAccessibleName(newVersionLabel->text());
+    updateLink = PlacedLabel(updateNotice, "updateLink", QStringLiteral(TRELLITH_MAKER_URL), 8, 44, TimesFont(12));
+    MakeLink(updateLink);
     // The whole address shows, however long the maker's address is.
-    Label9->resize(Label9->sizeHint().expandedTo(QSize(139, 19)));
+    updateLink->resize(updateLink->sizeHint().expandedTo(QSize(139, 19)));
 }
 
-void TForm1::CreateMenus()
+void MainWindow::createMenus()
 {
-    MainMenu1 = Named(menuBar(), "MainMenu1");
-    MainMenu1->setAccessibleName(tr("Main menu"));
-    UseMenuBarImages(MainMenu1);
-    File1 = Named(MainMenu1->addMenu(tr("&File")), "File1"); // Alt+F
-    File1->setAccessibleName(tr("File"));
-    SetImageIndex(File1, ImageList1, 27);
-    RefreshAllTables1 = Named(File1->addAction(tr("Refresh All Tables")), "RefreshAllTables1");
-    RefreshInterfaces1 = Named(File1->addAction(tr("Refresh Interfaces")), "RefreshInterfaces1");
-    Refr1 = Named(File1->addAction(tr("Refresh Routes")), "Refr1");
-    N1 = Named(File1->addSeparator(), "N1");
-    About2 = Named(File1->addAction(tr("About")), "About2");
-    N2 = Named(File1->addSeparator(), "N2");
-    Close2 = Named(File1->addAction(tr("Close")), "Close2");
-    for (QAction *refresh : {RefreshAllTables1, RefreshInterfaces1, Refr1})
-        SetImageIndex(refresh, ImageList1, 13);
-    SetImageIndex(About2, ImageList1, 15);
-    SetImageIndex(Close2, ImageList1, 17);
-    RefreshAllTables1->setShortcut(QKeySequence(Qt::Key_F5));
+    mainMenu = Named(menuBar(), "mainMenu");
+    mainMenu->setAccessibleName(tr("Main menu"));
+    UseMenuBarImages(mainMenu);
+    fileMenu = Named(mainMenu->addMenu(tr("&File")), "fileMenu"); // Alt+F
+    fileMenu->setAccessibleName(tr("File"));
+    SetImageIndex(fileMenu, images, 27);
+    refreshAllTablesAction = Named(fileMenu->addAction(tr("Refresh All Tables")), "refreshAllTablesAction");
+    refreshInterfacesAction = Named(fileMenu->addAction(tr("Refresh Interfaces")), "refreshInterfacesAction");
+    refreshRoutesAction = Named(fileMenu->addAction(tr("Refresh Routes")), "refreshRoutesAction");
+    aboutSeparator = Named(fileMenu->addSeparator(), "aboutSeparator");
+    aboutAction = Named(fileMenu->addAction(tr("About")), "aboutAction");
+    closeSeparator = Named(fileMenu->addSeparator(), "closeSeparator");
+    closeAction = Named(fileMenu->addAction(tr("Close")), "closeAction");
+    for (QAction *refresh : {refreshAllTablesAction, refreshInterfacesAction, refreshRoutesAction})
+        SetImageIndex(refresh, images, 13);
+    SetImageIndex(aboutAction, images, 15);
+    SetImageIndex(closeAction, images, 17);
+    refreshAllTablesAction->setShortcut(QKeySequence(Qt::Key_F5));
     // Ctrl+Q closes the window the way its close button does, with the close
     // handling; the Close command ends the program at once.
     auto *quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
     quit->setObjectName(QStringLiteral("CloseKey"));
     connect(quit, &QShortcut::activated, this, &QWidget::close);
-    connect(RefreshAllTables1, &QAction::triggered, this, [this] { RefreshAllTables1Click(RefreshAllTables1); });
-    connect(RefreshInterfaces1, &QAction::triggered, this, [this] { RefreshInterfaces1Click(RefreshInterfaces1); });
-    connect(Refr1, &QAction::triggered, this, [this] { Refr1Click(Refr1); });
-    connect(About2, &QAction::triggered, this, [this] { About2Click(About2); });
-    connect(Close2, &QAction::triggered, this, [this] { Close2Click(Close2); });
+    connect(refreshAllTablesAction, &QAction::triggered, this, [this] { refreshAllTables(); });
+    connect(refreshInterfacesAction, &QAction::triggered, this, [this] { refreshInterfaces(); });
+    connect(refreshRoutesAction, &QAction::triggered, this, [this] { refreshRoutes(); });
+    connect(aboutAction, &QAction::triggered, this, [this] { showAbout(); });
+    connect(closeAction, &QAction::triggered, this, [this] { closeProgram(); });
 
-    PopupMenu1 = Named(new QMenu(this), "PopupMenu1");
-    PopupMenu1->setAccessibleName(tr("Route actions"));
-    Copy1 = Named(PopupMenu1->addAction(tr("Copy")), "Copy1");
-    Delete1 = Named(PopupMenu1->addAction(tr("Delete")), "Delete1");
-    SetImageIndex(Copy1, ImageList1, 19);
-    SetImageIndex(Delete1, ImageList1, 21);
-    connect(Copy1, &QAction::triggered, this, [this] { Copy1Click(Copy1); });
-    connect(Delete1, &QAction::triggered, this, [this] { Delete1Click(Delete1); });
+    routeRowMenu = Named(new QMenu(this), "routeRowMenu");
+    routeRowMenu->setAccessibleName(tr("Route actions"));
+    copyAction = Named(routeRowMenu->addAction(tr("Copy")), "copyAction");
+    deleteAction = Named(routeRowMenu->addAction(tr("Delete")), "deleteAction");
+    SetImageIndex(copyAction, images, 19);
+    SetImageIndex(deleteAction, images, 21);
+    connect(copyAction, &QAction::triggered, this, [this] { copyRow(); });
+    connect(deleteAction, &QAction::triggered, this, [this] { deleteSelectedRoute(); });
     // The Delete key in a route list is the popup's Delete.
-    Delete1->setShortcut(QKeySequence(Qt::Key_Delete));
-    Delete1->setShortcutContext(Qt::WidgetShortcut);
-    for (TListView *list : {ListView1, ListView2}) {
-        list->addAction(Delete1);
+    deleteAction->setShortcut(QKeySequence(Qt::Key_Delete));
+    deleteAction->setShortcutContext(Qt::WidgetShortcut);
+    for (ListView *list : {persistentRoutes, activeRoutes}) {
+        list->addAction(deleteAction);
         list->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(list, &QWidget::customContextMenuRequested, this,
-                [this, list](const QPoint &at) { PopupMenu1->popup(list->viewport()->mapToGlobal(at)); });
+                [this, list](const QPoint &at) { routeRowMenu->popup(list->viewport()->mapToGlobal(at)); });
     }
-    ListView3->setContextMenuPolicy(Qt::NoContextMenu);
-    for (TListView *list : {ListView1, ListView2, ListView3})
+    interfaces->setContextMenuPolicy(Qt::NoContextMenu);
+    for (ListView *list : {persistentRoutes, activeRoutes, interfaces})
         connect(list->header(), &QHeaderView::sectionClicked, this,
-                [this, list](int column) { ListView1ColumnClick(list, column); });
+                [this, list](int column) { sortByColumn(list, column); });
 }

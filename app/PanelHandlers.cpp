@@ -1,6 +1,6 @@
 // The handlers of the route lists, the entry panel and the update notice.
 // Each hands its work to the folder that does it.
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 
 #include "entry/EntryPanel.h"
 #include "routes/ListActions.h"
@@ -15,100 +15,100 @@
 
 #include <cstdlib>
 
-TListView *TForm1::ShownListWithSelection() const
+ListView *MainWindow::shownListWithSelection() const
 {
-    TListView *list = nullptr;
-    if (Routes->currentWidget() == TabSheet3)
-        list = ListView1;
-    else if (Routes->currentWidget() == TabSheet4)
-        list = ListView2;
+    ListView *list = nullptr;
+    if (routePages->currentWidget() == persistentPage)
+        list = persistentRoutes;
+    else if (routePages->currentWidget() == activePage)
+        list = activeRoutes;
     return list && list->Selected() >= 0 ? list : nullptr;
 }
 
 // Always ascending: the same column clicked again sorts the same way again.
-void TForm1::ListView1ColumnClick(TListView *Sender, int Column)
+void MainWindow::sortByColumn(ListView *Sender, int Column)
 {
-    SortColumn = Column;
+    sortColumn = Column;
     // Address cells also give their order as a number, read once per row:
     // the same order, without making two texts for every comparison.
     Sender->Items()->sortRows(
         Column,
         [this, Sender](RowId a, RowId b) {
             int compare = 0;
-            ListView1Compare(Sender, a, b, compare);
+            compareRows(Sender, a, b, compare);
             return compare < 0;
         },
         SortKeyOf(Sender->Items(), Column));
 }
 
-void TForm1::ListView1Compare(TListView *Sender, RowId Item1, RowId Item2, int &Compare)
+void MainWindow::compareRows(ListView *Sender, RowId Item1, RowId Item2, int &Compare)
 {
-    Compare = CompareRows(Sender->Items(), Item1, Item2, SortColumn);
+    Compare = CompareRows(Sender->Items(), Item1, Item2, sortColumn);
 }
 
-void TForm1::Copy1Click(QObject *)
+void MainWindow::copyRow()
 {
-    CopySelectedRoute(ShownListWithSelection());
+    CopySelectedRoute(shownListWithSelection());
 }
 
-void TForm1::Delete1Click(QObject *)
+void MainWindow::deleteSelectedRoute()
 {
-    ShowOutcome(DeleteSelectedRoute(ShownListWithSelection(), Lists()));
+    showOutcome(DeleteSelectedRoute(shownListWithSelection(), routeLists()));
 }
 
-void TForm1::AttachEntryPanel()
+void MainWindow::attachEntryPanel()
 {
     EntryHandlers handlers;
-    handlers.Change = [this](QLineEdit *field) { Edit1Change(field); };
-    handlers.Add = [this](QObject *sender) { BitBtn1Click(sender); };
-    handlers.Delete = [this](QObject *sender) { BitBtn2Click(sender); };
-    handlers.KeyDown = [this](QObject *sender, int &key, Qt::KeyboardModifiers shift) { Edit1KeyDown(sender, key, shift); };
-    ::AttachEntryPanel(this, *this, BitBtn3, handlers);
+    handlers.Change = [this](QLineEdit *field) { onOctetEdited(field); };
+    handlers.Add = [this](QObject *sender) { addRoute(); };
+    handlers.Delete = [this](QObject *sender) { deleteRoute(); };
+    handlers.KeyDown = [this](QObject *sender, int &key, Qt::KeyboardModifiers shift) { onEntryKey(sender, key, shift); };
+    ::AttachEntryPanel(this, *this, closeNoticeButton, handlers);
 }
 
-void TForm1::Edit1Change(QObject *Sender)
+void MainWindow::onOctetEdited(QObject *Sender)
 {
     if (auto *field = qobject_cast<QLineEdit *>(Sender))
         ApplyChangeRule(*this, field);
 }
 
-void TForm1::Edit1KeyDown(QObject *Sender, int &Key, Qt::KeyboardModifiers)
+void MainWindow::onEntryKey(QObject *Sender, int &Key, Qt::KeyboardModifiers)
 {
     if (Key == VK_RETURN)
-        BitBtn1Click(Sender);
+        addRoute();
     if (Key == VK_ESCAPE)
         std::exit(0);
 }
 
-void TForm1::BitBtn1Click(QObject *)
+void MainWindow::addRoute()
 {
-    ShowOutcome(AddRouteOfPanel(*this, Lists()));
+    showOutcome(AddRouteOfPanel(*this, routeLists()));
 }
 
-void TForm1::BitBtn2Click(QObject *)
+void MainWindow::deleteRoute()
 {
-    ShowOutcome(DeleteRouteOfPanel(*this, Lists()));
+    showOutcome(DeleteRouteOfPanel(*this, routeLists()));
 }
 
-void TForm1::AttachUpdateNotice()
+void MainWindow::attachUpdateNotice()
 {
-    connect(BitBtn3, &QAbstractButton::clicked, this, [this] { BitBtn3Click(BitBtn3); });
-    OnClick(Label9, [this] { Label9Click(Label9); });
-    LinkUpdateWindow(this, &UpdateThreadHandle);
+    connect(closeNoticeButton, &QAbstractButton::clicked, this, [this] { closeUpdateNotice(); });
+    OnClick(updateLink, [this] { openUpdateLink(); });
+    LinkUpdateWindow(this, &updateThread);
 }
 
-void TForm1::WMUpdateNotice(TMessage &Message)
+void MainWindow::showUpdateNotice(TMessage &Message)
 {
     if (IsUpdateNotice(Message))
-        Panel1->show();
+        updateNotice->show();
 }
 
-void TForm1::BitBtn3Click(QObject *)
+void MainWindow::closeUpdateNotice()
 {
-    Panel1->hide();
+    updateNotice->hide();
 }
 
-void TForm1::Label9Click(QObject *)
+void MainWindow::openUpdateLink()
 {
-    OpenLink(this, Label9->text());
+    OpenLink(this, updateLink->text());
 }

@@ -1,7 +1,7 @@
 // The status line at the foot of the window: the outcome of the last route
 // command, as text a screen reader speaks and the user can select and copy;
 // while the route tool runs, what runs and a button to stop it.
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 
 #include "routes/CommandWait.h"
 
@@ -14,46 +14,46 @@ namespace {
 
 QString SpokenRole()
 {
-    return TForm1::tr("Route command outcome");
+    return MainWindow::tr("Route command outcome");
 }
 
 } // namespace
 
-void TForm1::CreateStatusLine()
+void MainWindow::createStatusLine()
 {
-    StatusBar1 = statusBar();
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setSizeGripEnabled(false);
-    StatusBar1->setAccessibleName(SpokenRole());
-    StatusText1 = new QLabel(StatusBar1);
-    StatusText1->setObjectName(QStringLiteral("StatusText1"));
-    StatusText1->setFont(font());
-    StatusText1->setTextFormat(Qt::PlainText);
-    StatusText1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    StatusText1->setAccessibleName(SpokenRole());
-    StatusBar1->addWidget(StatusText1, 1);
+    statusLine = statusBar();
+    statusLine->setObjectName(QStringLiteral("statusLine"));
+    statusLine->setSizeGripEnabled(false);
+    statusLine->setAccessibleName(SpokenRole());
+    commandOutcome = new QLabel(statusLine);
+    commandOutcome->setObjectName(QStringLiteral("commandOutcome"));
+    commandOutcome->setFont(font());
+    commandOutcome->setTextFormat(Qt::PlainText);
+    commandOutcome->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    commandOutcome->setAccessibleName(SpokenRole());
+    statusLine->addWidget(commandOutcome, 1);
     // Its clicks are the one input the wait for the tool lets through.
-    StatusCancel1 = new QPushButton(tr("Cancel"), StatusBar1);
-    StatusCancel1->setObjectName(QStringLiteral("StatusCancel1"));
-    StatusCancel1->setAccessibleDescription(tr("Stops the running route tool"));
-    StatusBar1->addPermanentWidget(StatusCancel1);
-    SetWaitDisplay({this, [this](const QString &text) { ShowStatus(text); }, StatusCancel1});
+    cancelCommandButton = new QPushButton(tr("Cancel"), statusLine);
+    cancelCommandButton->setObjectName(QStringLiteral("cancelCommandButton"));
+    cancelCommandButton->setAccessibleDescription(tr("Stops the running route tool"));
+    statusLine->addPermanentWidget(cancelCommandButton);
+    SetWaitDisplay({this, [this](const QString &text) { showStatus(text); }, cancelCommandButton});
 }
 
-void TForm1::ShowStatus(const QString &Text)
+void MainWindow::showStatus(const QString &Text)
 {
-    StatusText1->setText(Text);
+    commandOutcome->setText(Text);
     // The name is what a screen reader speaks; changing it announces the text.
-    StatusText1->setAccessibleName(Text);
-    StatusText1->setAccessibleDescription(SpokenRole());
+    commandOutcome->setAccessibleName(Text);
+    commandOutcome->setAccessibleDescription(SpokenRole());
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    QAccessibleAnnouncementEvent announcement(StatusText1, Text);
+    QAccessibleAnnouncementEvent announcement(commandOutcome, Text);
     QAccessible::updateAccessibility(&announcement);
 #endif
 }
 
-void TForm1::ShowOutcome(const std::optional<CommandOutcome> &Outcome)
+void MainWindow::showOutcome(const std::optional<CommandOutcome> &Outcome)
 {
     if (Outcome)
-        ShowStatus(QString::fromStdString(Outcome->text));
+        showStatus(QString::fromStdString(Outcome->text));
 }

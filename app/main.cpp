@@ -1,7 +1,7 @@
 #include "app/CommandLine.h"
 #include "app/Entry.h"
 #include "app/Translation.h"
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 #include "widgets/Application.h"
 #include "platform/VersionNote.h"
 
@@ -14,14 +14,14 @@ int main(int argc, char **argv)
 {
     if (const std::optional<int> answered = AnswerCommandLine(argc, argv, TRELLITH_VERSION))
         return *answered;
-    TApplication application(argc, argv);
+    TrellithApplication application(argc, argv);
     const Translation translation{QLocale()};
     QGuiApplication::setDesktopFileName(QStringLiteral(TRELLITH_APP_ID));
     return RunGuarded([&application] {
         Application->Title = QStringLiteral("Trellith");
         // What can wait runs after the first paint; the About window is built
         // when first opened.
-        TForm1 form(nullptr, TStart::AfterFirstPaint);
+        MainWindow form(nullptr, StartMode::AfterFirstPaint);
         form.show();
         application.exec();
     });

@@ -12,7 +12,7 @@
 
 #include "widgets/Application.h"
 #include "widgets/Dialogs.h"
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 #include "netinfo/InterfaceList.h"
 #include "routes/RouteLists.h"
 #include "routes/RouteRows.h"
@@ -82,7 +82,7 @@ void AnswerBoxesOnStderr()
 int Startup()
 {
     // As the program starts it.
-    TForm1 form(nullptr, TStart::AfterFirstPaint);
+    MainWindow form(nullptr, StartMode::AfterFirstPaint);
     ShownClock clock;
     form.winId();
     form.windowHandle()->installEventFilter(&clock);
@@ -90,26 +90,26 @@ int Startup()
     return QCoreApplication::exec();
 }
 
-int Routes(int reps)
+int routePages(int reps)
 {
-    TForm1 form;
+    MainWindow form;
     form.show();
     QCoreApplication::processEvents();
     for (int i = 0; i < reps; ++i) {
-        std::printf("refresh_ms %.1f\n", MillisecondsOf([&form] { RefreshRoutes({form.ListView1, form.ListView2}); }));
+        std::printf("refresh_ms %.1f\n", MillisecondsOf([&form] { RefreshRoutes({form.persistentRoutes, form.activeRoutes}); }));
         QCoreApplication::processEvents();
     }
-    std::printf("rows_persistent %d\nrows_active %d\n", form.ListView1->Count(), form.ListView2->Count());
+    std::printf("rows_persistent %d\nrows_active %d\n", form.persistentRoutes->Count(), form.activeRoutes->Count());
     // The same after a change, so the kept-current source must read the kernel table again.
     for (int i = 0; i < reps; ++i) {
         if (std::system("ip route add 10.255.255.254/32 dev veth0") != 0)
             std::fprintf(stderr, "could not change the table\n");
-        std::printf("refresh_changed_ms %.1f\n", MillisecondsOf([&form] { RefreshRoutes({form.ListView1, form.ListView2}); }));
+        std::printf("refresh_changed_ms %.1f\n", MillisecondsOf([&form] { RefreshRoutes({form.persistentRoutes, form.activeRoutes}); }));
         std::system("ip route del 10.255.255.254/32 dev veth0");
         QCoreApplication::processEvents();
     }
     for (int column = 0; column < RowListModel::kCells; ++column) {
-        const double ms = MillisecondsOf([&form, column] { form.ListView1ColumnClick(form.ListView2, column); });
+        const double ms = MillisecondsOf([&form, column] { form.sortByColumn(form.activeRoutes, column); });
         std::printf("sort_ms_%d %.1f\n", column, ms);
         QCoreApplication::processEvents();
     }
@@ -119,14 +119,14 @@ int Routes(int reps)
 
 int Interfaces(int reps)
 {
-    TForm1 form;
+    MainWindow form;
     form.show();
     QCoreApplication::processEvents();
     for (int i = 0; i < reps; ++i) {
-        std::printf("interfaces_ms %.1f\n", MillisecondsOf([&form] { RefreshInterfaces(form.ListView3, form.ComboBox1); }));
+        std::printf("interfaces_ms %.1f\n", MillisecondsOf([&form] { RefreshInterfaces(form.interfaces, form.adapterChoice); }));
         QCoreApplication::processEvents();
     }
-    std::printf("rows_interfaces %d\n", form.ListView3->Count());
+    std::printf("rows_interfaces %d\n", form.interfaces->Count());
     PrintPeakMemory();
     return 0;
 }
@@ -146,14 +146,14 @@ bool Shows(const RowListModel *items, long n)
 
 int Churn(const std::string &done, const std::string &shownLog)
 {
-    TForm1 form;
-    form.Routes->setCurrentWidget(form.TabSheet4);
+    MainWindow form;
+    form.routePages->setCurrentWidget(form.activePage);
     form.show();
     QCoreApplication::processEvents();
     FILE *shown = std::fopen(shownLog.c_str(), "w");
     if (!shown)
         return 2;
-    RowListModel *items = form.ListView2->Items();
+    RowListModel *items = form.activeRoutes->Items();
     long next = 0;
     int updates = 0;
     auto look = [&] {
@@ -202,11 +202,11 @@ int Churn(const std::string &done, const std::string &shownLog)
     net::NetworkSource &following = net::CurrentSource();
     const auto fresh = net::MakeLiveSource();
     net::SetSource(fresh.get());
-    TListView read({"Destination", "Network Mask", "Gateway", "Interface"});
+    ListView read({"Destination", "Network Mask", "Gateway", "Interface"});
     ListActiveRoutes(&read);
     net::SetSource(&following);
     long differing = 0;
-    const int rows = std::min(read.Count(), form.ListView2->Count());
+    const int rows = std::min(read.Count(), form.activeRoutes->Count());
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < RowListModel::kCells; ++column) {
             if (read.Items()->text(row, column) != items->text(row, column)) {
@@ -215,7 +215,7 @@ int Churn(const std::string &done, const std::string &shownLog)
             }
         }
     }
-    std::printf("rows_active %d\nrows_kernel %d\nrows_differing %ld\n", form.ListView2->Count(), read.Count(), differing);
+    std::printf("rows_active %d\nrows_kernel %d\nrows_differing %ld\n", form.activeRoutes->Count(), read.Count(), differing);
     return 0;
 }
 
@@ -229,14 +229,14 @@ int main(int argc, char **argv)
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
     // The benchmark never reaches the published host.
     SetUpdateUrlForTests("http://127.0.0.1:" + std::to_string(ClosedLocalPort()) + "/products/trellith/update.dat");
-    TApplication application(argc, argv);
+    TrellithApplication application(argc, argv);
     Application->Title = QStringLiteral("Trellith");
     AnswerBoxesOnStderr();
     int status = 2;
     if (mode == "startup")
         status = Startup();
     else if (mode == "routes")
-        status = Routes(reps);
+        status = routePages(reps);
     else if (mode == "interfaces")
         status = Interfaces(reps);
     else if (mode == "churn" && argc > 3)

@@ -37,8 +37,8 @@ bool ModifierHeld(Qt::KeyboardModifiers modifiers)
 // check box and the two route buttons.
 std::array<QObject *, 12> KeyControls(const EntryPanel &panel)
 {
-    return {panel.Edit1, panel.Edit2, panel.Edit3, panel.Edit4, panel.Edit5, panel.Edit6,
-            panel.Edit7, panel.Edit8, panel.Edit9, panel.CheckBox1, panel.RzBitBtn1, panel.RzBitBtn2};
+    return {panel.destinationOctets[0], panel.destinationOctets[1], panel.destinationOctets[2], panel.destinationOctets[3], panel.maskOctets[0], panel.maskOctets[1],
+            panel.maskOctets[2], panel.maskOctets[3], panel.metricField, panel.keepPersistent, panel.addRouteButton, panel.deleteRouteButton};
 }
 
 class PanelKeys : public QObject {
@@ -84,10 +84,10 @@ void AttachEntryPanel(QObject *Owner, const EntryPanel &Panel, QPushButton *Canc
             if (!IsQuiet(field))
                 RunHandler([&] { change(field); });
         });
-    QObject::connect(Panel.RzBitBtn1, &QAbstractButton::clicked, Owner,
-                     [button = Panel.RzBitBtn1, add = Handlers.Add] { RunHandler([&] { add(button); }); });
-    QObject::connect(Panel.RzBitBtn2, &QAbstractButton::clicked, Owner,
-                     [button = Panel.RzBitBtn2, remove = Handlers.Delete] { RunHandler([&] { remove(button); }); });
+    QObject::connect(Panel.addRouteButton, &QAbstractButton::clicked, Owner,
+                     [button = Panel.addRouteButton, add = Handlers.Add] { RunHandler([&] { add(button); }); });
+    QObject::connect(Panel.deleteRouteButton, &QAbstractButton::clicked, Owner,
+                     [button = Panel.deleteRouteButton, remove = Handlers.Delete] { RunHandler([&] { remove(button); }); });
 
     // First, so that the panel's key handler, installed after it, still sees every key.
     AttachFieldJumps(Owner, Panel);

@@ -9,6 +9,8 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 
+#include <algorithm>
+
 namespace {
 
 // Without leading and trailing blanks and control characters (code 32 and below).
@@ -38,16 +40,12 @@ QString AutomaticMask(const QLineEdit *destination)
     return StrToInt(destination->text().toStdString()) == 0 ? QStringLiteral("0") : QStringLiteral("255");
 }
 
-QLineEdit *NextField(const EntryPanel &form, const QLineEdit *field)
+// The destination octet after `field`; none after the last one or another field.
+QLineEdit *NextField(const EntryPanel &panel, const QLineEdit *field)
 {
-    const QString name = field->objectName();
-    if (name == u"Edit1")
-        return form.Edit2;
-    if (name == u"Edit2")
-        return form.Edit3;
-    if (name == u"Edit3")
-        return form.Edit4;
-    return nullptr;
+    const auto &octets = panel.destinationOctets;
+    const auto at = std::find(octets.begin(), octets.end() - 1, field);
+    return at == octets.end() - 1 ? nullptr : *(at + 1);
 }
 
 } // namespace

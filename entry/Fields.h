@@ -8,39 +8,34 @@
 
 class QCheckBox;
 class QComboBox;
-class TRzBitBtn;
+class HotTrackButton;
 
 // The main window holds these; the panel's work reaches them only through here.
 struct EntryPanel {
-    QComboBox *ComboBox1 = nullptr;
-    QLineEdit *Edit1 = nullptr;
-    QLineEdit *Edit2 = nullptr;
-    QLineEdit *Edit3 = nullptr;
-    QLineEdit *Edit4 = nullptr;
-    QLineEdit *Edit5 = nullptr;
-    QLineEdit *Edit6 = nullptr;
-    QLineEdit *Edit7 = nullptr;
-    QLineEdit *Edit8 = nullptr;
-    QLineEdit *Edit9 = nullptr;
-    QCheckBox *CheckBox1 = nullptr;
-    TRzBitBtn *RzBitBtn1 = nullptr;
-    TRzBitBtn *RzBitBtn2 = nullptr;
+    QComboBox *adapterChoice = nullptr;
+    std::array<QLineEdit *, 4> destinationOctets{};
+    std::array<QLineEdit *, 4> maskOctets{};
+    QLineEdit *metricField = nullptr;
+    QCheckBox *keepPersistent = nullptr;
+    HotTrackButton *addRouteButton = nullptr;
+    HotTrackButton *deleteRouteButton = nullptr;
 };
 
 inline std::array<QLineEdit *, 4> DestinationFields(const EntryPanel &panel)
 {
-    return {panel.Edit1, panel.Edit2, panel.Edit3, panel.Edit4};
+    return panel.destinationOctets;
 }
 
 inline std::array<QLineEdit *, 4> MaskFields(const EntryPanel &panel)
 {
-    return {panel.Edit5, panel.Edit6, panel.Edit7, panel.Edit8};
+    return panel.maskOctets;
 }
 
 inline std::array<QLineEdit *, 9> EntryFields(const EntryPanel &panel)
 {
-    return {panel.Edit1, panel.Edit2, panel.Edit3, panel.Edit4, panel.Edit5,
-            panel.Edit6, panel.Edit7, panel.Edit8, panel.Edit9};
+    const auto &d = panel.destinationOctets;
+    const auto &m = panel.maskOctets;
+    return {d[0], d[1], d[2], d[3], m[0], m[1], m[2], m[3], panel.metricField};
 }
 
 // Empty means no characters at all: a field of blanks is filled.

@@ -25,8 +25,8 @@ std::string Dotted(const std::array<QLineEdit *, 4> &fields)
 
 std::optional<CommandOutcome> AddRouteOfPanel(const EntryPanel &Panel, const RouteLists &Lists)
 {
-    if (Panel.Edit9->text().isEmpty())
-        WriteField(Panel.Edit9, QStringLiteral("1"));
+    if (Panel.metricField->text().isEmpty())
+        WriteField(Panel.metricField, QStringLiteral("1"));
     if (AnyEmpty(EntryFields(Panel))) {
         ShowMessage(QCoreApplication::translate("EntryPanel", "Incorrect IP"));
         return std::nullopt;
@@ -34,9 +34,9 @@ std::optional<CommandOutcome> AddRouteOfPanel(const EntryPanel &Panel, const Rou
     RouteEntry entry;
     entry.Destination = Dotted(DestinationFields(Panel));
     entry.Mask = Dotted(MaskFields(Panel));
-    entry.InterfaceName = Panel.ComboBox1->currentText().toStdString();
-    entry.Metric = TextOf(Panel.Edit9);
-    entry.Persistent = Panel.CheckBox1->isChecked();
+    entry.InterfaceName = Panel.adapterChoice->currentText().toStdString();
+    entry.Metric = TextOf(Panel.metricField);
+    entry.Persistent = Panel.keepPersistent->isChecked();
     return AddRoute(entry, Lists);
 }
 

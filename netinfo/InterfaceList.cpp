@@ -15,7 +15,7 @@
 
 namespace {
 
-void ListAdapters(TListView *list, QComboBox *combo)
+void ListAdapters(ListView *list, QComboBox *combo)
 {
     const QueryAnswer answer = QueryAdaptersInfo();
     if (!answer.ok()) {
@@ -29,7 +29,7 @@ void ListAdapters(TListView *list, QComboBox *combo)
     }
 }
 
-void ListLoopback(TListView *list)
+void ListLoopback(ListView *list)
 {
     MIB_IFROW row;
     if (!ReadLoopbackRow(row))
@@ -40,7 +40,7 @@ void ListLoopback(TListView *list)
 
 } // namespace
 
-void RefreshInterfaces(TListView *List, QComboBox *Combo)
+void RefreshInterfaces(ListView *List, QComboBox *Combo)
 {
     BulkFill fill(List);
     Combo->clear();

@@ -1,6 +1,6 @@
 #pragma once
 class QComboBox;
-class TListView;
+class ListView;
 
 // Fills the interface list and the interface combo box.
-void RefreshInterfaces(TListView *List, QComboBox *Combo);
+void RefreshInterfaces(ListView *List, QComboBox *Combo);

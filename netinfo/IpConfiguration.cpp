@@ -9,7 +9,7 @@
 #include <QStringList>
 
 
-void ReadIpAddressTable(Tip_info &Info)
+void ReadIpAddressTable(InterfaceAddresses &Info)
 {
     const QueryAnswer answer = QueryIpAddrTable();
     Info.clear();
@@ -30,7 +30,7 @@ std::string TextOfAddress(std::uint32_t Address)
 void ShowIpConfiguration(QLabel *Summary)
 {
     std::string dns, ip, mask, host, domain;
-    Tip_info info;
+    InterfaceAddresses info;
     ReadIpAddressTable(info);
     if (!info.empty()) {
         ip = TextOfAddress(info.front().Address);

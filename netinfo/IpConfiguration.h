@@ -3,16 +3,16 @@
 #include <string>
 #include <vector>
 
-struct TAddress {
+struct InterfaceAddress {
     std::uint32_t Address;
     std::uint32_t Mask;
     std::uint32_t Broadcast;
-    TAddress(std::uint32_t address, std::uint32_t mask)
+    InterfaceAddress(std::uint32_t address, std::uint32_t mask)
         : Address(address), Mask(mask), Broadcast((mask & address) | ~mask) {}
 };
-using Tip_info = std::vector<TAddress>;
+using InterfaceAddresses = std::vector<InterfaceAddress>;
 
-void ReadIpAddressTable(Tip_info &Info);
+void ReadIpAddressTable(InterfaceAddresses &Info);
 // The four bytes of an address as stored, first byte first, in dotted decimal.
 std::string TextOfAddress(std::uint32_t Address);
 class QLabel;

@@ -14,7 +14,7 @@
 // the list keeps what places a route in the kernel's order, which the
 // block's rows do not carry (TOS). A forced answer fails the listing as the
 // block's fetch would.
-void ListActiveRoutes(TListView *List)
+void ListActiveRoutes(ListView *List)
 {
     BulkFill fill(List);
     net::NetworkSource &source = net::CurrentSource();

@@ -15,7 +15,7 @@
 
 namespace {
 
-std::string RouteLine(const TListView *list, int row)
+std::string RouteLine(const ListView *list, int row)
 {
     std::string line(list->Caption(row));
     for (int index = 0; index < 3; ++index)
@@ -69,13 +69,13 @@ RowListModel::SortKey SortKeyOf(const RowListModel *Items, int Column)
     };
 }
 
-void CopySelectedRoute(const TListView *List)
+void CopySelectedRoute(const ListView *List)
 {
     if (List && List->Selected() >= 0)
         QGuiApplication::clipboard()->setText(QString::fromStdString(RouteLine(List, List->Selected())));
 }
 
-std::optional<CommandOutcome> DeleteSelectedRoute(const TListView *List, const RouteLists &Lists)
+std::optional<CommandOutcome> DeleteSelectedRoute(const ListView *List, const RouteLists &Lists)
 {
     if (!List || List->Selected() < 0)
         return std::nullopt;

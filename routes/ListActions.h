@@ -18,9 +18,9 @@ RowListModel::SortKey SortKeyOf(const RowListModel *Items, int Column);
 
 // The selected row of the list as "DEST MASK GATEWAY INTERFACE" on the
 // clipboard; without a selected row the clipboard keeps what it had.
-void CopySelectedRoute(const TListView *List);
+void CopySelectedRoute(const ListView *List);
 // Asks "Delete DEST?" for the selected row and, on OK, deletes that route
 // alone: the row's destination, mask, gateway, metric and interface go to
 // the tool (RowDeleteCommand). Nothing when there is no selected row or the
 // user cancels.
-std::optional<CommandOutcome> DeleteSelectedRoute(const TListView *List, const RouteLists &Lists);
+std::optional<CommandOutcome> DeleteSelectedRoute(const ListView *List, const RouteLists &Lists);

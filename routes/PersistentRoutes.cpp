@@ -75,12 +75,12 @@ std::vector<PersistentRow> PersistentRouteRows()
     return rows;
 }
 
-void AddPersistentRow(TListView *List, const PersistentRow &Row)
+void AddPersistentRow(ListView *List, const PersistentRow &Row)
 {
     List->AddRow(Row.cells[0], Row.cells[1], Row.cells[2], Row.cells[3], Row.problem);
 }
 
-bool ShowsPersistentRows(const TListView *List, const std::vector<PersistentRow> &Rows)
+bool ShowsPersistentRows(const ListView *List, const std::vector<PersistentRow> &Rows)
 {
     const RowListModel *items = List->Items();
     if (int(Rows.size()) != items->count())
@@ -97,7 +97,7 @@ bool ShowsPersistentRows(const TListView *List, const std::vector<PersistentRow>
     return true;
 }
 
-void ListPersistentRoutes(TListView *List)
+void ListPersistentRoutes(ListView *List)
 {
     BulkFill fill(List);
     for (const PersistentRow &row : PersistentRouteRows())

@@ -30,18 +30,18 @@ auto SamePlace(const RowListModel *items, const ListRow &row)
 
 } // namespace
 
-unsigned long long ShownGeneration(const TListView *List)
+unsigned long long ShownGeneration(const ListView *List)
 {
     return List->property(kGeneration).toULongLong();
 }
 
-void SetShownGeneration(TListView *List, unsigned long long Generation, bool KernelOrder)
+void SetShownGeneration(ListView *List, unsigned long long Generation, bool KernelOrder)
 {
     List->setProperty(kGeneration, QVariant::fromValue<qulonglong>(Generation));
     List->setProperty(kKernelOrder, KernelOrder);
 }
 
-bool ApplyRouteChanges(TListView *List, const net::Changes &Changes)
+bool ApplyRouteChanges(ListView *List, const net::Changes &Changes)
 {
     RowListModel *items = List->Items();
     if (!Changes.complete || ShownGeneration(List) == 0 || !List->property(kKernelOrder).toBool())
@@ -90,7 +90,7 @@ bool ApplyRouteChanges(TListView *List, const net::Changes &Changes)
     return true;
 }
 
-void RenameInterfaces(TListView *List)
+void RenameInterfaces(ListView *List)
 {
     RowListModel *items = List->Items();
     for (std::uint32_t key : items->nameKeys())
@@ -103,7 +103,7 @@ RowListModel::Less ShownOrder(const RowListModel *Items)
     return [Items, column](RowId a, RowId b) { return CompareRows(Items, a, b, column) < 0; };
 }
 
-void SortAgain(TListView *List, int Column)
+void SortAgain(ListView *List, int Column)
 {
     RowListModel *items = List->Items();
     items->sortRows(

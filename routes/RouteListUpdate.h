@@ -6,20 +6,20 @@
 
 // The network state generation the active list shows; 0 when it was not
 // filled from the source. Set by each filling.
-unsigned long long ShownGeneration(const TListView *List);
-void SetShownGeneration(TListView *List, unsigned long long Generation, bool KernelOrder);
+unsigned long long ShownGeneration(const ListView *List);
+void SetShownGeneration(ListView *List, unsigned long long Generation, bool KernelOrder);
 
 // Applies `Changes` (what changed after ShownGeneration) row by row. False,
 // with the list untouched, when that cannot be done exactly and the list must
 // be filled again: changes not complete, rows not in the kernel's order, a
 // removed row that is not there, or an added route that ties with another in
 // the kernel's order (its place depends on how it was added).
-bool ApplyRouteChanges(TListView *List, const net::Changes &Changes);
+bool ApplyRouteChanges(ListView *List, const net::Changes &Changes);
 
 // The interface cells named again, after adapters changed.
-void RenameInterfaces(TListView *List);
+void RenameInterfaces(ListView *List);
 
 // The order a sorted list shows: its column's text, as a column click sorts.
 RowListModel::Less ShownOrder(const RowListModel *Items);
 // Sorts the list by the column again, as a click on it does.
-void SortAgain(TListView *List, int Column);
+void SortAgain(ListView *List, int Column);

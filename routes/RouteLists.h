@@ -3,20 +3,20 @@
 #include <string>
 #include <vector>
 
-class TListView;
+class ListView;
 
 // The window's two route lists.
 struct RouteLists {
-    TListView *Persistent = nullptr;
-    TListView *Active = nullptr;
+    ListView *Persistent = nullptr;
+    ListView *Active = nullptr;
 };
 
 // Empties both route lists and fills them again: persistent, then active.
 void RefreshRoutes(const RouteLists &Lists);
 
 // The two fillings RefreshRoutes makes, each into its emptied list.
-void ListPersistentRoutes(TListView *List);
-void ListActiveRoutes(TListView *List);
+void ListPersistentRoutes(ListView *List);
+void ListActiveRoutes(ListView *List);
 
 // A row of the persistent listing: its four cells, and for a line the route
 // tool cannot apply, the row's tooltip saying why.
@@ -28,9 +28,9 @@ struct PersistentRow {
 // The rows the persistent listing shows, one per stored line that is not
 // blank or a comment, in store order.
 std::vector<PersistentRow> PersistentRouteRows();
-void AddPersistentRow(TListView *List, const PersistentRow &Row);
+void AddPersistentRow(ListView *List, const PersistentRow &Row);
 // Whether the list shows exactly these rows, in this order.
-bool ShowsPersistentRows(const TListView *List, const std::vector<PersistentRow> &Rows);
+bool ShowsPersistentRows(const ListView *List, const std::vector<PersistentRow> &Rows);
 
 // The persistent route store read by the listing: the build setting, unless
 // a test set another file. An empty text goes back to the build setting.

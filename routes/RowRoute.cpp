@@ -57,7 +57,7 @@ std::optional<routestore::StoredRoute> StoredRouteOfRow(const RowListModel *item
 
 } // namespace
 
-std::vector<std::string> RowDeleteCommand(const TListView *List, int Row, const RouteLists &Lists)
+std::vector<std::string> RowDeleteCommand(const ListView *List, int Row, const RouteLists &Lists)
 {
     const std::string destination = List->Caption(Row);
     const std::string mask = List->SubItem(Row, 0);

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-class TListView;
+class ListView;
 
 // An active row gives its route's metric and interface index; a persistent
 // row the metric and interface name of its stored line. A row without them
 // (made by hand, or a stored line that is no route) gives its three texts.
-std::vector<std::string> RowDeleteCommand(const TListView *List, int Row, const RouteLists &Lists);
+std::vector<std::string> RowDeleteCommand(const ListView *List, int Row, const RouteLists &Lists);

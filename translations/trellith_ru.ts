@@ -334,7 +334,7 @@
     </message>
 </context>
 <context>
-    <name>TForm1</name>
+    <name>MainWindow</name>
     <message>
         <source>Main panes</source>
         <translation>Основные панели</translation>
@@ -549,7 +549,7 @@ IP
     </message>
 </context>
 <context>
-    <name>TForm2</name>
+    <name>AboutWindow</name>
     <message>
         <source>Watches the hosts of a local network and lights up the ones that stop answering.</source>
         <translation>Следит за узлами локальной сети и подсвечивает те, что перестали отвечать.</translation>

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <limits>
 
-TApplication *Application = nullptr;
+TrellithApplication *Application = nullptr;
 
 int StrToInt(const std::string &text)
 {
@@ -29,7 +29,7 @@ int StrToInt(const std::string &text)
     return int(value);
 }
 
-TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
+TrellithApplication::TrellithApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     Application = this;
     // The window was laid out for these fonts; where they are missing their
@@ -39,12 +39,12 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
     QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
 }
 
-void TApplication::ShowException(const std::exception *e)
+void TrellithApplication::ShowException(const std::exception *e)
 {
     ShowErrorBox(Title, e ? QString::fromUtf8(e->what()) : QString());
 }
 
-bool TApplication::notify(QObject *receiver, QEvent *event)
+bool TrellithApplication::notify(QObject *receiver, QEvent *event)
 {
     try {
         return QApplication::notify(receiver, event);

@@ -21,10 +21,10 @@ public:
 // Decimal conversion that raises EConvertError ("'x' is not a valid integer value").
 int StrToInt(const std::string &text);
 
-class TApplication : public QApplication {
+class TrellithApplication : public QApplication {
     Q_OBJECT
 public:
-    TApplication(int &argc, char **argv);
+    TrellithApplication(int &argc, char **argv);
 
     QString Title;   // caption of the plain message boxes and the task bar
     // Shows an exception in the standard error box: its message, the title as caption.
@@ -34,4 +34,4 @@ public:
 };
 
 // The application object, set while it exists.
-extern TApplication *Application;
+extern TrellithApplication *Application;

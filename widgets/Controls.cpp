@@ -119,7 +119,7 @@ private:
 
 } // namespace
 
-TRzSplitter::TRzSplitter(Qt::Orientation orientation, QWidget *parent) : QSplitter(orientation, parent)
+PaneSplitter::PaneSplitter(Qt::Orientation orientation, QWidget *parent) : QSplitter(orientation, parent)
 {
     setChildrenCollapsible(false);
     connect(this, &QSplitter::splitterMoved, this, [this](int pos) {
@@ -132,31 +132,31 @@ TRzSplitter::TRzSplitter(Qt::Orientation orientation, QWidget *parent) : QSplitt
     });
 }
 
-int TRzSplitter::extent() const
+int PaneSplitter::extent() const
 {
     const QRect r = contentsRect();
     return orientation() == Qt::Horizontal ? r.width() : r.height();
 }
 
-int TRzSplitter::Position() const
+int PaneSplitter::Position() const
 {
     const QList<int> s = sizes();
     return s.isEmpty() ? position_ : s.first();
 }
 
-void TRzSplitter::SetPosition(int pixels)
+void PaneSplitter::SetPosition(int pixels)
 {
     position_ = pixels;
     placeBar(pixels);
 }
 
-void TRzSplitter::SetPercent(int percent)
+void PaneSplitter::SetPercent(int percent)
 {
     percent_ = percent;
     usePercent_ = true;
 }
 
-void TRzSplitter::placeBar(int pixels)
+void PaneSplitter::placeBar(int pixels)
 {
     if (count() < 2)
         return;
@@ -166,7 +166,7 @@ void TRzSplitter::placeBar(int pixels)
     placing_ = false;
 }
 
-void TRzSplitter::resizeEvent(QResizeEvent *e)
+void PaneSplitter::resizeEvent(QResizeEvent *e)
 {
     QSplitter::resizeEvent(e);
     if (usePercent_)
@@ -175,17 +175,17 @@ void TRzSplitter::resizeEvent(QResizeEvent *e)
         placeBar(position_);
 }
 
-QSplitterHandle *TRzSplitter::createHandle()
+QSplitterHandle *PaneSplitter::createHandle()
 {
     return new BumpHandle(orientation(), this, bumps_);
 }
 
-TRzBitBtn::TRzBitBtn(const QString &text, QWidget *parent) : QPushButton(text, parent)
+HotTrackButton::HotTrackButton(const QString &text, QWidget *parent) : QPushButton(text, parent)
 {
     setAttribute(Qt::WA_Hover);
 }
 
-void TRzBitBtn::paintEvent(QPaintEvent *e)
+void HotTrackButton::paintEvent(QPaintEvent *e)
 {
     QPushButton::paintEvent(e);
     if (!HotTrack || !isEnabled())
@@ -202,7 +202,7 @@ void TRzBitBtn::paintEvent(QPaintEvent *e)
     painter.drawRect(rect().adjusted(1, 1, -1, -1));
 }
 
-void SetImageIndex(QObject *target, const TImageList *images, int index)
+void SetImageIndex(QObject *target, const ImageList *images, int index)
 {
     target->setProperty(kImageIndex, index);
     const QIcon icon = images ? images->Icon(index) : QIcon();
@@ -214,7 +214,7 @@ void SetImageIndex(QObject *target, const TImageList *images, int index)
         button->setIcon(icon);
 }
 
-void SetTabImageIndex(QTabWidget *tabs, QWidget *page, const TImageList *images, int index)
+void SetTabImageIndex(QTabWidget *tabs, QWidget *page, const ImageList *images, int index)
 {
     page->setProperty(kImageIndex, index);
     tabs->setTabIcon(tabs->indexOf(page), images ? images->Icon(index) : QIcon());

@@ -13,10 +13,10 @@ class QTabWidget;
 
 // Two-pane splitter whose bar stays at a percentage of its size (UsePercent)
 // or at a fixed distance in pixels from the left or top edge when resized.
-class TRzSplitter : public QSplitter {
+class PaneSplitter : public QSplitter {
     Q_OBJECT
 public:
-    TRzSplitter(Qt::Orientation orientation, QWidget *parent = nullptr);
+    PaneSplitter(Qt::Orientation orientation, QWidget *parent = nullptr);
 
     // Distance of the bar from the left (or top) edge of the panes.
     int Position() const;
@@ -43,10 +43,10 @@ private:
 
 // Button with an image and hot tracking: a frame in HotTrackColor while the
 // mouse is over it, in HighlightColor while it has the focus.
-class TRzBitBtn : public QPushButton {
+class HotTrackButton : public QPushButton {
     Q_OBJECT
 public:
-    explicit TRzBitBtn(const QString &text, QWidget *parent = nullptr);
+    explicit HotTrackButton(const QString &text, QWidget *parent = nullptr);
 
     bool HotTrack = true;
     QColor HotTrackColor{255, 199, 60};
@@ -56,15 +56,8 @@ protected:
     void paintEvent(QPaintEvent *e) override;
 };
 
-// Small button with a two-state glyph and no caption.
-class TBitBtn : public QPushButton {
-    Q_OBJECT
-public:
-    using QPushButton::QPushButton;
-};
-
 // The window's 16 x 16 images, indexed from 0.
-class TImageList : public QObject {
+class ImageList : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
@@ -78,8 +71,8 @@ public:
 
 // The image index a control, menu item or tab page shows (-1: none). The
 // icon itself is set from `images` along with it.
-void SetImageIndex(QObject *target, const TImageList *images, int index);
-void SetTabImageIndex(QTabWidget *tabs, QWidget *page, const TImageList *images, int index);
+void SetImageIndex(QObject *target, const ImageList *images, int index);
+void SetTabImageIndex(QTabWidget *tabs, QWidget *page, const ImageList *images, int index);
 int ImageIndexOf(const QObject *target);
 
 // Runs `handler` each time `widget` becomes visible (an OnShow event).

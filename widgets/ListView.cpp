@@ -367,7 +367,7 @@ void RowListModel::endBulk()
         endResetModel();
 }
 
-TListView::TListView(QStringList headers, QWidget *parent)
+ListView::ListView(QStringList headers, QWidget *parent)
     : QTableView(parent), model_(new RowListModel(std::move(headers), this))
 {
     setModel(model_);
@@ -402,12 +402,12 @@ TListView::TListView(QStringList headers, QWidget *parent)
     connect(&geometryLater_, &QTimer::timeout, this, [this] { updateGeometries(); });
 }
 
-void TListView::fitRowHeight()
+void ListView::fitRowHeight()
 {
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
 }
 
-void TListView::changeEvent(QEvent *event)
+void ListView::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::FontChange)
         fitRowHeight();
@@ -416,7 +416,7 @@ void TListView::changeEvent(QEvent *event)
 
 // Up, Down, Page Up, Page Down, Home and End move between rows; Left and
 // Right scroll sideways.
-QModelIndex TListView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+QModelIndex ListView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
 {
     const QModelIndex current = currentIndex();
     switch (cursorAction) {
@@ -435,32 +435,32 @@ QModelIndex TListView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifie
     }
 }
 
-int TListView::Selected() const
+int ListView::Selected() const
 {
     const QModelIndexList rows = selectionModel()->selectedRows();
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 
-void TListView::Select(int row)
+void ListView::Select(int row)
 {
     QModelIndex index = model_->index(row, 0);
     selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     setCurrentIndex(index);
 }
 
-void TListView::showAtTop(int row)
+void ListView::showAtTop(int row)
 {
     // The scroll range follows the rows only at the next layout; bring it up to date first.
     updateGeometries();
     scrollTo(model_->index(row, std::max(columnAt(0), 0)), QAbstractItemView::PositionAtTop);
 }
 
-int TListView::topRow() const
+int ListView::topRow() const
 {
     return model_->count() > 0 ? std::min(verticalScrollBar()->value(), model_->count() - 1) : -1;
 }
 
-std::vector<RowId> TListView::shownIds() const
+std::vector<RowId> ListView::shownIds() const
 {
     std::vector<RowId> ids;
     const int top = topRow();
@@ -470,7 +470,7 @@ std::vector<RowId> TListView::shownIds() const
     return ids;
 }
 
-void TListView::KeepingTopRow(const std::function<void()> &change)
+void ListView::KeepingTopRow(const std::function<void()> &change)
 {
     const int top = topRow();
     const std::vector<RowId> shown = shownIds();
@@ -491,7 +491,7 @@ void TListView::KeepingTopRow(const std::function<void()> &change)
     quietLayout_ = isVisible() && !shown.empty() && shownIds() == shown;
 }
 
-void TListView::doItemsLayout()
+void ListView::doItemsLayout()
 {
     if (!quietLayout_) {
         QTableView::doItemsLayout();
@@ -507,7 +507,7 @@ void TListView::doItemsLayout()
         verticalHeader()->setUpdatesEnabled(true);
 }
 
-std::vector<std::string> TListView::textsOf(int row) const
+std::vector<std::string> ListView::textsOf(int row) const
 {
     std::vector<std::string> texts;
     for (int column = 0; column < RowListModel::kCells; ++column)
@@ -516,7 +516,7 @@ std::vector<std::string> TListView::textsOf(int row) const
 }
 
 // The row with these texts closest to `near`, or -1.
-int TListView::rowOfTexts(const std::vector<std::string> &texts, int near) const
+int ListView::rowOfTexts(const std::vector<std::string> &texts, int near) const
 {
     const int count = model_->count();
     for (int distance = 0; distance < count; ++distance) {
@@ -530,7 +530,7 @@ int TListView::rowOfTexts(const std::vector<std::string> &texts, int near) const
     return -1;
 }
 
-void TListView::RefillKeeping(const std::function<void()> &refill, const std::function<void(int column)> &resort)
+void ListView::RefillKeeping(const std::function<void()> &refill, const std::function<void(int column)> &resort)
 {
     const int column = model_->sortColumn();
     const int selected = Selected();

@@ -130,10 +130,10 @@ private:
     int bulk_ = 0;
 };
 
-class TListView : public QTableView {
+class ListView : public QTableView {
     Q_OBJECT
 public:
-    explicit TListView(QStringList headers, QWidget *parent = nullptr);
+    explicit ListView(QStringList headers, QWidget *parent = nullptr);
 
     // The column headings, as a tree view names them.
     QHeaderView *header() const { return horizontalHeader(); }
@@ -181,7 +181,7 @@ private:
 // Empties the list for a refill and makes the refill one reset for the view.
 class BulkFill {
 public:
-    explicit BulkFill(TListView *list) : model_(list->Items()) { model_->beginBulk(); model_->clear(); }
+    explicit BulkFill(ListView *list) : model_(list->Items()) { model_->beginBulk(); model_->clear(); }
     ~BulkFill() { model_->endBulk(); }
     BulkFill(const BulkFill &) = delete;
     BulkFill &operator=(const BulkFill &) = delete;

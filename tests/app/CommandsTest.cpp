@@ -5,7 +5,7 @@
 
 #include "widgets/Application.h"
 #include "app/Entry.h"
-#include "app/Unit2.h"
+#include "app/AboutWindow.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -30,7 +30,7 @@ TEST(HandlerException, IsShownInTheErrorBoxAndTheWindowGoesOn)
     FormHolder form;
     form->show();
     DialogRecorder dialogs;
-    auto *button = new QPushButton(QStringLiteral("Fail"), form->GroupBox5);
+    auto *button = new QPushButton(QStringLiteral("Fail"), form->routeEntryBox);
     button->setGeometry(0, 250, 60, 20);
     button->show();
     int runs = 0;
@@ -50,9 +50,9 @@ TEST(HandlerException, IsShownInTheErrorBoxAndTheWindowGoesOn)
     EXPECT_EQ(runs, 2);
     EXPECT_EQ(dialogs.shown.size(), 2u);
     EXPECT_TRUE(form->isVisible());
-    form->Edit9->clear();
-    QTest::keyClicks(form->Edit9, QStringLiteral("5"));
-    EXPECT_EQ(form->Edit9->text(), QStringLiteral("5"));
+    form->metricField->clear();
+    QTest::keyClicks(form->metricField, QStringLiteral("5"));
+    EXPECT_EQ(form->metricField->text(), QStringLiteral("5"));
 }
 
 TEST(EntryGuard, ShowsAnEscapingExceptionAndReturnsZero)
@@ -74,29 +74,29 @@ TEST(EntryGuard, ShowsAnEscapingExceptionAndReturnsZero)
 TEST(AboutCommand, ShowsTheAboutWindowModally)
 {
     FormHolder form;
-    TForm2 *saved = Form2;
-    Form2 = new TForm2;
+    AboutWindow *saved = theAboutWindow;
+    theAboutWindow = new AboutWindow;
     form->show();
     bool wasModal = false;
     QTimer::singleShot(0, [&] {
-        wasModal = Form2->isVisible() && QApplication::activeModalWidget() == Form2;
-        Form2->reject();
+        wasModal = theAboutWindow->isVisible() && QApplication::activeModalWidget() == theAboutWindow;
+        theAboutWindow->reject();
     });
-    form->About2->trigger();
+    form->aboutAction->trigger();
     EXPECT_TRUE(wasModal);
-    EXPECT_FALSE(Form2->isVisible());
-    delete Form2;
-    Form2 = saved;
+    EXPECT_FALSE(theAboutWindow->isVisible());
+    delete theAboutWindow;
+    theAboutWindow = saved;
 }
 
 
 TEST(AboutWindow, EachLinkOpensExactlyItsCaptionOtherLabelsNothing)
 {
-    TForm2 about;
+    AboutWindow about;
     about.show();
     LinkRecorder links;
-    QLabel *products[] = {about.Label18, about.Label19, about.Label20, about.Label21,
-                          about.Label22, about.Label23, about.Label24, about.Label27};
+    QLabel *products[] = {about.otherProductLinks[0], about.otherProductLinks[1], about.otherProductLinks[2], about.otherProductLinks[3],
+                          about.otherProductLinks[4], about.otherProductLinks[5], about.otherProductLinks[6], about.otherProductLinks[7]};
     QStringList captions;
     for (QLabel *link : products) {
         SCOPED_TRACE(link->objectName().toStdString());
@@ -108,32 +108,32 @@ TEST(AboutWindow, EachLinkOpensExactlyItsCaptionOtherLabelsNothing)
     EXPECT_EQ(QSet<QString>(captions.begin(), captions.end()).size(), 8);
 
     links.opened.clear();
-    QTest::mouseClick(about.Label8, Qt::LeftButton);
-    EXPECT_EQ(links.opened, QStringList{about.Label8->text()});
-    EXPECT_EQ(about.Label8->text(), QStringLiteral(TRELLITH_MAKER_URL));
+    QTest::mouseClick(about.makerLink, Qt::LeftButton);
+    EXPECT_EQ(links.opened, QStringList{about.makerLink->text()});
+    EXPECT_EQ(about.makerLink->text(), QStringLiteral(TRELLITH_MAKER_URL));
 
     // Names, descriptions and the header react to nothing.
     links.opened.clear();
-    for (QLabel *label : about.Panel1->findChildren<QLabel *>())
+    for (QLabel *label : about.otherProductsPanel->findChildren<QLabel *>())
         if (!std::count(std::begin(products), std::end(products), label))
             QTest::mouseClick(label, Qt::LeftButton);
-    QTest::mouseClick(about.Label6, Qt::LeftButton);
+    QTest::mouseClick(about.productName, Qt::LeftButton);
     EXPECT_TRUE(links.opened.isEmpty());
-    EXPECT_EQ(about.Panel1->findChildren<QLabel *>().size(), 24);
+    EXPECT_EQ(about.otherProductsPanel->findChildren<QLabel *>().size(), 24);
 
-    // Label18Click ignores a sender that is not a label.
-    about.Label18Click(about.Panel1);
+    // openProductLink ignores a sender that is not a label.
+    about.openProductLink(about.otherProductsPanel);
     EXPECT_TRUE(links.opened.isEmpty());
 }
 
 TEST(AboutWindow, LinkLabelsOpenWithTheKeyboardToo)
 {
-    TForm2 about;
+    AboutWindow about;
     about.show();
     LinkRecorder links;
-    about.Label20->setFocus();
-    QTest::keyClick(about.Label20, Qt::Key_Return);
-    EXPECT_EQ(links.opened, QStringList{about.Label20->text()});
+    about.otherProductLinks[2]->setFocus();
+    QTest::keyClick(about.otherProductLinks[2], Qt::Key_Return);
+    EXPECT_EQ(links.opened, QStringList{about.otherProductLinks[2]->text()});
 }
 
 // Close ends the process at once through the standard exit: the exit
@@ -145,7 +145,7 @@ void PressClose()
     CloseWatch watch;
     form->installEventFilter(&watch);
     std::atexit([] { Mark("exit handlers ran"); });
-    form->Close2->trigger();
+    form->closeAction->trigger();
     Mark("Close returned");
     std::_Exit(3);
 }

@@ -28,19 +28,19 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(form->get()));
     }
 
-    TForm1 &window() { return **form; }
+    MainWindow &window() { return **form; }
 
     std::unique_ptr<FormHolder> form;
 };
 
 TEST_F(Keys, AltFOpensTheFileMenu)
 {
-    window().ListView3->setFocus();
+    window().interfaces->setFocus();
     QTest::keyClick(&window(), Qt::Key_F, Qt::AltModifier);
-    EXPECT_TRUE(window().File1->isVisible());
-    EXPECT_EQ(QApplication::activePopupWidget(), window().File1);
-    QTest::keyClick(window().File1, Qt::Key_Escape);
-    EXPECT_FALSE(window().File1->isVisible());
+    EXPECT_TRUE(window().fileMenu->isVisible());
+    EXPECT_EQ(QApplication::activePopupWidget(), window().fileMenu);
+    QTest::keyClick(window().fileMenu, Qt::Key_Escape);
+    EXPECT_FALSE(window().fileMenu->isVisible());
 }
 
 TEST_F(Keys, F5RefreshesTheRoutesAndTheInterfaces)
@@ -54,14 +54,14 @@ TEST_F(Keys, F5RefreshesTheRoutesAndTheInterfaces)
     Fixture().state.interfaces.push_back({3, "veth"});
     Fixture().state.routes.push_back({inet_addr("198.51.100.0"), inet_addr("255.255.255.0"), 0, 3, 1});
     Fixture().changed();
-    const int interfaces = window().ListView3->Count();
-    const int routes = window().ListView2->Count();
+    const int interfaces = window().interfaces->Count();
+    const int routes = window().activeRoutes->Count();
 
-    window().Edit1->setFocus();
+    window().destinationOctets[0]->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
-    EXPECT_EQ(window().ListView3->Count(), interfaces + 1);
-    EXPECT_EQ(window().ListView2->Count(), routes + 1);
-    EXPECT_NE(window().ComboBox1->findText(QStringLiteral("eth1")), -1);
+    EXPECT_EQ(window().interfaces->Count(), interfaces + 1);
+    EXPECT_EQ(window().activeRoutes->Count(), routes + 1);
+    EXPECT_NE(window().adapterChoice->findText(QStringLiteral("eth1")), -1);
 }
 
 TEST_F(Keys, CtrlQClosesTheWindowThroughItsCloseHandling)
@@ -77,7 +77,7 @@ TEST_F(Keys, CtrlQClosesTheWindowThroughItsCloseHandling)
         }
     } spy(closed);
     window().installEventFilter(&spy);
-    window().Edit2->setFocus();
+    window().destinationOctets[1]->setFocus();
     // The Close command would end this test program; this must not.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
     EXPECT_TRUE(closed);
@@ -86,17 +86,17 @@ TEST_F(Keys, CtrlQClosesTheWindowThroughItsCloseHandling)
 
 TEST_F(Keys, ClickOnMakeRoutePersistentTicksTheBoxAndAgainClearsIt)
 {
-    EXPECT_EQ(window().Label5->buddy(), window().CheckBox1);
-    ASSERT_FALSE(window().CheckBox1->isChecked());
-    QTest::mouseClick(window().Label5, Qt::LeftButton, {}, QPoint(10, 8));
-    EXPECT_TRUE(window().CheckBox1->isChecked());
-    EXPECT_TRUE(window().CheckBox1->hasFocus());
-    QTest::mouseClick(window().Label5, Qt::LeftButton, {}, QPoint(10, 8));
-    EXPECT_FALSE(window().CheckBox1->isChecked());
+    EXPECT_EQ(window().keepPersistentCaption->buddy(), window().keepPersistent);
+    ASSERT_FALSE(window().keepPersistent->isChecked());
+    QTest::mouseClick(window().keepPersistentCaption, Qt::LeftButton, {}, QPoint(10, 8));
+    EXPECT_TRUE(window().keepPersistent->isChecked());
+    EXPECT_TRUE(window().keepPersistent->hasFocus());
+    QTest::mouseClick(window().keepPersistentCaption, Qt::LeftButton, {}, QPoint(10, 8));
+    EXPECT_FALSE(window().keepPersistent->isChecked());
     // A press that is let go outside the text is no click.
-    QTest::mousePress(window().Label5, Qt::LeftButton, {}, QPoint(10, 8));
-    QTest::mouseRelease(window().Label5, Qt::LeftButton, {}, QPoint(-20, 8));
-    EXPECT_FALSE(window().CheckBox1->isChecked());
+    QTest::mousePress(window().keepPersistentCaption, Qt::LeftButton, {}, QPoint(10, 8));
+    QTest::mouseRelease(window().keepPersistentCaption, Qt::LeftButton, {}, QPoint(-20, 8));
+    EXPECT_FALSE(window().keepPersistent->isChecked());
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // readable under a dark palette, links and boxes that fit what they hold.
 #include "support/FormFixture.h"
 
-#include "app/Unit2.h"
+#include "app/AboutWindow.h"
 #include "widgets/Messages.h"
 
 #include <QApplication>
@@ -75,7 +75,7 @@ Text TextOf(const QImage &image, QWidget *window, QLabel *label)
     return TextIn(image, QRect(label->mapTo(window, QPoint(0, 0)), label->size()));
 }
 
-void ShowNotice(TForm1 &form)
+void ShowNotice(MainWindow &form)
 {
     TMessage message;
     message.Msg = WM_USER;
@@ -162,7 +162,7 @@ TEST(DarkPalette, EveryTextOfTheWindowsReadsAtLeastFourAndAHalfToOne)
             std::printf("  %-12s %-9s %5.2f:1\n", dark.name, qPrintable(label->objectName()), text.contrast());
         }
 
-        TForm2 about;
+        AboutWindow about;
         about.show();
         const QImage aboutImage = Grab(&about);
         for (QLabel *label : TextLabels(&about)) {
@@ -177,12 +177,12 @@ TEST(DarkPalette, ThemeChangedWhileTheWindowIsOpenIsFollowed)
     FormHolder form;
     form->show();
     ShowNotice(*form);
-    const QRgb lightLink = TextOf(Grab(form.get()), form.get(), form->Label9).ink;
+    const QRgb lightLink = TextOf(Grab(form.get()), form.get(), form->updateLink).ink;
     ScopedPalette palette(DarkPalettes().front().palette);
-    const Text link = TextOf(Grab(form.get()), form.get(), form->Label9);
+    const Text link = TextOf(Grab(form.get()), form.get(), form->updateLink);
     EXPECT_NE(link.ink, lightLink);
     EXPECT_GE(link.contrast(), 4.5);
-    EXPECT_GE(TextOf(Grab(form.get()), form.get(), form->Label10).contrast(), 4.5);
+    EXPECT_GE(TextOf(Grab(form.get()), form.get(), form->newVersionLabel).contrast(), 4.5);
 }
 
 TEST(LightPalette, NoticeIsBlackWithABlueLinkAndTheMarksRed)
@@ -191,12 +191,12 @@ TEST(LightPalette, NoticeIsBlackWithABlueLinkAndTheMarksRed)
     form->show();
     ShowNotice(*form);
     const QImage image = Grab(form.get());
-    EXPECT_EQ(TextOf(image, form.get(), form->Label10).ink, qRgb(0, 0, 0));
-    EXPECT_EQ(TextOf(image, form.get(), form->Label9).ink, qRgb(0, 0, 255));
-    EXPECT_EQ(TextOf(image, form.get(), form->Label11).ink, qRgb(255, 0, 0));
-    std::printf("  light      Label10 %5.2f:1  Label9 %5.2f:1  Label11 %5.2f:1\n",
-                TextOf(image, form.get(), form->Label10).contrast(), TextOf(image, form.get(), form->Label9).contrast(),
-                TextOf(image, form.get(), form->Label11).contrast());
+    EXPECT_EQ(TextOf(image, form.get(), form->newVersionLabel).ink, qRgb(0, 0, 0));
+    EXPECT_EQ(TextOf(image, form.get(), form->updateLink).ink, qRgb(0, 0, 255));
+    EXPECT_EQ(TextOf(image, form.get(), form->interfaceRequiredMark).ink, qRgb(255, 0, 0));
+    std::printf("  light      newVersionLabel %5.2f:1  updateLink %5.2f:1  interfaceRequiredMark %5.2f:1\n",
+                TextOf(image, form.get(), form->newVersionLabel).contrast(), TextOf(image, form.get(), form->updateLink).contrast(),
+                TextOf(image, form.get(), form->interfaceRequiredMark).contrast());
 }
 
 TEST(Fit, OneLineLabelsAreAsWideAsTheirText)
@@ -204,7 +204,7 @@ TEST(Fit, OneLineLabelsAreAsWideAsTheirText)
     FormHolder form;
     form->show();
     ShowNotice(*form);
-    TForm2 about;
+    AboutWindow about;
     std::vector<QLabel *> labels = TextLabels(form.get());
     for (QLabel *label : about.findChildren<QLabel *>())
         labels.push_back(label);
@@ -214,8 +214,8 @@ TEST(Fit, OneLineLabelsAreAsWideAsTheirText)
         SCOPED_TRACE(label->objectName().toStdString());
         EXPECT_GE(label->width(), label->sizeHint().width());
     }
-    EXPECT_EQ(form->Label9->pos(), QPoint(8, 44));
-    EXPECT_LE(form->Label9->geometry().right(), form->Panel1->contentsRect().right());
+    EXPECT_EQ(form->updateLink->pos(), QPoint(8, 44));
+    EXPECT_LE(form->updateLink->geometry().right(), form->updateNotice->contentsRect().right());
 }
 
 TEST(Fit, InterfaceBoxStaysInsideItsGroup)
@@ -226,8 +226,8 @@ TEST(Fit, InterfaceBoxStaysInsideItsGroup)
         SCOPED_TRACE(size.width());
         form->resize(size);
         QApplication::processEvents();
-        const QRect inside = form->GroupBox5->contentsRect();
-        const QRect box = form->ComboBox1->geometry();
+        const QRect inside = form->routeEntryBox->contentsRect();
+        const QRect box = form->adapterChoice->geometry();
         EXPECT_EQ(box.topLeft(), QPoint(128, 24));
         EXPECT_LT(box.right(), inside.right());
         EXPECT_LE(box.width(), 145);

@@ -1,8 +1,8 @@
 #include "support/FormFixture.h"
 #include "support/Files.h"
 
-#include "app/Unit1.h"
-#include "app/Unit2.h"
+#include "app/MainWindow.h"
+#include "app/AboutWindow.h"
 #include "routes/RouteLists.h"
 
 #include <QAction>
@@ -25,18 +25,18 @@ TEST(Start, WhatTheFirstFrameDoesNotNeedWaitsForTheFirstPaint)
     UseTypicalNetwork();
     Fixture().state.routes.push_back({inet_addr("198.51.100.0"), inet_addr("255.255.255.0"), 0, 2, 1});
     Fixture().changed();
-    TForm1 form(nullptr, TStart::AfterFirstPaint);
-    EXPECT_EQ(form.ListView2->Count(), 1);
-    EXPECT_GT(form.ListView3->Count(), 0);
+    MainWindow form(nullptr, StartMode::AfterFirstPaint);
+    EXPECT_EQ(form.activeRoutes->Count(), 1);
+    EXPECT_GT(form.interfaces->Count(), 0);
     EXPECT_FALSE(form.windowTitle().isEmpty());
-    EXPECT_EQ(form.Live, nullptr);
+    EXPECT_EQ(form.liveUpdates, nullptr);
     QCoreApplication::processEvents();
-    EXPECT_EQ(form.Live, nullptr) << "started before the window was shown";
+    EXPECT_EQ(form.liveUpdates, nullptr) << "started before the window was shown";
 
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     QCoreApplication::processEvents();
-    EXPECT_NE(form.Live, nullptr);
+    EXPECT_NE(form.liveUpdates, nullptr);
 }
 
 // The store is watched only after the first paint: what it gained before
@@ -48,12 +48,12 @@ TEST(Start, AStoreWrittenBeforeTheFirstPaintShows)
     const std::string store = directory.filePath(QStringLiteral("persistent-routes")).toStdString();
     SetPersistentStorePath(store);
     {
-        TForm1 form(nullptr, TStart::AfterFirstPaint);
-        EXPECT_EQ(form.ListView1->Count(), 0);
+        MainWindow form(nullptr, StartMode::AfterFirstPaint);
+        EXPECT_EQ(form.persistentRoutes->Count(), 0);
         WriteAll(store, "198.51.100.0,255.255.255.0,192.0.2.254,1\n");
         form.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return form.ListView1->Count() == 1; }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form.persistentRoutes->Count() == 1; }));
     }
     SetPersistentStorePath({});
 }
@@ -61,30 +61,30 @@ TEST(Start, AStoreWrittenBeforeTheFirstPaintShows)
 TEST(Start, TheWholeStartRunsOnce)
 {
     UseTypicalNetwork();
-    TForm1 form;
-    LiveUpdates *live = form.Live;
+    MainWindow form;
+    LiveUpdates *live = form.liveUpdates;
     ASSERT_NE(live, nullptr);
-    form.FinishStart();
-    EXPECT_EQ(form.Live, live);
+    form.finishStart();
+    EXPECT_EQ(form.liveUpdates, live);
 }
 
 TEST(AboutCommand, BuildsTheAboutWindowWhenFirstOpened)
 {
     FormHolder form;
-    TForm2 *saved = Form2;
-    Form2 = nullptr;
+    AboutWindow *saved = theAboutWindow;
+    theAboutWindow = nullptr;
     form->show();
     bool wasModal = false;
     QTimer::singleShot(0, [&] {
-        wasModal = Form2 && Form2->isVisible() && QApplication::activeModalWidget() == Form2;
-        if (Form2)
-            Form2->reject();
+        wasModal = theAboutWindow && theAboutWindow->isVisible() && QApplication::activeModalWidget() == theAboutWindow;
+        if (theAboutWindow)
+            theAboutWindow->reject();
     });
-    form->About2->trigger();
+    form->aboutAction->trigger();
     EXPECT_TRUE(wasModal);
-    ASSERT_NE(Form2, nullptr);
-    delete Form2;
-    Form2 = saved;
+    ASSERT_NE(theAboutWindow, nullptr);
+    delete theAboutWindow;
+    theAboutWindow = saved;
 }
 
 } // namespace

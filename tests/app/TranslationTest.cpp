@@ -4,7 +4,7 @@
 #include "support/FormFixture.h"
 
 #include "app/Translation.h"
-#include "app/Unit2.h"
+#include "app/AboutWindow.h"
 #include "widgets/Controls.h"
 
 #include <QAbstractItemModel>
@@ -22,7 +22,7 @@
 
 namespace {
 
-QString Header(const TListView *list, int column)
+QString Header(const ListView *list, int column)
 {
     return list->model()->headerData(column, Qt::Horizontal).toString();
 }
@@ -33,23 +33,23 @@ TEST(Translation, RussianLocaleShowsTheWindowInRussian)
     ASSERT_TRUE(russian.Loaded());
     UseTypicalNetwork();
     FormHolder form;
-    EXPECT_EQ(form->Label10->text(), QStringLiteral(u"Новая версия!"));
-    EXPECT_EQ(form->File1->title(), QStringLiteral(u"&Файл"));
-    EXPECT_EQ(form->RefreshAllTables1->text(), QStringLiteral(u"Обновить все таблицы"));
-    EXPECT_EQ(form->GroupBox2->title(), QStringLiteral(u"Конфигурация IP"));
-    EXPECT_EQ(form->Routes->tabText(1), QStringLiteral(u"Активные маршруты"));
-    EXPECT_EQ(Header(form->ListView2, 2), QStringLiteral(u"Шлюз"));
-    EXPECT_EQ(form->Label5->text(), QStringLiteral(u"Сделать маршрут постоянным"));
+    EXPECT_EQ(form->newVersionLabel->text(), QStringLiteral(u"Новая версия!"));
+    EXPECT_EQ(form->fileMenu->title(), QStringLiteral(u"&Файл"));
+    EXPECT_EQ(form->refreshAllTablesAction->text(), QStringLiteral(u"Обновить все таблицы"));
+    EXPECT_EQ(form->ipConfigurationBox->title(), QStringLiteral(u"Конфигурация IP"));
+    EXPECT_EQ(form->routePages->tabText(1), QStringLiteral(u"Активные маршруты"));
+    EXPECT_EQ(Header(form->activeRoutes, 2), QStringLiteral(u"Шлюз"));
+    EXPECT_EQ(form->keepPersistentCaption->text(), QStringLiteral(u"Сделать маршрут постоянным"));
     // Still one label per line of values, in the same order.
-    EXPECT_EQ(form->Label13->text().count(QLatin1Char('\n')), 4);
+    EXPECT_EQ(form->ipConfigCaptions->text().count(QLatin1Char('\n')), 4);
 
     DialogRecorder dialogs;
-    form->RzBitBtn1->click(); // no destination: the fields are refused
+    form->addRouteButton->click(); // no destination: the fields are refused
     EXPECT_EQ(dialogs.texts(), std::vector<QString>{QStringLiteral(u"Неверный IP-адрес")});
 
-    TForm2 about;
+    AboutWindow about;
     EXPECT_EQ(about.windowTitle(), QStringLiteral(u"О программе"));
-    EXPECT_TRUE(about.Label7->text().startsWith(QStringLiteral(u"Версия ")));
+    EXPECT_TRUE(about.versionLabel->text().startsWith(QStringLiteral(u"Версия ")));
 }
 
 TEST(Translation, EnglishAndPlainLocalesKeepTheProgramsOwnTexts)
@@ -60,14 +60,14 @@ TEST(Translation, EnglishAndPlainLocalesKeepTheProgramsOwnTexts)
         const Translation translation(locale);
         EXPECT_FALSE(translation.Loaded());
         FormHolder form;
-        EXPECT_EQ(form->Label10->text(), QStringLiteral("New Version!"));
-        EXPECT_EQ(form->File1->title(), QStringLiteral("&File"));
-        EXPECT_EQ(Header(form->ListView1, 0), QStringLiteral("Destination"));
+        EXPECT_EQ(form->newVersionLabel->text(), QStringLiteral("New Version!"));
+        EXPECT_EQ(form->fileMenu->title(), QStringLiteral("&File"));
+        EXPECT_EQ(Header(form->persistentRoutes, 0), QStringLiteral("Destination"));
     }
     // Once the Russian translation is gone, new windows are English again.
     { const Translation russian(QLocale(QLocale::Russian, QLocale::Russia)); }
     FormHolder form;
-    EXPECT_EQ(form->GroupBox5->title(), QStringLiteral("Add/Delete Route"));
+    EXPECT_EQ(form->routeEntryBox->title(), QStringLiteral("Add/Delete Route"));
 }
 
 struct Message {

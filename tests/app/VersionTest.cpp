@@ -2,7 +2,7 @@
 
 #include "platform/ExePath.h"
 #include "widgets/Application.h"
-#include "app/Unit2.h"
+#include "app/AboutWindow.h"
 #include "app/Version.h"
 
 #include <QLabel>
@@ -61,9 +61,9 @@ TEST(MainWindow, TitleAndApplicationTitleComeFromTheExecutablesVersion)
 
 TEST(AboutWindow, ShowsTheProductAndTheVersionOfTheExecutable)
 {
-    TForm2 about;
-    EXPECT_EQ(about.Label6->text(), QStringLiteral("Trellith"));
-    EXPECT_EQ(about.Label7->text(), QStringLiteral("Version 1.0"));
+    AboutWindow about;
+    EXPECT_EQ(about.productName->text(), QStringLiteral("Trellith"));
+    EXPECT_EQ(about.versionLabel->text(), QStringLiteral("Version 1.0"));
     EXPECT_EQ(about.windowTitle(), QStringLiteral("About"));
 }
 

@@ -2,7 +2,7 @@
 
 #include "widgets/Controls.h"
 #include "widgets/ListView.h"
-#include "app/Unit2.h"
+#include "app/AboutWindow.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -22,34 +22,34 @@
 
 namespace {
 
-int TabImage(const TForm1 &form, QWidget *page)
+int TabImage(const MainWindow &form, QWidget *page)
 {
     const int index = ImageIndexOf(page);
     // The icon shown must be that very image of the list.
-    const auto *tabs = form.Routes;
-    EXPECT_EQ(tabs->tabIcon(tabs->indexOf(page)).cacheKey(), form.ImageList1->Icon(index).cacheKey());
+    const auto *tabs = form.routePages;
+    EXPECT_EQ(tabs->tabIcon(tabs->indexOf(page)).cacheKey(), form.images->Icon(index).cacheKey());
     return index;
 }
 
 TEST(TabImages, GreyedBeforeShowingThenFollowTheShownPage)
 {
     FormHolder form;
-    EXPECT_EQ(TabImage(*form, form->TabSheet3), 24);
-    EXPECT_EQ(TabImage(*form, form->TabSheet4), 26);
+    EXPECT_EQ(TabImage(*form, form->persistentPage), 24);
+    EXPECT_EQ(TabImage(*form, form->activePage), 26);
 
     form->show();
-    EXPECT_EQ(TabImage(*form, form->TabSheet3), 23);
-    EXPECT_EQ(TabImage(*form, form->TabSheet4), 26);
+    EXPECT_EQ(TabImage(*form, form->persistentPage), 23);
+    EXPECT_EQ(TabImage(*form, form->activePage), 26);
 
-    form->Routes->setCurrentWidget(form->TabSheet4);
-    EXPECT_EQ(TabImage(*form, form->TabSheet3), 24);
-    EXPECT_EQ(TabImage(*form, form->TabSheet4), 25);
+    form->routePages->setCurrentWidget(form->activePage);
+    EXPECT_EQ(TabImage(*form, form->persistentPage), 24);
+    EXPECT_EQ(TabImage(*form, form->activePage), 25);
 
-    QTest::mouseClick(form->Routes->tabBar(), Qt::LeftButton, {},
-                      form->Routes->tabBar()->tabRect(0).center());
-    EXPECT_EQ(form->Routes->currentWidget(), form->TabSheet3);
-    EXPECT_EQ(TabImage(*form, form->TabSheet3), 23);
-    EXPECT_EQ(TabImage(*form, form->TabSheet4), 26);
+    QTest::mouseClick(form->routePages->tabBar(), Qt::LeftButton, {},
+                      form->routePages->tabBar()->tabRect(0).center());
+    EXPECT_EQ(form->routePages->currentWidget(), form->persistentPage);
+    EXPECT_EQ(TabImage(*form, form->persistentPage), 23);
+    EXPECT_EQ(TabImage(*form, form->activePage), 26);
 }
 
 TEST(Splitters, VerticalBarKeepsItsPercentageHorizontalBarItsPixels)
@@ -57,17 +57,17 @@ TEST(Splitters, VerticalBarKeepsItsPercentageHorizontalBarItsPixels)
     FormHolder form;
     form->show();
     QApplication::processEvents();
-    EXPECT_EQ(form->RzSplitter1->contentsRect().width(), 758);
-    EXPECT_NEAR(form->RzSplitter1->Position(), 477, 2);
-    EXPECT_EQ(form->RzSplitter2->Position(), 200);
+    EXPECT_EQ(form->mainSplitter->contentsRect().width(), 758);
+    EXPECT_NEAR(form->mainSplitter->Position(), 477, 2);
+    EXPECT_EQ(form->leftSplitter->Position(), 200);
 
     for (QSize size : {QSize(1200, 800), QSize(600, 450), QSize(1000, 520)}) {
         SCOPED_TRACE(size.width());
         form->resize(size);
         QApplication::processEvents();
-        const int width = form->RzSplitter1->contentsRect().width();
-        EXPECT_NEAR(form->RzSplitter1->Position(), 0.63 * width, 1);
-        EXPECT_EQ(form->RzSplitter2->Position(), 200);
+        const int width = form->mainSplitter->contentsRect().width();
+        EXPECT_NEAR(form->mainSplitter->Position(), 0.63 * width, 1);
+        EXPECT_EQ(form->leftSplitter->Position(), 200);
     }
 }
 
@@ -75,20 +75,20 @@ TEST(Splitters, BarMovedByTheUserKeepsItsNewPlace)
 {
     FormHolder form;
     form->show();
-    form->RzSplitter2->SetPosition(150);
+    form->leftSplitter->SetPosition(150);
     form->resize(900, 700);
     QApplication::processEvents();
-    EXPECT_EQ(form->RzSplitter2->Position(), 150);
+    EXPECT_EQ(form->leftSplitter->Position(), 150);
 }
 
-bool PopupOpensOn(const TForm1 &form, TListView *list)
+bool PopupOpensOn(const MainWindow &form, ListView *list)
 {
-    form.PopupMenu1->hide();
+    form.routeRowMenu->hide();
     const QPoint at(10, 10);
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
     QApplication::sendEvent(list->viewport(), &event);
-    const bool opened = form.PopupMenu1->isVisible();
-    form.PopupMenu1->hide();
+    const bool opened = form.routeRowMenu->isVisible();
+    form.routeRowMenu->hide();
     return opened;
 }
 
@@ -96,10 +96,10 @@ TEST(PopupMenu, OpensOnBothRouteListsButNotOnTheInterfaceList)
 {
     FormHolder form;
     form->show();
-    EXPECT_TRUE(PopupOpensOn(*form, form->ListView1));
-    form->Routes->setCurrentWidget(form->TabSheet4);
-    EXPECT_TRUE(PopupOpensOn(*form, form->ListView2));
-    EXPECT_FALSE(PopupOpensOn(*form, form->ListView3));
+    EXPECT_TRUE(PopupOpensOn(*form, form->persistentRoutes));
+    form->routePages->setCurrentWidget(form->activePage);
+    EXPECT_TRUE(PopupOpensOn(*form, form->activeRoutes));
+    EXPECT_FALSE(PopupOpensOn(*form, form->interfaces));
 }
 
 struct Placement {
@@ -112,17 +112,17 @@ TEST(Layout, RouteEntryPanelControlsSitWhereDesigned)
     FormHolder form;
     form->show();
     const Placement placements[] = {
-        {"Label1", {8, 24, 0, 0}},       {"Label2", {8, 56, 0, 0}},       {"Label3", {8, 88, 0, 0}},
-        {"Label4", {8, 120, 0, 0}},      {"Label5", {8, 152, 0, 0}},      {"Label11", {116, 24, 0, 0}},
-        {"Label12", {116, 56, 0, 0}},    {"ComboBox1", {128, 24, 0, 0}}, // width: see Fit
-        {"Edit1", {128, 56, 25, 21}},    {"Edit2", {152, 56, 25, 21}},    {"Edit3", {176, 56, 25, 21}},
-        {"Edit4", {200, 56, 25, 21}},    {"Edit5", {128, 88, 25, 21}},    {"Edit6", {152, 88, 25, 21}},
-        {"Edit7", {176, 88, 25, 21}},    {"Edit8", {200, 88, 25, 21}},    {"Edit9", {128, 120, 25, 21}},
-        {"CheckBox1", {192, 154, 17, 17}}, {"RzBitBtn1", {16, 199, 113, 0}}, {"RzBitBtn2", {136, 199, 113, 0}},
+        {"interfaceCaption", {8, 24, 0, 0}},       {"destinationCaption", {8, 56, 0, 0}},       {"maskCaption", {8, 88, 0, 0}},
+        {"metricCaption", {8, 120, 0, 0}},      {"keepPersistentCaption", {8, 152, 0, 0}},      {"interfaceRequiredMark", {116, 24, 0, 0}},
+        {"destinationRequiredMark", {116, 56, 0, 0}},    {"adapterChoice", {128, 24, 0, 0}}, // width: see Fit
+        {"destinationOctet1", {128, 56, 25, 21}},    {"destinationOctet2", {152, 56, 25, 21}},    {"destinationOctet3", {176, 56, 25, 21}},
+        {"destinationOctet4", {200, 56, 25, 21}},    {"maskOctet1", {128, 88, 25, 21}},    {"maskOctet2", {152, 88, 25, 21}},
+        {"maskOctet3", {176, 88, 25, 21}},    {"maskOctet4", {200, 88, 25, 21}},    {"metricField", {128, 120, 25, 21}},
+        {"keepPersistent", {192, 154, 17, 17}}, {"addRouteButton", {16, 199, 113, 0}}, {"deleteRouteButton", {136, 199, 113, 0}},
     };
     for (const Placement &p : placements) {
         SCOPED_TRACE(p.name);
-        auto *widget = form->GroupBox5->findChild<QWidget *>(QString::fromLatin1(p.name));
+        auto *widget = form->routeEntryBox->findChild<QWidget *>(QString::fromLatin1(p.name));
         ASSERT_NE(widget, nullptr);
         EXPECT_EQ(widget->pos(), p.geometry.topLeft());
         if (p.geometry.width()) {
@@ -133,18 +133,18 @@ TEST(Layout, RouteEntryPanelControlsSitWhereDesigned)
         }
     }
     EXPECT_EQ(form->centralWidget()->size(), QSize(760, 550));
-    EXPECT_EQ(form->GroupBox2->height(), 113);
-    EXPECT_EQ(form->GroupBox5->height(), 276);
-    EXPECT_EQ(form->GroupBox5->y(), form->GroupBox2->y() + 113);
-    EXPECT_FALSE(form->Panel1->isVisible());
-    EXPECT_EQ(form->Panel1->height(), 84);
-    EXPECT_EQ(form->Routes->currentWidget(), form->TabSheet3);
-    EXPECT_EQ(form->Edit9->text(), QStringLiteral("1"));
-    EXPECT_EQ(form->Label13->text(), QStringLiteral("DNS\nIP\nSubnet mask\nHost\nDomain"));
+    EXPECT_EQ(form->ipConfigurationBox->height(), 113);
+    EXPECT_EQ(form->routeEntryBox->height(), 276);
+    EXPECT_EQ(form->routeEntryBox->y(), form->ipConfigurationBox->y() + 113);
+    EXPECT_FALSE(form->updateNotice->isVisible());
+    EXPECT_EQ(form->updateNotice->height(), 84);
+    EXPECT_EQ(form->routePages->currentWidget(), form->persistentPage);
+    EXPECT_EQ(form->metricField->text(), QStringLiteral("1"));
+    EXPECT_EQ(form->ipConfigCaptions->text(), QStringLiteral("DNS\nIP\nSubnet mask\nHost\nDomain"));
     // The values label has room for five lines of values before it gets any.
-    form->Label14->setText(QStringLiteral("192.0.2.53\n192.0.2.10\n255.255.255.0\nhost\nexample.com"));
-    EXPECT_GE(form->Label14->height(), form->Label14->sizeHint().height());
-    EXPECT_GE(form->Label14->width(), form->Label14->sizeHint().width());
+    form->ipConfigValues->setText(QStringLiteral("192.0.2.53\n192.0.2.10\n255.255.255.0\nhost\nexample.com"));
+    EXPECT_GE(form->ipConfigValues->height(), form->ipConfigValues->sizeHint().height());
+    EXPECT_GE(form->ipConfigValues->width(), form->ipConfigValues->sizeHint().width());
 }
 
 struct FontCase {
@@ -158,18 +158,18 @@ TEST(Layout, ControlsAskForTheirFonts)
 {
     FormHolder form;
     const FontCase fonts[] = {
-        {"Form1", "Times New Roman", 8, false},      {"GroupBox1", "Times New Roman", 12, true},
-        {"GroupBox2", "Times New Roman", 12, true},  {"GroupBox5", "Times New Roman", 12, true},
-        {"Routes", "Times New Roman", 12, true},     {"ListView1", "Times New Roman", 10, false},
-        {"ListView2", "Times New Roman", 10, false}, {"ListView3", "Times New Roman", 10, false},
-        {"Label13", "Times New Roman", 10, false},   {"Label1", "Times New Roman", 12, false},
-        {"Label11", "MS Sans Serif", 18, false},     {"Edit1", "MS Sans Serif", 8, false},
-        {"ComboBox1", "Times New Roman", 10, false}, {"RzBitBtn2", "Times New Roman", 10, false},
-        {"Label10", "Times New Roman", 14, true},    {"Label9", "Times New Roman", 12, false},
+        {"mainWindow", "Times New Roman", 8, false},      {"interfacesBox", "Times New Roman", 12, true},
+        {"ipConfigurationBox", "Times New Roman", 12, true},  {"routeEntryBox", "Times New Roman", 12, true},
+        {"routePages", "Times New Roman", 12, true},     {"persistentRoutes", "Times New Roman", 10, false},
+        {"activeRoutes", "Times New Roman", 10, false}, {"interfaces", "Times New Roman", 10, false},
+        {"ipConfigCaptions", "Times New Roman", 10, false},   {"interfaceCaption", "Times New Roman", 12, false},
+        {"interfaceRequiredMark", "MS Sans Serif", 18, false},     {"destinationOctet1", "MS Sans Serif", 8, false},
+        {"adapterChoice", "Times New Roman", 10, false}, {"deleteRouteButton", "Times New Roman", 10, false},
+        {"newVersionLabel", "Times New Roman", 14, true},    {"updateLink", "Times New Roman", 12, false},
     };
     for (const FontCase &f : fonts) {
         SCOPED_TRACE(f.name);
-        QWidget *widget = QString::fromLatin1(f.name) == QStringLiteral("Form1")
+        QWidget *widget = QString::fromLatin1(f.name) == QStringLiteral("mainWindow")
                               ? &*form
                               : form->findChild<QWidget *>(QString::fromLatin1(f.name));
         ASSERT_NE(widget, nullptr);
@@ -177,28 +177,28 @@ TEST(Layout, ControlsAskForTheirFonts)
         EXPECT_EQ(widget->font().pointSize(), f.points);
         EXPECT_EQ(widget->font().bold(), f.bold);
     }
-    EXPECT_TRUE(form->Label9->font().underline());
+    EXPECT_TRUE(form->updateLink->font().underline());
 }
 
 TEST(Layout, RouteListsHaveTheirColumns)
 {
     FormHolder form;
     const QStringList routeColumns{"Destination", "Network Mask", "Gateway", "Interface"};
-    for (TListView *list : {form->ListView1, form->ListView2}) {
+    for (ListView *list : {form->persistentRoutes, form->activeRoutes}) {
         ASSERT_EQ(list->model()->columnCount(), 4);
         for (int column = 0; column < 4; ++column)
             EXPECT_EQ(list->model()->headerData(column, Qt::Horizontal).toString(), routeColumns[column]);
         for (int column = 0; column < 3; ++column)
             EXPECT_EQ(list->columnWidth(column), 110);
     }
-    EXPECT_EQ(form->ListView3->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Index"));
-    EXPECT_EQ(form->ListView3->columnWidth(0), 50);
+    EXPECT_EQ(form->interfaces->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Index"));
+    EXPECT_EQ(form->interfaces->columnWidth(0), 50);
 }
 
 TEST(ImageList, TwentyNineImagesColouredPicturesFollowedByGreyedTwins)
 {
     FormHolder form;
-    const TImageList *images = form->ImageList1;
+    const ImageList *images = form->images;
     ASSERT_EQ(images->Count(), 29);
     auto picture = [&](int index) { return images->Icon(index).pixmap(16, 16).toImage(); };
     auto colourful = [](const QImage &image) {
@@ -233,10 +233,10 @@ struct ImageUse {
 TEST(Menus, CommandsCarryTheirCaptionsAndImages)
 {
     FormHolder form;
-    const ImageUse uses[] = {{"File1", 27}, {"RefreshAllTables1", 13}, {"RefreshInterfaces1", 13},
-                             {"Refr1", 13}, {"About2", 15},            {"Close2", 17},
-                             {"Copy1", 19}, {"Delete1", 21},           {"RzBitBtn1", 9},
-                             {"RzBitBtn2", 11}};
+    const ImageUse uses[] = {{"fileMenu", 27}, {"refreshAllTablesAction", 13}, {"refreshInterfacesAction", 13},
+                             {"refreshRoutesAction", 13}, {"aboutAction", 15},            {"closeAction", 17},
+                             {"copyAction", 19}, {"deleteAction", 21},           {"addRouteButton", 9},
+                             {"deleteRouteButton", 11}};
     for (const ImageUse &use : uses) {
         SCOPED_TRACE(use.name);
         QObject *target = form->findChild<QObject *>(QString::fromLatin1(use.name));
@@ -244,37 +244,37 @@ TEST(Menus, CommandsCarryTheirCaptionsAndImages)
         EXPECT_EQ(ImageIndexOf(target), use.index);
     }
     QStringList captions;
-    for (QAction *action : form->File1->actions())
+    for (QAction *action : form->fileMenu->actions())
         captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
     EXPECT_EQ(captions, QStringList({"Refresh All Tables", "Refresh Interfaces", "Refresh Routes", "-", "About",
                                      "-", "Close"}));
     // "File" shows, with F as its mnemonic.
-    EXPECT_EQ(form->File1->title(), QStringLiteral("&File"));
-    EXPECT_EQ(form->File1->menuAction()->iconText(), QStringLiteral("File"));
+    EXPECT_EQ(form->fileMenu->title(), QStringLiteral("&File"));
+    EXPECT_EQ(form->fileMenu->menuAction()->iconText(), QStringLiteral("File"));
     // F5 is the one key a command of the menu carries.
-    for (QAction *action : form->File1->actions())
-        EXPECT_EQ(action->shortcut(), action == form->RefreshAllTables1 ? QKeySequence(Qt::Key_F5) : QKeySequence());
+    for (QAction *action : form->fileMenu->actions())
+        EXPECT_EQ(action->shortcut(), action == form->refreshAllTablesAction ? QKeySequence(Qt::Key_F5) : QKeySequence());
 }
 
 TEST(Accessibility, EveryNamedControlHasASpokenName)
 {
     FormHolder form;
     form->show();
-    TForm2 about;
+    AboutWindow about;
     QList<QWidget *> widgets = form->findChildren<QWidget *>() + about.findChildren<QWidget *>();
     for (QWidget *widget : widgets) {
         if (widget->objectName().isEmpty() || widget->objectName().startsWith(QLatin1String("qt_")))
             continue;
-        if (widget == form->Label14 && form->Label14->text().isEmpty())
+        if (widget == form->ipConfigValues && form->ipConfigValues->text().isEmpty())
             continue; // speaks its values once it has them
         SCOPED_TRACE(widget->objectName().toStdString());
         QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(widget);
         ASSERT_NE(spoken, nullptr);
         EXPECT_FALSE(spoken->text(QAccessible::Name).trimmed().isEmpty());
     }
-    EXPECT_EQ(form->Edit1->accessibleName(), QStringLiteral("Destination octet 1"));
-    EXPECT_EQ(form->Edit9->accessibleName(), QStringLiteral("Metric"));
-    EXPECT_EQ(form->ComboBox1->accessibleName(), QStringLiteral("Interface"));
+    EXPECT_EQ(form->destinationOctets[0]->accessibleName(), QStringLiteral("Destination octet 1"));
+    EXPECT_EQ(form->metricField->accessibleName(), QStringLiteral("Metric"));
+    EXPECT_EQ(form->adapterChoice->accessibleName(), QStringLiteral("Interface"));
 }
 
 } // namespace

@@ -93,25 +93,25 @@ protected:
     {
         switch (how) {
         case Press::ClickAdd:
-            return QTest::mouseClick(form().RzBitBtn1, Qt::LeftButton);
+            return QTest::mouseClick(form().addRouteButton, Qt::LeftButton);
         case Press::ClickDelete:
-            return QTest::mouseClick(form().RzBitBtn2, Qt::LeftButton);
+            return QTest::mouseClick(form().deleteRouteButton, Qt::LeftButton);
         case Press::EnterInEdit5:
-            return keyTo(form().Edit5, Qt::Key_Return);
+            return keyTo(form().maskOctets[0], Qt::Key_Return);
         case Press::EnterOnFocusedAdd:
-            return keyTo(form().RzBitBtn1, Qt::Key_Return);
+            return keyTo(form().addRouteButton, Qt::Key_Return);
         case Press::EnterOnFocusedDelete:
-            return keyTo(form().RzBitBtn2, Qt::Key_Enter, Qt::KeypadModifier);
+            return keyTo(form().deleteRouteButton, Qt::Key_Enter, Qt::KeypadModifier);
         case Press::SpaceOnFocusedDelete:
-            return keyTo(form().RzBitBtn2, Qt::Key_Space);
+            return keyTo(form().deleteRouteButton, Qt::Key_Space);
         case Press::CtrlEnterOnFocusedDelete:
-            return keyTo(form().RzBitBtn2, Qt::Key_Return, Qt::ControlModifier);
+            return keyTo(form().deleteRouteButton, Qt::Key_Return, Qt::ControlModifier);
         case Press::EnterOnCheckBox:
-            return keyTo(form().CheckBox1, Qt::Key_Return);
+            return keyTo(form().keepPersistent, Qt::Key_Return);
         case Press::EnterInComboBox:
-            return keyTo(form().ComboBox1, Qt::Key_Return);
+            return keyTo(form().adapterChoice, Qt::Key_Return);
         case Press::EnterInRouteList:
-            return keyTo(form().ListView2, Qt::Key_Return);
+            return keyTo(form().activeRoutes, Qt::Key_Return);
         }
     }
 
@@ -147,10 +147,10 @@ using PanelKeys = EntryWindow;
 TEST_F(PanelKeys, TheKeyHandlerIsOnTheTwelvePanelControlsOnly)
 {
     const std::vector<QWidget *> withHandler = {
-        form().Edit1, form().Edit2, form().Edit3, form().Edit4, form().Edit5, form().Edit6,
-        form().Edit7, form().Edit8, form().Edit9, form().CheckBox1, form().RzBitBtn1, form().RzBitBtn2};
-    const std::vector<QWidget *> without = {form().ComboBox1, form().ListView1, form().ListView2,
-                                            form().ListView3, form().Routes};
+        form().destinationOctets[0], form().destinationOctets[1], form().destinationOctets[2], form().destinationOctets[3], form().maskOctets[0], form().maskOctets[1],
+        form().maskOctets[2], form().maskOctets[3], form().metricField, form().keepPersistent, form().addRouteButton, form().deleteRouteButton};
+    const std::vector<QWidget *> without = {form().adapterChoice, form().persistentRoutes, form().activeRoutes,
+                                            form().interfaces, form().routePages};
     RouteRecorder recorder;
     preset(kEmpty);
     for (QWidget *control : withHandler) {
@@ -176,10 +176,10 @@ namespace {
 TEST_F(PanelKeys, EnterOnTheNoticesCloseButtonPressesItAndAddsNothing)
 {
     preset(kEmpty);
-    form().Panel1->show();
+    form().updateNotice->show();
     int presses = 0;
-    QObject::connect(form().BitBtn3, &QAbstractButton::clicked, [&presses] { ++presses; });
-    form().BitBtn3->setFocus(Qt::OtherFocusReason);
+    QObject::connect(form().closeNoticeButton, &QAbstractButton::clicked, [&presses] { ++presses; });
+    form().closeNoticeButton->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(presses, 1);
     EXPECT_TRUE(dialogs.shown.empty());

@@ -38,69 +38,69 @@ void PrintTo(const RuleCase &c, std::ostream *out)
 const Texts kEmpty = {"", "", "", "", "", "", "", "", "1"};
 
 const RuleCase kRuleCases[] = {
-    {"LetterIntoEmptyField", kEmpty, {{&TForm1::Edit1, Act::Type, "a"}}, kEmpty, {}, "Edit1"},
-    {"BlankThenDigit", kEmpty, {{&TForm1::Edit1, Act::Type, " 1"}},
-     {"1", "", "", "", "", "", "", "", "1"}, {}, "Edit1"},
+    {"LetterIntoEmptyField", kEmpty, {{Destination1, Act::Type, "a"}}, kEmpty, {}, "destinationOctet1"},
+    {"BlankThenDigit", kEmpty, {{Destination1, Act::Type, " 1"}},
+     {"1", "", "", "", "", "", "", "", "1"}, {}, "destinationOctet1"},
     {"ThirdDigitMovesTheFocusAndSelects", {"", "55", "", "", "", "", "", "", "1"},
-     {{&TForm1::Edit1, Act::Type, "192"}},
-     {"192", "55", "", "", "", "", "", "", "1"}, {}, "Edit2", "55"},
-    {"TooLargeShowsTheMessageThenDropsTheLastDigit", kEmpty, {{&TForm1::Edit2, Act::Type, "300"}},
-     {"", "30", "", "", "", "", "", "", "1"}, {"Number > 255 [300]"}, "Edit2"},
-    {"LimitIsAccepted", kEmpty, {{&TForm1::Edit3, Act::Type, "255"}},
-     {"", "", "255", "", "", "", "", "", "1"}, {}, "Edit4", ""},
-    {"JustAboveTheLimit", kEmpty, {{&TForm1::Edit4, Act::Type, "256"}},
-     {"", "", "", "25", "", "", "", "", "1"}, {"Number > 255 [256]"}, "Edit4"},
-    {"LeadingZerosStay", kEmpty, {{&TForm1::Edit1, Act::Type, "007"}},
-     {"007", "", "", "", "", "", "", "", "1"}, {}, "Edit2"},
-    {"PasteDropsEachNonDigit", kEmpty, {{&TForm1::Edit5, Act::Paste, "1a2"}},
-     {"", "", "", "", "12", "", "", "", "1"}, {}, "Edit5"},
-    {"PasteOfLettersOnly", kEmpty, {{&TForm1::Edit6, Act::Paste, "ab"}}, kEmpty, {}, "Edit6"},
-    {"LongPasteIsCutAndMovesTheFocus", kEmpty, {{&TForm1::Edit1, Act::Paste, "12345"}},
-     {"123", "", "", "", "", "", "", "", "1"}, {}, "Edit2"},
+     {{Destination1, Act::Type, "192"}},
+     {"192", "55", "", "", "", "", "", "", "1"}, {}, "destinationOctet2", "55"},
+    {"TooLargeShowsTheMessageThenDropsTheLastDigit", kEmpty, {{Destination2, Act::Type, "300"}},
+     {"", "30", "", "", "", "", "", "", "1"}, {"Number > 255 [300]"}, "destinationOctet2"},
+    {"LimitIsAccepted", kEmpty, {{Destination3, Act::Type, "255"}},
+     {"", "", "255", "", "", "", "", "", "1"}, {}, "destinationOctet4", ""},
+    {"JustAboveTheLimit", kEmpty, {{Destination4, Act::Type, "256"}},
+     {"", "", "", "25", "", "", "", "", "1"}, {"Number > 255 [256]"}, "destinationOctet4"},
+    {"LeadingZerosStay", kEmpty, {{Destination1, Act::Type, "007"}},
+     {"007", "", "", "", "", "", "", "", "1"}, {}, "destinationOctet2"},
+    {"PasteDropsEachNonDigit", kEmpty, {{Mask1, Act::Paste, "1a2"}},
+     {"", "", "", "", "12", "", "", "", "1"}, {}, "maskOctet1"},
+    {"PasteOfLettersOnly", kEmpty, {{Mask2, Act::Paste, "ab"}}, kEmpty, {}, "maskOctet2"},
+    {"LongPasteIsCutAndMovesTheFocus", kEmpty, {{Destination1, Act::Paste, "12345"}},
+     {"123", "", "", "", "", "", "", "", "1"}, {}, "destinationOctet2"},
     {"MaskFollowsTheDestination", {"10", "0", "0", "", "", "", "", "", "1"},
-     {{&TForm1::Edit4, Act::Type, "0"}},
-     {"10", "0", "0", "0", "255", "0", "0", "0", "1"}, {}, "Edit4"},
+     {{Destination4, Act::Type, "0"}},
+     {"10", "0", "0", "0", "255", "0", "0", "0", "1"}, {}, "destinationOctet4"},
     {"ZeroWithThreeDigits", {"192", "168", "1", "", "", "", "", "", "1"},
-     {{&TForm1::Edit4, Act::Type, "000"}},
-     {"192", "168", "1", "000", "255", "255", "255", "0", "1"}, {}, "Edit4"},
+     {{Destination4, Act::Type, "000"}},
+     {"192", "168", "1", "000", "255", "255", "255", "0", "1"}, {}, "destinationOctet4"},
     {"MetricChangeRefillsTheMask", {"10", "1", "0", "0", "1", "2", "3", "4", "1"},
-     {{&TForm1::Edit9, Act::Type, "5"}},
-     {"10", "1", "0", "0", "255", "255", "0", "0", "15"}, {}, "Edit9"},
+     {{Metric, Act::Type, "5"}},
+     {"10", "1", "0", "0", "255", "255", "0", "0", "15"}, {}, "metricField"},
     {"ClearedDestinationFieldStopsTheMask", {"10", "1", "2", "3", "1", "2", "3", "4", "1"},
-     {{&TForm1::Edit3, Act::Erase}, {&TForm1::Edit9, Act::Type, "2"}, {&TForm1::Edit1, Act::Type, "0"}},
-     {"100", "1", "", "3", "1", "2", "3", "4", "12"}, {}, "Edit2"},
+     {{Destination3, Act::Erase}, {Metric, Act::Type, "2"}, {Destination1, Act::Type, "0"}},
+     {"100", "1", "", "3", "1", "2", "3", "4", "12"}, {}, "destinationOctet2"},
     {"RefilledDestinationFieldRestartsTheMask", {"10", "1", "", "3", "1", "2", "3", "4", "1"},
-     {{&TForm1::Edit3, Act::Type, "0"}},
-     {"10", "1", "0", "3", "255", "255", "0", "255", "1"}, {}, "Edit3"},
+     {{Destination3, Act::Type, "0"}},
+     {"10", "1", "0", "3", "255", "255", "0", "255", "1"}, {}, "destinationOctet3"},
     {"BlankDestinationFieldFailsEveryChange", {"10", "20", "", "", "", "", "", "", "1"},
-     {{&TForm1::Edit3, Act::Type, " "}, {&TForm1::Edit4, Act::Type, "5"}, {&TForm1::Edit9, Act::Type, "2"}},
+     {{Destination3, Act::Type, " "}, {Destination4, Act::Type, "5"}, {Metric, Act::Type, "2"}},
      {"10", "20", " ", "5", "255", "255", "", "", "12"},
-     {"error: ' ' is not a valid integer value", "error: ' ' is not a valid integer value"}, "Edit9"},
+     {"error: ' ' is not a valid integer value", "error: ' ' is not a valid integer value"}, "metricField"},
     {"ReplacedBlankEndsTheFailures", {"10", "20", " ", "5", "", "", "", "", "1"},
-     {{&TForm1::Edit3, Act::Type, "7"}},
-     {"10", "20", "7", "5", "255", "255", "255", "255", "1"}, {}, "Edit3"},
-    {"Edit4NeverMovesTheFocus", kEmpty, {{&TForm1::Edit4, Act::Type, "123"}},
-     {"", "", "", "123", "", "", "", "", "1"}, {}, "Edit4"},
-    {"MaskFieldNeverMovesTheFocus", kEmpty, {{&TForm1::Edit7, Act::Type, "123"}},
-     {"", "", "", "", "", "", "123", "", "1"}, {}, "Edit7"},
-    {"MetricNeverMovesTheFocus", {"", "", "", "", "", "", "", "", ""}, {{&TForm1::Edit9, Act::Type, "123"}},
-     {"", "", "", "", "", "", "", "", "123"}, {}, "Edit9"},
+     {{Destination3, Act::Type, "7"}},
+     {"10", "20", "7", "5", "255", "255", "255", "255", "1"}, {}, "destinationOctet3"},
+    {"LastDestinationOctetNeverMovesTheFocus", kEmpty, {{Destination4, Act::Type, "123"}},
+     {"", "", "", "123", "", "", "", "", "1"}, {}, "destinationOctet4"},
+    {"MaskFieldNeverMovesTheFocus", kEmpty, {{Mask3, Act::Type, "123"}},
+     {"", "", "", "", "", "", "123", "", "1"}, {}, "maskOctet3"},
+    {"MetricNeverMovesTheFocus", {"", "", "", "", "", "", "", "", ""}, {{Metric, Act::Type, "123"}},
+     {"", "", "", "", "", "", "", "", "123"}, {}, "metricField"},
     {"EditedMaskFieldKeepsTheEdit", {"10", "0", "0", "0", "255", "0", "0", "0", "1"},
-     {{&TForm1::Edit6, Act::Type, "5"}},
-     {"10", "0", "0", "0", "255", "05", "0", "0", "1"}, {}, "Edit6"},
+     {{Mask2, Act::Type, "5"}},
+     {"10", "0", "0", "0", "255", "05", "0", "0", "1"}, {}, "maskOctet2"},
     {"EditedMaskFieldAboveTheLimit", {"10", "0", "0", "0", "255", "0", "0", "0", "1"},
-     {{&TForm1::Edit5, Act::Erase}, {&TForm1::Edit5, Act::Type, "300"}},
+     {{Mask1, Act::Erase}, {Mask1, Act::Type, "300"}},
      // The mask step has put the automatic value back before the message.
-     {"10", "0", "0", "0", "30", "0", "0", "0", "1"}, {"Number > 255 [255]"}, "Edit5"},
-    {"ProgramWriteRunsTheRule", kEmpty, {{&TForm1::Edit2, Act::Write, "1x3"}},
-     {"", "13", "", "", "", "", "", "", "1"}, {}, "ComboBox1"},
-    {"ProgramWriteMovesTheFocus", kEmpty, {{&TForm1::Edit2, Act::Write, "123"}},
-     {"", "123", "", "", "", "", "", "", "1"}, {}, "Edit3", ""},
+     {"10", "0", "0", "0", "30", "0", "0", "0", "1"}, {"Number > 255 [255]"}, "maskOctet1"},
+    {"ProgramWriteRunsTheRule", kEmpty, {{Destination2, Act::Write, "1x3"}},
+     {"", "13", "", "", "", "", "", "", "1"}, {}, "adapterChoice"},
+    {"ProgramWriteMovesTheFocus", kEmpty, {{Destination2, Act::Write, "123"}},
+     {"", "123", "", "", "", "", "", "", "1"}, {}, "destinationOctet3", ""},
     {"ProgramWriteOfTheSameTextRunsNothing", {"10", "20", " ", "1", "", "", "", "", "1"},
-     {{&TForm1::Edit9, Act::Write, "1"}, {&TForm1::Edit9, Act::Write, "2"}},
-     {"10", "20", " ", "1", "255", "255", "", "", "2"}, {"error: ' ' is not a valid integer value"}, "ComboBox1"},
-    {"AddressTypedWithDotsAndSlash", kEmpty, {{&TForm1::Edit1, Act::Type, "10.2.0.1/"}},
-     {"10", "2", "0", "1", "255", "255", "0", "255", "1"}, {}, "Edit5", "255"},
+     {{Metric, Act::Write, "1"}, {Metric, Act::Write, "2"}},
+     {"10", "20", " ", "1", "255", "255", "", "", "2"}, {"error: ' ' is not a valid integer value"}, "adapterChoice"},
+    {"AddressTypedWithDotsAndSlash", kEmpty, {{Destination1, Act::Type, "10.2.0.1/"}},
+     {"10", "2", "0", "1", "255", "255", "0", "255", "1"}, {}, "maskOctet1", "255"},
 };
 
 class ChangeRule : public EntryWindow, public ::testing::WithParamInterface<RuleCase> {
@@ -141,7 +141,7 @@ TEST_P(ChangeRule, KeepsTheFieldsToTheirRule)
 {
     const RuleCase &c = GetParam();
     preset(c.before);
-    form().ComboBox1->setFocus();
+    form().adapterChoice->setFocus();
     for (const Step &step : c.steps)
         run(step);
     EXPECT_EQ(texts(), c.after);
@@ -173,18 +173,18 @@ void PrintTo(const JumpCase &c, std::ostream *out)
 }
 
 const JumpCase kJumpCases[] = {
-    {"DotInDestination1", &TForm1::Edit1, Qt::Key_Period, {}, "Edit2"},
-    {"DotInDestination2", &TForm1::Edit2, Qt::Key_Period, {}, "Edit3"},
-    {"DotInDestination3", &TForm1::Edit3, Qt::Key_Period, {}, "Edit4"},
-    {"DotInDestination4StaysPut", &TForm1::Edit4, Qt::Key_Period, {}, "Edit4"},
-    {"DotInMask1", &TForm1::Edit5, Qt::Key_Period, {}, "Edit6"},
-    {"DotInMask2", &TForm1::Edit6, Qt::Key_Period, {}, "Edit7"},
-    {"DotInMask3", &TForm1::Edit7, Qt::Key_Period, {}, "Edit8"},
-    {"DotInMask4StaysPut", &TForm1::Edit8, Qt::Key_Period, {}, "Edit8"},
-    {"DotInMetricStaysPut", &TForm1::Edit9, Qt::Key_Period, {}, "Edit9"},
-    {"KeypadDot", &TForm1::Edit2, Qt::Key_Period, Qt::KeypadModifier, "Edit3"},
-    {"SlashInDestination1", &TForm1::Edit1, Qt::Key_Slash, {}, "Edit5"},
-    {"SlashInDestination4", &TForm1::Edit4, Qt::Key_Slash, {}, "Edit5"},
+    {"DotInDestination1", Destination1, Qt::Key_Period, {}, "destinationOctet2"},
+    {"DotInDestination2", Destination2, Qt::Key_Period, {}, "destinationOctet3"},
+    {"DotInDestination3", Destination3, Qt::Key_Period, {}, "destinationOctet4"},
+    {"DotInDestination4StaysPut", Destination4, Qt::Key_Period, {}, "destinationOctet4"},
+    {"DotInMask1", Mask1, Qt::Key_Period, {}, "maskOctet2"},
+    {"DotInMask2", Mask2, Qt::Key_Period, {}, "maskOctet3"},
+    {"DotInMask3", Mask3, Qt::Key_Period, {}, "maskOctet4"},
+    {"DotInMask4StaysPut", Mask4, Qt::Key_Period, {}, "maskOctet4"},
+    {"DotInMetricStaysPut", Metric, Qt::Key_Period, {}, "metricField"},
+    {"KeypadDot", Destination2, Qt::Key_Period, Qt::KeypadModifier, "destinationOctet3"},
+    {"SlashInDestination1", Destination1, Qt::Key_Slash, {}, "maskOctet1"},
+    {"SlashInDestination4", Destination4, Qt::Key_Slash, {}, "maskOctet1"},
 };
 
 class FieldJump : public EntryWindow, public ::testing::WithParamInterface<JumpCase> {};
@@ -215,20 +215,20 @@ using EntryFields = EntryWindow;
 TEST_F(EntryFields, TabSelectsTheWholeTextAndAClickDoesNot)
 {
     preset({"1", "12", "34", "", "", "", "", "", "1"});
-    form().Edit1->setFocus(Qt::MouseFocusReason);
-    QTest::keyClick(form().Edit1, Qt::Key_Tab);
-    EXPECT_EQ(focusName(), "Edit2");
-    EXPECT_EQ(form().Edit2->selectedText(), QStringLiteral("12"));
+    form().destinationOctets[0]->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(form().destinationOctets[0], Qt::Key_Tab);
+    EXPECT_EQ(focusName(), "destinationOctet2");
+    EXPECT_EQ(form().destinationOctets[1]->selectedText(), QStringLiteral("12"));
 
-    QTest::mouseClick(form().Edit3, Qt::LeftButton);
-    EXPECT_EQ(focusName(), "Edit3");
-    EXPECT_TRUE(form().Edit3->selectedText().isEmpty());
+    QTest::mouseClick(form().destinationOctets[2], Qt::LeftButton);
+    EXPECT_EQ(focusName(), "destinationOctet3");
+    EXPECT_TRUE(form().destinationOctets[2]->selectedText().isEmpty());
 }
 
 TEST_F(EntryFields, TypedDigitReplacesTheSelectionAfterTheMove)
 {
     preset({"", "99", "", "", "", "", "", "", "1"});
-    form().Edit1->setFocus(Qt::MouseFocusReason);
+    form().destinationOctets[0]->setFocus(Qt::MouseFocusReason);
     typeIntoFocus(QStringLiteral("10203"));
     EXPECT_EQ(texts(), (Texts{"102", "03", "", "", "", "", "", "", "1"}));
 }

@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
-using Field = QLineEdit *TForm1::*;
+// An entry field by its place: the destination octets, the mask octets, the metric.
+enum Field : std::size_t { Destination1, Destination2, Destination3, Destination4, Mask1, Mask2, Mask3, Mask4, Metric };
 
-inline constexpr std::array<Field, 9> kFields = {&TForm1::Edit1, &TForm1::Edit2, &TForm1::Edit3,
-                                                &TForm1::Edit4, &TForm1::Edit5, &TForm1::Edit6,
-                                                &TForm1::Edit7, &TForm1::Edit8, &TForm1::Edit9};
+inline constexpr std::array<Field, 9> kFields = {Destination1, Destination2, Destination3, Destination4,
+                                                Mask1, Mask2, Mask3, Mask4, Metric};
 
 using Texts = std::array<std::string, 9>;
 
@@ -40,8 +40,8 @@ protected:
 
     void SetUp() override { ASSERT_TRUE(active_) << "the window did not become active"; }
 
-    TForm1 &form() const { return **form_; }
-    QLineEdit *field(Field f) const { return form().*f; }
+    MainWindow &form() const { return **form_; }
+    QLineEdit *field(Field f) const { return EntryFields(form())[f]; }
 
     // Puts texts into the fields without running their rule, as a starting state.
     void preset(const Texts &texts) const

@@ -16,7 +16,7 @@ int cancelPresses = 0;
 
 void MarkExit()
 {
-    Mark("exit handlers ran, BitBtn3 pressed " + std::to_string(cancelPresses));
+    Mark("exit handlers ran, closeNoticeButton pressed " + std::to_string(cancelPresses));
 }
 
 struct EscCase {
@@ -30,15 +30,15 @@ void PrintTo(const EscCase &c, std::ostream *out)
 }
 
 const EscCase kEscCases[] = {
-    {"InAField", {"exit handlers ran, BitBtn3 pressed 0"}},
-    {"OnTheCheckBox", {"exit handlers ran, BitBtn3 pressed 0"}},
-    {"OnTheDeleteButton", {"exit handlers ran, BitBtn3 pressed 0"}},
+    {"InAField", {"exit handlers ran, closeNoticeButton pressed 0"}},
+    {"OnTheCheckBox", {"exit handlers ran, closeNoticeButton pressed 0"}},
+    {"OnTheDeleteButton", {"exit handlers ran, closeNoticeButton pressed 0"}},
     {"WithTheNoticeShowing",
-     {"first Esc pressed BitBtn3 1 time(s)", "exit handlers ran, BitBtn3 pressed 1"}},
+     {"first Esc pressed closeNoticeButton 1 time(s)", "exit handlers ran, closeNoticeButton pressed 1"}},
     {"InTheComboBox",
-     {"first Esc pressed BitBtn3 1 time(s)", "combo box kept the program running",
-      "exit handlers ran, BitBtn3 pressed 1"}},
-    {"ShiftEscWithTheNoticeShowing", {"exit handlers ran, BitBtn3 pressed 0"}},
+     {"first Esc pressed closeNoticeButton 1 time(s)", "combo box kept the program running",
+      "exit handlers ran, closeNoticeButton pressed 1"}},
+    {"ShiftEscWithTheNoticeShowing", {"exit handlers ran, closeNoticeButton pressed 0"}},
 };
 
 class EscKeyDeathTest : public EntryWindow, public ::testing::WithParamInterface<EscCase> {
@@ -49,44 +49,44 @@ protected:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape, modifiers);
     }
 
-    void showNotice() { form().Panel1->show(); }
+    void showNotice() { form().updateNotice->show(); }
 
-    // Hiding the panel is BitBtn3Click's work, tested with the notice; here
+    // Hiding the panel is closeUpdateNotice's work, tested with the notice; here
     // it only matters that Esc pressed the button and went no further.
     void afterFirstEsc()
     {
-        Mark("first Esc pressed BitBtn3 " + std::to_string(cancelPresses) + " time(s)");
-        form().Panel1->hide();
+        Mark("first Esc pressed closeNoticeButton " + std::to_string(cancelPresses) + " time(s)");
+        form().updateNotice->hide();
     }
 
     // Every scenario ends with the Esc that must end the program; getting
     // past it is a failure.
     void play(const std::string &scenario)
     {
-        QObject::connect(form().BitBtn3, &QAbstractButton::clicked, [] { ++cancelPresses; });
+        QObject::connect(form().closeNoticeButton, &QAbstractButton::clicked, [] { ++cancelPresses; });
         form().installEventFilter(&closeWatch_);
         std::atexit(MarkExit);
         if (scenario == "InAField") {
-            escIn(form().Edit5);
+            escIn(form().maskOctets[0]);
         } else if (scenario == "OnTheCheckBox") {
-            escIn(form().CheckBox1);
+            escIn(form().keepPersistent);
         } else if (scenario == "OnTheDeleteButton") {
-            escIn(form().RzBitBtn2);
+            escIn(form().deleteRouteButton);
         } else if (scenario == "WithTheNoticeShowing") {
             showNotice();
-            escIn(form().Edit1);
+            escIn(form().destinationOctets[0]);
             afterFirstEsc();
-            escIn(form().Edit1);
+            escIn(form().destinationOctets[0]);
         } else if (scenario == "InTheComboBox") {
             showNotice();
-            escIn(form().ComboBox1);
+            escIn(form().adapterChoice);
             afterFirstEsc();
-            escIn(form().ComboBox1);
+            escIn(form().adapterChoice);
             Mark("combo box kept the program running");
-            escIn(form().Edit9);
+            escIn(form().metricField);
         } else if (scenario == "ShiftEscWithTheNoticeShowing") {
             showNotice();
-            escIn(form().Edit1, Qt::ShiftModifier);
+            escIn(form().destinationOctets[0], Qt::ShiftModifier);
         }
         Mark("still running after the last Esc");
         std::_Exit(3);

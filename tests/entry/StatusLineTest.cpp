@@ -22,9 +22,9 @@ const Texts kFull = {"10", "0", "0", "0", "255", "0", "0", "0", "1"};
 
 class StatusLine : public EntryWindow {
 protected:
-    QString status() const { return form().StatusText1->text(); }
-    void clickAdd() const { QTest::mouseClick(form().RzBitBtn1, Qt::LeftButton); }
-    void clickDelete() const { QTest::mouseClick(form().RzBitBtn2, Qt::LeftButton); }
+    QString status() const { return form().commandOutcome->text(); }
+    void clickAdd() const { QTest::mouseClick(form().addRouteButton, Qt::LeftButton); }
+    void clickDelete() const { QTest::mouseClick(form().deleteRouteButton, Qt::LeftButton); }
     RouteRecorder recorder;
 };
 
@@ -87,7 +87,7 @@ TEST_F(StatusLine, AMissingToolGivesTheErrorBoxAndSaysSo)
 
 TEST_F(StatusLine, IsSpokenSelectableAndCopyable)
 {
-    QLabel *line = form().StatusText1;
+    QLabel *line = form().commandOutcome;
     EXPECT_EQ(line->parentWidget(), form().statusBar());
     EXPECT_TRUE(line->textInteractionFlags().testFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard));
     preset(kFull);
@@ -113,7 +113,7 @@ TEST_F(StatusLine, TheWindowPaintsWhileTheToolSleepsAndAClickMeanwhileIsNotRunLa
     QTimer timer(&form());
     QObject::connect(&timer, &QTimer::timeout, &form(), [&] {
         if (++ticks == 5)
-            QTest::mouseClick(form().RzBitBtn2, Qt::LeftButton);
+            QTest::mouseClick(form().deleteRouteButton, Qt::LeftButton);
     });
     timer.start(100);
     const auto begun = std::chrono::steady_clock::now();

@@ -38,7 +38,7 @@ protected:
     StopTool() { setenv("ROUTE_HANG", "1", 1); }
     ~StopTool() override { SetAnswerLimit(std::chrono::seconds(60)); }
 
-    QString status() const { return form().StatusText1->text(); }
+    QString status() const { return form().commandOutcome->text(); }
 
     // The stand-in's pid once it has started, else 0.
     pid_t toolPid() const
@@ -67,7 +67,7 @@ protected:
             }
         });
         timer.start(20);
-        QTest::mouseClick(form().RzBitBtn1, Qt::LeftButton);
+        QTest::mouseClick(form().addRouteButton, Qt::LeftButton);
         timer.stop();
         pid = toolPid();
     }
@@ -79,7 +79,7 @@ protected:
 struct WayOut {
     const char *name;
     const char *hang;                       // ROUTE_HANG: "deaf" ignores SIGTERM
-    std::function<void(TForm1 &)> giveUp;
+    std::function<void(MainWindow &)> giveUp;
 };
 
 class StopsTheTool : public StopTool, public ::testing::WithParamInterface<WayOut> {};
@@ -93,39 +93,39 @@ TEST_P(StopsTheTool, AndTheStatusLineSaysSo)
     bool cancelShown = false;
     addWhileRunning([&] {
         runningText = status();
-        cancelShown = form().StatusCancel1->isVisible();
+        cancelShown = form().cancelCommandButton->isVisible();
         GetParam().giveUp(form());
         return true;
     });
     EXPECT_EQ(runningText, kRunning);
     EXPECT_TRUE(cancelShown);
     EXPECT_EQ(status(), kStopped);
-    EXPECT_FALSE(form().StatusCancel1->isVisible());
+    EXPECT_FALSE(form().cancelCommandButton->isVisible());
     ASSERT_GT(pid, 0);
     EXPECT_EQ(ProcessState(pid), 0) << "the tool is still there";
     EXPECT_TRUE(form().isVisible());
     EXPECT_TRUE(dialogs.shown.empty());
     // The window takes input again.
     unsetenv("ROUTE_HANG");
-    QTest::mouseClick(form().RzBitBtn2, Qt::LeftButton);
+    QTest::mouseClick(form().deleteRouteButton, Qt::LeftButton);
     EXPECT_EQ(recorder.lines().size(), 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     WaysOut, StopsTheTool,
     ::testing::Values(
-        WayOut{"Cancel", "1", [](TForm1 &form) { QTest::mouseClick(form.StatusCancel1, Qt::LeftButton); }},
-        WayOut{"Esc", "1", [](TForm1 &form) { QTest::keyClick(form.Edit1, Qt::Key_Escape); }},
+        WayOut{"Cancel", "1", [](MainWindow &form) { QTest::mouseClick(form.cancelCommandButton, Qt::LeftButton); }},
+        WayOut{"Esc", "1", [](MainWindow &form) { QTest::keyClick(form.destinationOctets[0], Qt::Key_Escape); }},
         WayOut{"CancelOfAToolDeafToSigterm", "deaf",
-               [](TForm1 &form) { QTest::mouseClick(form.StatusCancel1, Qt::LeftButton); }}),
+               [](MainWindow &form) { QTest::mouseClick(form.cancelCommandButton, Qt::LeftButton); }}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(StopTool, OtherInputMeanwhileStaysDropped)
 {
     addWhileRunning([&] {
-        QTest::mouseClick(form().RzBitBtn2, Qt::LeftButton);
-        QTest::keyClick(form().Edit1, Qt::Key_Return);
-        QTest::mouseClick(form().StatusCancel1, Qt::LeftButton);
+        QTest::mouseClick(form().deleteRouteButton, Qt::LeftButton);
+        QTest::keyClick(form().destinationOctets[0], Qt::Key_Return);
+        QTest::mouseClick(form().cancelCommandButton, Qt::LeftButton);
         return true;
     });
     EXPECT_EQ(recorder.lines().size(), 1u) << "a click made while the tool ran was run";
@@ -134,7 +134,7 @@ TEST_F(StopTool, OtherInputMeanwhileStaysDropped)
 
 struct CloseWay {
     const char *name;
-    std::function<void(TForm1 &)> close;
+    std::function<void(MainWindow &)> close;
 };
 
 class ClosingAsks : public StopTool, public ::testing::WithParamInterface<CloseWay> {};
@@ -169,8 +169,8 @@ TEST_P(ClosingAsks, AndCloseStopsTheToolAndClosesOnlyWhenConfirmed)
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, ClosingAsks,
-    ::testing::Values(CloseWay{"CloseButton", [](TForm1 &form) { form.close(); }},
-                      CloseWay{"CtrlQ", [](TForm1 &form) { QTest::keyClick(&form, Qt::Key_Q, Qt::ControlModifier); }}),
+    ::testing::Values(CloseWay{"CloseButton", [](MainWindow &form) { form.close(); }},
+                      CloseWay{"CtrlQ", [](MainWindow &form) { QTest::keyClick(&form, Qt::Key_Q, Qt::ControlModifier); }}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(StopTool, AToolThatDoesNotAnswerIsSaidToAfterTheLimit)
@@ -181,7 +181,7 @@ TEST_F(StopTool, AToolThatDoesNotAnswerIsSaidToAfterTheLimit)
         if (status() == kRunning)
             return false;
         said = status();
-        QTest::mouseClick(form().StatusCancel1, Qt::LeftButton);
+        QTest::mouseClick(form().cancelCommandButton, Qt::LeftButton);
         return true;
     });
     EXPECT_EQ(said, QStringLiteral("The route tool does not answer: route ADD 10.0.0.0 MASK 255.0.0.0 192.0.2.254 METRIC 1 IF 2"));

@@ -80,7 +80,7 @@ TEST_F(LongSearchDomain, WindowStartsAndShowsTheDomain)
     std::unique_ptr<net::NetworkSource> live = net::MakeLiveSource();
     net::SetSource(live.get());
     FormHolder form;
-    const QStringList lines = form->Label14->text().split(QLatin1Char('\n'));
+    const QStringList lines = form->ipConfigValues->text().split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 5);
     EXPECT_EQ(lines[0], QStringLiteral("192.0.2.53"));
     EXPECT_EQ(lines[3], QStringLiteral("desk"));

@@ -21,7 +21,7 @@ protected:
     std::vector<std::string> rows()
     {
         std::vector<std::string> rows;
-        TListView *list = window().ListView3;
+        ListView *list = window().interfaces;
         for (int row = 0; row < list->Count(); ++row)
             rows.push_back(std::string(list->Caption(row)) + "|" + std::string(list->SubItem(row, 0)) + "|"
                            + std::string(list->SubItem(row, 1)));
@@ -30,11 +30,11 @@ protected:
     std::vector<std::string> items()
     {
         std::vector<std::string> items;
-        for (int i = 0; i < window().ComboBox1->count(); ++i)
-            items.push_back(window().ComboBox1->itemText(i).toStdString());
+        for (int i = 0; i < window().adapterChoice->count(); ++i)
+            items.push_back(window().adapterChoice->itemText(i).toStdString());
         return items;
     }
-    void refreshFromMenu() { window().RefreshInterfaces1->trigger(); }
+    void refreshFromMenu() { window().refreshInterfacesAction->trigger(); }
 };
 
 using Texts = std::vector<std::string>;
@@ -48,7 +48,7 @@ TEST_F(InterfaceList, AdaptersInListOrderThenTheLoopbackRowNamedLo)
     addInterface(3, "iwlwifi Wireless");
     EXPECT_EQ(rows(), (Texts{"3|wlan0|iwlwifi Wireless", "2|eth0|virtio_net Ethernet", "1|lo|Loopback"}));
     EXPECT_EQ(items(), (Texts{"wlan0", "eth0"}));
-    EXPECT_EQ(window().ComboBox1->currentIndex(), 0);
+    EXPECT_EQ(window().adapterChoice->currentIndex(), 0);
 }
 
 TEST_F(InterfaceList, TwoRefreshesInARowListEverythingOnceAndSelectTheFirstItem)
@@ -56,12 +56,12 @@ TEST_F(InterfaceList, TwoRefreshesInARowListEverythingOnceAndSelectTheFirstItem)
     addAdapter(2, "eth0", "virtio_net Ethernet");
     addAdapter(3, "eth1", "e1000 Ethernet");
     addInterface(1, "lo");
-    window().ComboBox1->setCurrentIndex(1);
+    window().adapterChoice->setCurrentIndex(1);
     refreshFromMenu();
     refreshFromMenu();
     EXPECT_EQ(rows(), (Texts{"2|eth0|virtio_net Ethernet", "3|eth1|e1000 Ethernet", "1||lo"}));
     EXPECT_EQ(items(), (Texts{"eth0", "eth1"}));
-    EXPECT_EQ(window().ComboBox1->currentIndex(), 0);
+    EXPECT_EQ(window().adapterChoice->currentIndex(), 0);
 }
 
 TEST_F(InterfaceList, ARefreshShowsWhatChanged)
@@ -85,7 +85,7 @@ TEST_F(InterfaceList, NoAdaptersShowsTheBoxOnceAndOnlyTheLoopbackRow)
     EXPECT_EQ(dialogs.texts(), std::vector<QString>{kAdaptersInfoFailed});
     EXPECT_EQ(rows(), (Texts{"1|lo|Loopback"}));
     EXPECT_EQ(items(), Texts{});
-    EXPECT_EQ(window().ComboBox1->currentIndex(), -1);
+    EXPECT_EQ(window().adapterChoice->currentIndex(), -1);
 }
 
 TEST_F(InterfaceList, AFailingAdapterQueryEmptiesTheComboBox)
@@ -139,7 +139,7 @@ TEST_F(InterfaceList, AnAdapterWithoutAFriendlyNameStillHasARowAndAnItem)
     force(net::Call::AdaptersAddresses6, ERROR_BUFFER_OVERFLOW);
     EXPECT_EQ(rows(), (Texts{"2||veth", "3||veth"}));
     EXPECT_EQ(items(), (Texts{"", ""}));
-    EXPECT_EQ(window().ComboBox1->currentIndex(), 0);
+    EXPECT_EQ(window().adapterChoice->currentIndex(), 0);
 }
 
 } // namespace

@@ -24,7 +24,7 @@ protected:
         state().params = {"desk", "example.net", {"192.0.2.53", "198.51.100.53"}};
         Fixture().changed();
     }
-    QString summary() { return window().Label14->text(); }
+    QString summary() { return window().ipConfigValues->text(); }
 };
 
 TEST_F(IpConfiguration, TheWindowShowsTheFiveValuesFromTheStart)
@@ -84,7 +84,7 @@ TEST_P(Summary, ShowsUnknownForWhatIsMissing)
     GetParam().change(state());
     Fixture().changed();
     DialogRecorder dialogs;
-    ShowIpConfiguration(window().Label14);
+    ShowIpConfiguration(window().ipConfigValues);
     EXPECT_EQ(summary(), QString::fromLatin1(GetParam().expected));
     EXPECT_EQ(dialogs.texts(), GetParam().messages);
 }
@@ -97,7 +97,7 @@ TEST_F(NetTest, ReadIpAddressTableKeepsTableOrderAndComputesBroadcast)
     addAddress("192.0.2.10", "255.255.255.0", 2);
     addAddress("10.1.2.3", "255.0.0.0", 3);
     addAddress("127.0.0.1", "255.0.0.0", 1);
-    Tip_info info{TAddress(1, 2)};
+    InterfaceAddresses info{InterfaceAddress(1, 2)};
     ReadIpAddressTable(info);
     ASSERT_EQ(info.size(), 3u);
     EXPECT_EQ(info[0].Address, Ip("192.0.2.10"));

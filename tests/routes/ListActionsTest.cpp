@@ -32,20 +32,20 @@ void PrintTo(const SortCase &c, std::ostream *out)
     *out << c.name;
 }
 
-TListView *ListOf(TForm1 &form, List list)
+ListView *ListOf(MainWindow &form, List list)
 {
     switch (list) {
     case List::Persistent:
-        return form.ListView1;
+        return form.persistentRoutes;
     case List::Active:
-        return form.ListView2;
+        return form.activeRoutes;
     case List::Interfaces:
         break;
     }
-    return form.ListView3;
+    return form.interfaces;
 }
 
-void Fill(TListView *list, int column, const Texts &texts)
+void Fill(ListView *list, int column, const Texts &texts)
 {
     list->Clear();
     for (std::size_t i = 0; i < texts.size(); ++i) {
@@ -55,7 +55,7 @@ void Fill(TListView *list, int column, const Texts &texts)
     }
 }
 
-Texts Column(const TListView *list, int column)
+Texts Column(const ListView *list, int column)
 {
     Texts texts;
     for (int row = 0; row < list->Count(); ++row)
@@ -90,12 +90,12 @@ class Sorting : public RouteWindow, public ::testing::WithParamInterface<SortCas
 TEST_P(Sorting, ClickedColumnSortsAscendingAsTextAndAgainTheSame)
 {
     const SortCase &c = GetParam();
-    TListView *list = ListOf(window(), c.list);
+    ListView *list = ListOf(window(), c.list);
     Fill(list, c.column, c.texts);
-    window().ListView1ColumnClick(list, c.column);
-    EXPECT_EQ(window().SortColumn, c.column);
+    window().sortByColumn(list, c.column);
+    EXPECT_EQ(window().sortColumn, c.column);
     EXPECT_EQ(Column(list, c.column), c.expected);
-    window().ListView1ColumnClick(list, c.column);
+    window().sortByColumn(list, c.column);
     EXPECT_EQ(Column(list, c.column), c.expected);
 }
 
@@ -105,13 +105,13 @@ INSTANTIATE_TEST_SUITE_P(Lists, Sorting, ::testing::ValuesIn(kSortCases),
 TEST_F(RouteWindow, HeaderClickSortsThatListByTheColumnAndKeepsTheSelectedRow)
 {
     window().show();
-    TListView *list = window().ListView3;
+    ListView *list = window().interfaces;
     Fill(list, 1, {"wlan0", "eth0", "br0"});
     list->Select(0); // wlan0
     const QHeaderView *header = list->header();
     const QPoint centre(header->sectionViewportPosition(1) + header->sectionSize(1) / 2, header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, centre);
-    EXPECT_EQ(window().SortColumn, 1);
+    EXPECT_EQ(window().sortColumn, 1);
     EXPECT_EQ(Column(list, 1), (Texts{"br0", "eth0", "wlan0"}));
     EXPECT_EQ(list->Selected(), 2);
 }
@@ -122,43 +122,43 @@ class Copying : public RouteWindow {
 protected:
     void SetUp() override
     {
-        window().ListView1->AddRow("10.0.0.0", "", "", "");
-        window().ListView2->AddRow("0.0.0.0", "0.0.0.0", "192.168.1.1", "Local Area Connection");
-        window().ListView2->AddRow("10.0.0.0", "255.0.0.0", "192.0.2.254", "\xD0\xA1\xD0\xB5\xD1\x82\xD1\x8C");
+        window().persistentRoutes->AddRow("10.0.0.0", "", "", "");
+        window().activeRoutes->AddRow("0.0.0.0", "0.0.0.0", "192.168.1.1", "Local Area Connection");
+        window().activeRoutes->AddRow("10.0.0.0", "255.0.0.0", "192.0.2.254", "\xD0\xA1\xD0\xB5\xD1\x82\xD1\x8C");
         QGuiApplication::clipboard()->setText(QStringLiteral("what the user had"));
     }
     QString clipboard() const { return QGuiApplication::clipboard()->text(); }
-    void show(QWidget *tab) { window().Routes->setCurrentWidget(tab); }
+    void show(QWidget *tab) { window().routePages->setCurrentWidget(tab); }
 };
 
 } // namespace
 
 TEST_F(Copying, TheShownTabsSelectedRouteGoesToTheClipboardAsOneLine)
 {
-    show(window().TabSheet4);
-    window().ListView2->Select(0);
-    window().Copy1->trigger();
+    show(window().activePage);
+    window().activeRoutes->Select(0);
+    window().copyAction->trigger();
     EXPECT_EQ(clipboard(), QStringLiteral("0.0.0.0 0.0.0.0 192.168.1.1 Local Area Connection"));
-    window().ListView2->Select(1);
-    window().Copy1->trigger();
+    window().activeRoutes->Select(1);
+    window().copyAction->trigger();
     EXPECT_EQ(clipboard(), QStringLiteral(u"10.0.0.0 255.0.0.0 192.0.2.254 Сеть"));
 }
 
 TEST_F(Copying, EmptyCellsKeepTheirSeparators)
 {
-    show(window().TabSheet3);
-    window().ListView1->Select(0);
-    window().Copy1->trigger();
+    show(window().persistentPage);
+    window().persistentRoutes->Select(0);
+    window().copyAction->trigger();
     EXPECT_EQ(clipboard(), QStringLiteral("10.0.0.0   "));
 }
 
 TEST_F(Copying, WithoutASelectionInTheShownTabTheClipboardIsUntouched)
 {
-    show(window().TabSheet3);
-    window().Copy1->trigger();
+    show(window().persistentPage);
+    window().copyAction->trigger();
     EXPECT_EQ(clipboard(), QStringLiteral("what the user had"));
-    window().ListView2->Select(0); // selected, but on the tab not shown
-    window().Copy1->trigger();
+    window().activeRoutes->Select(0); // selected, but on the tab not shown
+    window().copyAction->trigger();
     EXPECT_EQ(clipboard(), QStringLiteral("what the user had"));
 }
 
@@ -170,13 +170,13 @@ protected:
     {
         writeStore("192.168.5.0,255.255.255.0,192.0.2.254,1\n");
         addAdapter(2, "eth0", "192.0.2.254");
-        window().ListView1->Clear();
-        window().ListView1->AddRow("10.0.0.0", "255.0.0.0", "192.168.1.1", "eth0");
-        window().ListView1->AddRow("", "", "", "");
-        window().ListView1->AddRow("10.0.0.0 MASK 0.0.0.0", "", "", "");
-        window().ListView1->AddRow("192.168.9.0", "255.255.255.0", "", "");
-        window().ListView2->AddRow("172.16.0.0", "255.240.0.0", "0.0.0.0", "eth0");
-        window().Routes->setCurrentWidget(window().TabSheet3);
+        window().persistentRoutes->Clear();
+        window().persistentRoutes->AddRow("10.0.0.0", "255.0.0.0", "192.168.1.1", "eth0");
+        window().persistentRoutes->AddRow("", "", "", "");
+        window().persistentRoutes->AddRow("10.0.0.0 MASK 0.0.0.0", "", "", "");
+        window().persistentRoutes->AddRow("192.168.9.0", "255.255.255.0", "", "");
+        window().activeRoutes->AddRow("172.16.0.0", "255.240.0.0", "0.0.0.0", "eth0");
+        window().routePages->setCurrentWidget(window().persistentPage);
     }
     RouteRecorder recorder;
     DialogRecorder dialogs;
@@ -186,8 +186,8 @@ protected:
 
 TEST_F(Deleting, AsksAndOnOkRunsTheDeleteLineThenRefreshes)
 {
-    window().ListView1->Select(0);
-    window().Delete1->trigger();
+    window().persistentRoutes->Select(0);
+    window().deleteAction->trigger();
     ASSERT_EQ(dialogs.shown.size(), 1u);
     const DialogRequest &asked = dialogs.shown[0];
     EXPECT_EQ(asked.text, QStringLiteral("Delete 10.0.0.0?"));
@@ -195,46 +195,46 @@ TEST_F(Deleting, AsksAndOnOkRunsTheDeleteLineThenRefreshes)
     EXPECT_EQ(asked.icon, DialogIcon::Warning);
     EXPECT_TRUE(asked.okCancel);
     EXPECT_EQ(recorder.lines(), Texts{"route DELETE 10.0.0.0 MASK 255.0.0.0 192.168.1.1"});
-    EXPECT_EQ(RowsOf(window().ListView1).size(), 1u);
-    EXPECT_EQ(window().ListView1->Caption(0), "192.168.5.0");
-    EXPECT_EQ(window().ListView1->Selected(), -1);
-    EXPECT_EQ(window().StatusText1->text(), QStringLiteral("Deleted 10.0.0.0/8 via 192.168.1.1"));
+    EXPECT_EQ(RowsOf(window().persistentRoutes).size(), 1u);
+    EXPECT_EQ(window().persistentRoutes->Caption(0), "192.168.5.0");
+    EXPECT_EQ(window().persistentRoutes->Selected(), -1);
+    EXPECT_EQ(window().commandOutcome->text(), QStringLiteral("Deleted 10.0.0.0/8 via 192.168.1.1"));
 }
 
 TEST_F(Deleting, CancelRunsNothingAndKeepsTheLists)
 {
     dialogs.answers = {DialogAnswer::Cancel};
-    window().ListView1->Select(0);
-    window().Delete1->trigger();
+    window().persistentRoutes->Select(0);
+    window().deleteAction->trigger();
     EXPECT_EQ(dialogs.shown.size(), 1u);
     EXPECT_TRUE(recorder.lines().empty());
-    EXPECT_EQ(window().ListView1->Count(), 4);
-    EXPECT_TRUE(window().StatusText1->text().isEmpty());
+    EXPECT_EQ(window().persistentRoutes->Count(), 4);
+    EXPECT_TRUE(window().commandOutcome->text().isEmpty());
 }
 
 TEST_F(Deleting, AnActiveRouteIsDeletedFromItsOwnTab)
 {
-    window().Routes->setCurrentWidget(window().TabSheet4);
-    window().ListView1->Select(0);
-    window().ListView2->Select(0);
-    window().Delete1->trigger();
+    window().routePages->setCurrentWidget(window().activePage);
+    window().persistentRoutes->Select(0);
+    window().activeRoutes->Select(0);
+    window().deleteAction->trigger();
     EXPECT_EQ(dialogs.texts(), std::vector<QString>{QStringLiteral("Delete 172.16.0.0?")});
     EXPECT_EQ(recorder.lines(), Texts{"route DELETE 172.16.0.0 MASK 255.240.0.0 0.0.0.0"});
 }
 
 TEST_F(Deleting, NothingHappensWithoutASelectionInTheShownTab)
 {
-    window().ListView2->Select(0);
-    window().Delete1->trigger();
+    window().activeRoutes->Select(0);
+    window().deleteAction->trigger();
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_TRUE(recorder.lines().empty());
-    EXPECT_EQ(window().ListView1->Count(), 4);
+    EXPECT_EQ(window().persistentRoutes->Count(), 4);
 }
 
 TEST_F(Deleting, AnEmptyDestinationIsAskedAndPassedAsItIs)
 {
-    window().ListView1->Select(1);
-    window().Delete1->trigger();
+    window().persistentRoutes->Select(1);
+    window().deleteAction->trigger();
     EXPECT_EQ(dialogs.texts(), std::vector<QString>{QStringLiteral("Delete ?")});
     EXPECT_EQ(recorder.lines(), Texts{"route DELETE "});
     ASSERT_EQ(recorder.details().size(), 1u);
@@ -243,8 +243,8 @@ TEST_F(Deleting, AnEmptyDestinationIsAskedAndPassedAsItIs)
 
 TEST_F(Deleting, AStoredDestinationWithSpacesStaysOneArgument)
 {
-    window().ListView1->Select(2);
-    window().Delete1->trigger();
+    window().persistentRoutes->Select(2);
+    window().deleteAction->trigger();
     EXPECT_EQ(recorder.lines(), Texts{"route DELETE 10.0.0.0 MASK 0.0.0.0"});
     ASSERT_EQ(recorder.details().size(), 1u);
     EXPECT_TRUE(recorder.details()[0].starts_with("argc=3 ")) << recorder.details()[0];
@@ -252,8 +252,8 @@ TEST_F(Deleting, AStoredDestinationWithSpacesStaysOneArgument)
 
 TEST_F(Deleting, AStoredLineWithoutAGatewayIsDeletedByDestinationAndMask)
 {
-    window().ListView1->Select(3);
-    window().Delete1->trigger();
+    window().persistentRoutes->Select(3);
+    window().deleteAction->trigger();
     EXPECT_EQ(dialogs.texts(), std::vector<QString>{QStringLiteral("Delete 192.168.9.0?")});
     EXPECT_EQ(recorder.lines(), Texts{"route DELETE 192.168.9.0 MASK 255.255.255.0"});
     ASSERT_EQ(recorder.details().size(), 1u);
@@ -265,15 +265,15 @@ TEST_F(Deleting, TheDeleteKeyInARouteListIsTheDeleteCommand)
     window().show();
     QApplication::setActiveWindow(&window());
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
-    window().ListView1->Select(0);
-    window().ListView1->setFocus();
-    QTest::keyClick(window().ListView1, Qt::Key_Delete);
+    window().persistentRoutes->Select(0);
+    window().persistentRoutes->setFocus();
+    QTest::keyClick(window().persistentRoutes, Qt::Key_Delete);
     EXPECT_EQ(dialogs.texts(), std::vector<QString>{QStringLiteral("Delete 10.0.0.0?")});
     EXPECT_EQ(recorder.lines(), Texts{"route DELETE 10.0.0.0 MASK 255.0.0.0 192.168.1.1"});
 
     // Not in the interface list, nor in a field of the entry panel.
-    window().ListView1->Select(0);
-    for (QWidget *elsewhere : std::initializer_list<QWidget *>{window().ListView3, window().Edit1}) {
+    window().persistentRoutes->Select(0);
+    for (QWidget *elsewhere : std::initializer_list<QWidget *>{window().interfaces, window().destinationOctets[0]}) {
         elsewhere->setFocus();
         QTest::keyClick(elsewhere, Qt::Key_Delete);
     }

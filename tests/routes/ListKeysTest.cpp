@@ -8,9 +8,9 @@ namespace {
 
 TEST_F(RouteWindow, ArrowHomeAndEndKeysMoveTheSelectedRow)
 {
-    TForm1 &form = window();
+    MainWindow &form = window();
     form.show();
-    TListView *list = form.ListView1;
+    ListView *list = form.persistentRoutes;
     for (const char *destination : {"10.0.0.0", "10.1.0.0", "10.2.0.0", "10.3.0.0", "10.4.0.0"})
         list->AddRow(destination, "255.255.0.0", "192.0.2.254", "eth0");
     list->setFocus();

@@ -94,7 +94,7 @@ protected:
         addAdapter(3, "wlan0", "0.0.0.0");
     }
 
-    void fill(TListView *list, const std::vector<net::RouteRow> &table, int column)
+    void fill(ListView *list, const std::vector<net::RouteRow> &table, int column)
     {
         Fixture().state.routes = table;
         Fixture().changed();
@@ -125,12 +125,12 @@ protected:
         EXPECT_EQ(resets.count(), 0);
         EXPECT_EQ(ShownGeneration(&list_), told.generation);
         EXPECT_EQ(list_.Items()->sortColumn(), column);
-        TListView fresh({"Destination", "Network Mask", "Gateway", "Interface"});
+        ListView fresh({"Destination", "Network Mask", "Gateway", "Interface"});
         fill(&fresh, after, column);
         EXPECT_EQ(RowsOf(&list_), RowsOf(&fresh));
     }
 
-    TListView list_;
+    ListView list_;
 };
 
 TEST_P(ListUpdate, EndsAsAFillingFromTheNewTable)

@@ -13,7 +13,7 @@ TEST_F(RouteWindow, ActiveListShowsEachForwardRowWithItsInterfaceName)
     addRoute("0.0.0.0", "0.0.0.0", "192.0.2.254", 2);
     addRoute("192.168.1.10", "255.255.255.255", "0.0.0.0", 2);
     addRoute("10.0.0.0", "255.0.0.0", "10.0.0.1", 9); // no adapter has index 9
-    EXPECT_EQ(RowsOf(window().ListView2), (std::vector<std::string>{"0.0.0.0|0.0.0.0|192.0.2.254|eth0",
+    EXPECT_EQ(RowsOf(window().activeRoutes), (std::vector<std::string>{"0.0.0.0|0.0.0.0|192.0.2.254|eth0",
                                                                      "192.168.1.10|255.255.255.255|0.0.0.0|eth0",
                                                                      "10.0.0.0|255.0.0.0|10.0.0.1|"}));
 }
@@ -25,15 +25,15 @@ TEST_F(RouteWindow, AFailedForwardTableLeavesTheActiveListEmptyAndSaysSoOnStdout
     addAdapter(2, "eth0", "192.0.2.254");
     addRoute("0.0.0.0", "0.0.0.0", "192.0.2.254", 2);
     writeStore("10.0.0.0,255.0.0.0,192.0.2.254,1\n");
-    TForm1 &form = window();
-    ASSERT_EQ(form.ListView2->Count(), 1);
+    MainWindow &form = window();
+    ASSERT_EQ(form.activeRoutes->Count(), 1);
     Fixture().forced[net::Call::IpForwardTable] = ERROR_NOT_SUPPORTED;
     DialogRecorder dialogs;
     ::testing::internal::CaptureStdout();
-    form.Refr1->trigger();
+    form.refreshRoutesAction->trigger();
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "\tGetIpForwardTable failed.\n");
-    EXPECT_EQ(form.ListView2->Count(), 0);
-    EXPECT_EQ(RowsOf(form.ListView1), (std::vector<std::string>{"10.0.0.0|255.0.0.0|192.0.2.254|eth0"}));
+    EXPECT_EQ(form.activeRoutes->Count(), 0);
+    EXPECT_EQ(RowsOf(form.persistentRoutes), (std::vector<std::string>{"10.0.0.0|255.0.0.0|192.0.2.254|eth0"}));
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
@@ -76,7 +76,7 @@ TEST_F(RouteWindow, PersistentListShowsEveryStoredLineAndWhyTheToolCannotApplyOn
         rows.emplace_back(stored.row);
     }
     writeStore(store);
-    TListView *list = window().ListView1;
+    ListView *list = window().persistentRoutes;
     ASSERT_EQ(RowsOf(list), rows);
     const QAbstractItemModel *model = list->model();
     for (int row = 0; row < list->Count(); ++row) {

@@ -34,7 +34,7 @@ inline DWORD Address(const char *text)
 }
 
 // The texts of every row of a list, cells joined by "|".
-inline std::vector<std::string> RowsOf(const TListView *list)
+inline std::vector<std::string> RowsOf(const ListView *list)
 {
     std::vector<std::string> rows;
     for (int row = 0; row < list->Count(); ++row) {

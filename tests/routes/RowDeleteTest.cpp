@@ -63,7 +63,7 @@ protected:
                    "192.168.77.0,255.255.255.0,0.0.0.0,0,v0\n"
                    "192.168.77.0,255.255.255.0,0.0.0.0,0,d0\n"
                    "10.81.0.0,255.255.0.0,192.168.77.1,5,gone\\,0\n");
-        RefreshRoutes({window().ListView1, window().ListView2});
+        RefreshRoutes({window().persistentRoutes, window().activeRoutes});
     }
     static void route(const char *destination, const char *mask, const char *nextHop, DWORD ifIndex, DWORD metric)
     {
@@ -71,10 +71,10 @@ protected:
         Fixture().changed();
     }
     // Selects the `twin`-th row of `list` that starts with `start`, on its tab.
-    void select(TListView *list, const std::string &start, int twin)
+    void select(ListView *list, const std::string &start, int twin)
     {
-        TForm1 &form = window();
-        form.Routes->setCurrentWidget(list == form.ListView1 ? form.TabSheet3 : form.TabSheet4);
+        MainWindow &form = window();
+        form.routePages->setCurrentWidget(list == form.persistentRoutes ? form.persistentPage : form.activePage);
         const Texts rows = RowsOf(list);
         for (int row = 0; row < int(rows.size()); ++row) {
             if (rows[std::size_t(row)].starts_with(start) && twin-- == 0) {
@@ -93,9 +93,9 @@ protected:
 TEST_P(RowDelete, PassesEverythingThatTellsTheRowsRouteApart)
 {
     const RowCase &c = GetParam();
-    TListView *list = c.persistent ? window().ListView1 : window().ListView2;
+    ListView *list = c.persistent ? window().persistentRoutes : window().activeRoutes;
     select(list, c.row, c.twin);
-    window().Delete1->trigger();
+    window().deleteAction->trigger();
     EXPECT_EQ(dialogs.texts(), std::vector<QString>{QStringLiteral("Delete %1?").arg(
                                    QString::fromStdString(c.row.substr(0, c.row.find('|'))))});
     EXPECT_EQ(recorder.lines(), Texts{c.command});
@@ -111,11 +111,11 @@ INSTANTIATE_TEST_SUITE_P(Rows, RowDelete, ::testing::ValuesIn(kRowCases),
 // row still names its own line.
 TEST_F(RowDelete, ASortedPersistentListKeepsEachRowsOwnLine)
 {
-    window().Routes->setCurrentWidget(window().TabSheet3);
-    window().ListView1ColumnClick(window().ListView1, 2);
-    const Texts rows = RowsOf(window().ListView1);
+    window().routePages->setCurrentWidget(window().persistentPage);
+    window().sortByColumn(window().persistentRoutes, 2);
+    const Texts rows = RowsOf(window().persistentRoutes);
     ASSERT_TRUE(rows.front().starts_with("192.168.77.0|255.255.255.0|0.0.0.0|")) << testing::PrintToString(rows);
-    select(window().ListView1, "10.80.0.0|", 1);
-    window().Delete1->trigger();
+    select(window().persistentRoutes, "10.80.0.0|", 1);
+    window().deleteAction->trigger();
     EXPECT_EQ(recorder.lines(), Texts{"route DELETE 10.80.0.0 MASK 255.255.0.0 192.168.77.1 METRIC 30 IF v0"});
 }

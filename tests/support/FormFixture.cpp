@@ -48,7 +48,7 @@ void UseTypicalNetwork()
     Fixture().changed();
 }
 
-FormHolder::FormHolder() : form_(std::make_unique<TForm1>())
+FormHolder::FormHolder() : form_(std::make_unique<MainWindow>())
 {
 }
 
@@ -65,7 +65,7 @@ PrivateStoreWindow::~PrivateStoreWindow()
     SetPersistentStorePath({});
 }
 
-TForm1 &PrivateStoreWindow::window()
+MainWindow &PrivateStoreWindow::window()
 {
     if (!form_)
         form_ = std::make_unique<FormHolder>();

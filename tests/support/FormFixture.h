@@ -1,7 +1,7 @@
 #pragma once
 // A fresh main window over the fixture network for each test.
 #include "support/FixtureSource.h"
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 
 #include <QTemporaryDir>
 
@@ -23,12 +23,12 @@ class FormHolder {
 public:
     FormHolder();
     ~FormHolder();
-    TForm1 *operator->() const { return form_.get(); }
-    TForm1 &operator*() const { return *form_; }
-    TForm1 *get() const { return form_.get(); }
+    MainWindow *operator->() const { return form_.get(); }
+    MainWindow &operator*() const { return *form_; }
+    MainWindow *get() const { return form_.get(); }
 
 private:
-    std::unique_ptr<TForm1> form_;
+    std::unique_ptr<MainWindow> form_;
 };
 
 // A main window built on first use, so it starts over what the test set up,
@@ -39,7 +39,7 @@ public:
     PrivateStoreWindow();
     ~PrivateStoreWindow();
 
-    TForm1 &window();
+    MainWindow &window();
     std::string storePath() const;
     void writeStore(const std::string &text) const;
 

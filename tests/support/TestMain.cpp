@@ -62,7 +62,7 @@ int main(int argc, char **argv)
     ::testing::InitGoogleTest(&argc, argv);
     // The child starts afresh rather than as a fork of a process with Qt's threads.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    TApplication application(argc, argv);
+    TrellithApplication application(argc, argv);
     Application->Title = QStringLiteral("Trellith");
     UseFixtureNetwork();
     DialogRecorder::InstallDefault();

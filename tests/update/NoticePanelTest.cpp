@@ -22,7 +22,7 @@
 
 namespace {
 
-void Send(TForm1 &form, unsigned number, const char *text)
+void Send(MainWindow &form, unsigned number, const char *text)
 {
     TMessage message;
     message.Msg = number;
@@ -44,7 +44,7 @@ protected:
     void ShowNotice()
     {
         Send(*form, WM_USER, "UpdateTrellith");
-        ASSERT_FALSE(form->Panel1->isHidden());
+        ASSERT_FALSE(form->updateNotice->isHidden());
         QCoreApplication::processEvents();
     }
 
@@ -55,70 +55,70 @@ protected:
 
 TEST_F(NoticePanel, HiddenAtStart)
 {
-    EXPECT_TRUE(form->Panel1->isHidden());
+    EXPECT_TRUE(form->updateNotice->isHidden());
 }
 
 TEST_F(NoticePanel, OnlyTheExactTextShowsIt)
 {
     for (const char *text : {"updatetrellith", "UpdateTrellith ", "UpdateTrellit", "UPDATETRELLITH", "", static_cast<const char *>(nullptr)}) {
         Send(*form, WM_USER, text);
-        EXPECT_TRUE(form->Panel1->isHidden()) << (text ? text : "(null)");
+        EXPECT_TRUE(form->updateNotice->isHidden()) << (text ? text : "(null)");
     }
     Send(*form, WM_USER + 1, "UpdateTrellith");
-    EXPECT_TRUE(form->Panel1->isHidden());
+    EXPECT_TRUE(form->updateNotice->isHidden());
     Send(*form, WM_USER, "UpdateTrellith");
-    EXPECT_FALSE(form->Panel1->isHidden());
+    EXPECT_FALSE(form->updateNotice->isHidden());
     Send(*form, WM_USER, "UpdateTrellith");
-    EXPECT_FALSE(form->Panel1->isHidden());
+    EXPECT_FALSE(form->updateNotice->isHidden());
 }
 
 TEST_F(NoticePanel, TakesTheBottomOfTheRightPaneAndLeavesTheGroupsWhole)
 {
-    QWidget *pane = form->Panel1->parentWidget();
-    const int fullHeight = form->Panel4->height();
+    QWidget *pane = form->updateNotice->parentWidget();
+    const int fullHeight = form->configurationPanel->height();
     ShowNotice();
-    const QRect panel = form->Panel1->geometry();
+    const QRect panel = form->updateNotice->geometry();
     EXPECT_EQ(panel.height(), 84);
     EXPECT_EQ(panel.bottom(), pane->height() - 1);
     EXPECT_EQ(panel.left(), 0);
     EXPECT_EQ(panel.width(), pane->width());
-    EXPECT_EQ(form->Panel4->height(), fullHeight - 84);
-    EXPECT_EQ(form->GroupBox2->height(), 113);
-    EXPECT_EQ(form->GroupBox5->height(), 276);
-    const QRect groups = QRect(form->GroupBox2->mapTo(pane, QPoint(0, 0)), form->GroupBox2->size())
-                             .united(QRect(form->GroupBox5->mapTo(pane, QPoint(0, 0)), form->GroupBox5->size()));
+    EXPECT_EQ(form->configurationPanel->height(), fullHeight - 84);
+    EXPECT_EQ(form->ipConfigurationBox->height(), 113);
+    EXPECT_EQ(form->routeEntryBox->height(), 276);
+    const QRect groups = QRect(form->ipConfigurationBox->mapTo(pane, QPoint(0, 0)), form->ipConfigurationBox->size())
+                             .united(QRect(form->routeEntryBox->mapTo(pane, QPoint(0, 0)), form->routeEntryBox->size()));
     EXPECT_LE(groups.bottom(), panel.top());
 
-    form->BitBtn3->click();
+    form->closeNoticeButton->click();
     QCoreApplication::processEvents();
-    EXPECT_EQ(form->Panel4->height(), fullHeight);
+    EXPECT_EQ(form->configurationPanel->height(), fullHeight);
 }
 
 TEST_F(NoticePanel, ContentsSitWhereTheyShould)
 {
     ShowNotice();
-    EXPECT_EQ(form->Label10->text(), QStringLiteral("New Version!"));
-    EXPECT_EQ(form->Label10->geometry(), QRect(8, 16, 110, 22));
-    EXPECT_EQ(form->Label9->text(), QStringLiteral(TRELLITH_MAKER_URL));
+    EXPECT_EQ(form->newVersionLabel->text(), QStringLiteral("New Version!"));
+    EXPECT_EQ(form->newVersionLabel->geometry(), QRect(8, 16, 110, 22));
+    EXPECT_EQ(form->updateLink->text(), QStringLiteral(TRELLITH_MAKER_URL));
     // At least its designed 139 x 19, and wide enough for the whole address.
-    EXPECT_EQ(form->Label9->pos(), QPoint(8, 44));
-    EXPECT_EQ(form->Label9->height(), 19);
-    EXPECT_GE(form->Label9->width(), std::max(139, form->Label9->sizeHint().width()));
-    EXPECT_TRUE(form->Label9->font().underline());
-    EXPECT_EQ(form->Label9->cursor().shape(), Qt::PointingHandCursor);
-    // Panel2 across the top, Panel3 at its right end holding the button.
-    EXPECT_EQ(form->Panel2->height(), 16);
-    EXPECT_EQ(form->Panel2->width(), form->Panel1->contentsRect().width());
-    EXPECT_EQ(form->Panel2->y(), form->Panel1->contentsRect().top());
-    EXPECT_EQ(form->Panel3->width(), 33);
-    EXPECT_EQ(form->Panel3->geometry().right(), form->Panel2->width() - 1);
-    EXPECT_EQ(form->BitBtn3->geometry(), QRect(8, 0, 17, 17));
+    EXPECT_EQ(form->updateLink->pos(), QPoint(8, 44));
+    EXPECT_EQ(form->updateLink->height(), 19);
+    EXPECT_GE(form->updateLink->width(), std::max(139, form->updateLink->sizeHint().width()));
+    EXPECT_TRUE(form->updateLink->font().underline());
+    EXPECT_EQ(form->updateLink->cursor().shape(), Qt::PointingHandCursor);
+    // updateNoticeBar across the top, closeNoticeArea at its right end holding the button.
+    EXPECT_EQ(form->updateNoticeBar->height(), 16);
+    EXPECT_EQ(form->updateNoticeBar->width(), form->updateNotice->contentsRect().width());
+    EXPECT_EQ(form->updateNoticeBar->y(), form->updateNotice->contentsRect().top());
+    EXPECT_EQ(form->closeNoticeArea->width(), 33);
+    EXPECT_EQ(form->closeNoticeArea->geometry().right(), form->updateNoticeBar->width() - 1);
+    EXPECT_EQ(form->closeNoticeButton->geometry(), QRect(8, 0, 17, 17));
 }
 
 TEST_F(NoticePanel, CloseButtonIsARedCrossWithAGreyDisabledTwin)
 {
-    EXPECT_TRUE(form->BitBtn3->text().isEmpty());
-    const QIcon icon = form->BitBtn3->icon();
+    EXPECT_TRUE(form->closeNoticeButton->text().isEmpty());
+    const QIcon icon = form->closeNoticeButton->icon();
     const QImage normal = icon.pixmap(QSize(16, 16), QIcon::Normal).toImage();
     const QImage disabled = icon.pixmap(QSize(16, 16), QIcon::Disabled).toImage();
     auto count = [](const QImage &image, auto match) {
@@ -145,8 +145,8 @@ TEST_F(NoticePanel, CloseButtonIsARedCrossWithAGreyDisabledTwin)
 TEST_F(NoticePanel, TheRedCrossHidesIt)
 {
     ShowNotice();
-    QTest::mouseClick(form->BitBtn3, Qt::LeftButton);
-    EXPECT_TRUE(form->Panel1->isHidden());
+    QTest::mouseClick(form->closeNoticeButton, Qt::LeftButton);
+    EXPECT_TRUE(form->updateNotice->isHidden());
 }
 
 TEST_F(NoticePanel, EscHidesItAndGoesNoFurther)
@@ -154,18 +154,18 @@ TEST_F(NoticePanel, EscHidesItAndGoesNoFurther)
     // The combo box has no Esc handler of its own, so a missed key would
     // leave the panel showing rather than end this test program.
     ShowNotice();
-    form->ComboBox1->setFocus();
-    QTest::keyClick(form->ComboBox1, Qt::Key_Escape);
-    EXPECT_TRUE(form->Panel1->isHidden());
+    form->adapterChoice->setFocus();
+    QTest::keyClick(form->adapterChoice, Qt::Key_Escape);
+    EXPECT_TRUE(form->updateNotice->isHidden());
 }
 
 TEST_F(NoticePanel, TheLinkOpensTheMakersAddressAndTheNoticeStays)
 {
     LinkRecorder recorder;
     ShowNotice();
-    QTest::mouseClick(form->Label9, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseClick(form->updateLink, Qt::LeftButton, {}, QPoint(10, 10));
     ASSERT_EQ(recorder.opened.size(), 1u);
     EXPECT_EQ(recorder.opened[0], QUrl::fromUserInput(QStringLiteral(TRELLITH_MAKER_URL)).toString());
-    EXPECT_FALSE(form->Panel1->isHidden());
+    EXPECT_FALSE(form->updateNotice->isHidden());
 }
 

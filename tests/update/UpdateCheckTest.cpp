@@ -76,7 +76,7 @@ TEST_F(UpdateWindow, NoServerMeansNothingAtAll)
     WriteAll(file("update2.dat"), "9999");
     form.emplace();
     FinishCheck();
-    EXPECT_EQ((*form)->UpdateThreadHandle.load(), nullptr);
+    EXPECT_EQ((*form)->updateThread.load(), nullptr);
     EXPECT_FALSE(NoticeShown());
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_EQ(ReadAll(file("update2.dat")), "9999");
@@ -157,7 +157,7 @@ TEST_F(UpdateWindow, ANoticeLeftWhenTheWindowGoesReleasesTheThread)
     StartHeld();
     WriteAll(file("update.dat"), "1000");
     // Taken out of the slot, the handle is the test's to wait on and close.
-    TThreadHandle *handle = (*form)->UpdateThreadHandle.exchange(nullptr);
+    TThreadHandle *handle = (*form)->updateThread.exchange(nullptr);
     ASSERT_NE(handle, nullptr);
     server.release();
     // The download ends; the notice is then waiting for a window that never
@@ -177,7 +177,7 @@ TEST_F(UpdateWindow, AWindowDestroyedWhileItsCheckRunsLeavesTheCheckToFinish)
 {
     server.reply(VersionPath, {200, "1010"});
     StartHeld();
-    ASSERT_NE((*form)->UpdateThreadHandle.load(), nullptr);
+    ASSERT_NE((*form)->updateThread.load(), nullptr);
     form.reset();
     server.release();
     for (int i = 0; i < 500 && ReadAll(file("update2.dat")) != "1010"; ++i)

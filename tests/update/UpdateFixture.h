@@ -73,7 +73,7 @@ protected:
     void FinishCheck()
     {
         server.release();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (*form)->UpdateThreadHandle.load() == nullptr; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (*form)->updateThread.load() == nullptr; }, 10000));
         QCoreApplication::processEvents();
     }
 
@@ -86,7 +86,7 @@ protected:
         FinishCheck();
     }
 
-    bool NoticeShown() const { return !(*form)->Panel1->isHidden(); }
+    bool NoticeShown() const { return !(*form)->updateNotice->isHidden(); }
 
     QTemporaryDir programDir;
     QTemporaryDir settingsDir;

@@ -96,23 +96,23 @@ int main(int argc, char **argv)
     SetUpdateUrlForTests("http://127.0.0.1:" + std::to_string(ClosedLocalPort()) + "/products/trellith/update.dat");
     SetProgramDirectoryForTests(argv[1]);
     defaultHandler = qInstallMessageHandler(DropOffscreenNotice);
-    TApplication application(argc, argv);
+    TrellithApplication application(argc, argv);
     Application->Title = QStringLiteral("Trellith");
     UseTypicalNetwork();
     DialogRecorder::InstallDefault();
-    TForm1 form;
+    MainWindow form;
     form.show();
     QApplication::processEvents();
     const qreal ratio = form.devicePixelRatio();
     std::printf("ratio %.2f\n", ratio);
     PrintRect("available", form.screen()->availableGeometry());
     PrintRect("frame", form.frameGeometry());
-    const std::initializer_list<QLineEdit *> octets{form.Edit1, form.Edit2, form.Edit3, form.Edit4, form.Edit5,
-                                                    form.Edit6, form.Edit7, form.Edit8, form.Edit9};
+    const std::initializer_list<QLineEdit *> octets{form.destinationOctets[0], form.destinationOctets[1], form.destinationOctets[2], form.destinationOctets[3], form.maskOctets[0],
+                                                    form.maskOctets[1], form.maskOctets[2], form.maskOctets[3], form.metricField};
     for (QLineEdit *edit : octets)
         edit->setText(QStringLiteral("255"));
     // No text cursor in the pictures: the focus on a button.
-    form.RzBitBtn1->setFocus();
+    form.addRouteButton->setFocus();
     for (QLineEdit *edit : octets) {
         PrintRect(qPrintable(QStringLiteral("place %1").arg(edit->objectName())), edit->geometry());
         PrintOctet(edit);

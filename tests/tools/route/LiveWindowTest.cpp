@@ -50,7 +50,7 @@ protected:
         }
     }
 
-    TForm1 &window()
+    MainWindow &window()
     {
         if (!form_)
             form_ = std::make_unique<FormHolder>();
@@ -60,7 +60,7 @@ protected:
     {
         ASSERT_EQ(RunProgram(QStringLiteral("ip"), args).exitCode, 0) << args.join(' ').toStdString();
     }
-    static bool has(const TListView *list, const std::string &row)
+    static bool has(const ListView *list, const std::string &row)
     {
         return std::ranges::count(RowsOf(list), row) == 1;
     }
@@ -68,7 +68,7 @@ protected:
     // What a menu refresh would show now, in source order.
     static std::vector<std::string> freshActiveRows()
     {
-        TListView fresh({"Destination", "Network Mask", "Gateway", "Interface"});
+        ListView fresh({"Destination", "Network Mask", "Gateway", "Interface"});
         ListActiveRoutes(&fresh);
         return RowsOf(&fresh);
     }
@@ -83,7 +83,7 @@ protected:
         std::ranges::stable_sort(rows, [&](const auto &a, const auto &b) { return CompareText(cell(a), cell(b)) < 0; });
         return rows;
     }
-    static std::string selectedRow(const TListView *list)
+    static std::string selectedRow(const ListView *list)
     {
         const int row = list->Selected();
         if (row < 0)
@@ -100,7 +100,7 @@ protected:
 
 TEST_F(LiveWindow, ARouteAddedAndDeletedWithIpShowsAndGoesByItself)
 {
-    TListView *active = window().ListView2;
+    ListView *active = window().activeRoutes;
     ip({"route", "add", "10.9.8.0/24", "via", "192.0.2.254"});
     EXPECT_TRUE(waitFor([&] { return has(active, "10.9.8.0|255.255.255.0|192.0.2.254|veth0"); }));
     ip({"route", "add", "10.9.9.9/32", "dev", "veth0", "metric", "5"});
@@ -112,7 +112,7 @@ TEST_F(LiveWindow, ARouteAddedAndDeletedWithIpShowsAndGoesByItself)
 
 TEST_F(LiveWindow, AStoreLineWrittenByTheRouteToolShowsInPersistentRoutes)
 {
-    TListView *persistent = window().ListView1;
+    ListView *persistent = window().persistentRoutes;
     ASSERT_TRUE(RowsOf(persistent).empty());
     ASSERT_EQ(RunTool({"ADD", "-p", "10.44.0.0", "MASK", "255.255.0.0", "192.0.2.254"}).exitCode, 0);
     EXPECT_TRUE(waitFor([&] { return RowsOf(persistent) == std::vector<std::string>{"10.44.0.0|255.255.0.0|192.0.2.254|veth0"}; }));
@@ -124,7 +124,7 @@ TEST_F(LiveWindow, AStoreInADirectoryMadeLaterIsFollowedOnceItIsThere)
 {
     const std::filesystem::path directory = "/etc/trellith/later/inner";
     SetPersistentStorePath((directory / "persistent-routes").string());
-    TListView *persistent = window().ListView1;
+    ListView *persistent = window().persistentRoutes;
     QTest::qWait(200);
     std::filesystem::create_directories(directory);
     QTest::qWait(200);
@@ -140,8 +140,8 @@ TEST_F(LiveWindow, TheSelectedRouteAndTheTopRowStayThroughAnUpdate)
 {
     for (const char *route : {"10.1.0.0/16", "10.2.0.0/16", "10.3.0.0/16"})
         ip({"route", "add", route, "via", "192.0.2.254"});
-    TListView *active = window().ListView2;
-    window().Routes->setCurrentWidget(window().TabSheet4);
+    ListView *active = window().activeRoutes;
+    window().routePages->setCurrentWidget(window().activePage);
     window().show();
     ASSERT_TRUE(waitFor([&] { return has(active, "10.3.0.0|255.255.0.0|192.0.2.254|veth0"); }));
     const std::vector<std::string> rows = RowsOf(active);
@@ -166,8 +166,8 @@ TEST_F(LiveWindow, TheUsersSortStaysThroughUpdatesAndTheMenuRefreshDropsIt)
 {
     ip({"route", "add", "10.5.0.0/16", "via", "192.0.2.200"});
     ip({"route", "add", "10.6.0.0/16", "dev", "veth1"});
-    TListView *active = window().ListView2;
-    window().ListView1ColumnClick(active, 2);
+    ListView *active = window().activeRoutes;
+    window().sortByColumn(active, 2);
     ip({"route", "add", "10.4.0.0/16", "via", "192.0.2.100"});
     ip({"route", "add", "10.8.0.0/16", "via", "192.0.2.7"});
     ip({"route", "del", "10.5.0.0/16"});
@@ -176,7 +176,7 @@ TEST_F(LiveWindow, TheUsersSortStaysThroughUpdatesAndTheMenuRefreshDropsIt)
     EXPECT_EQ(active->Items()->sortColumn(), 2);
 
     active->Select(1);
-    window().Refr1->trigger();
+    window().refreshRoutesAction->trigger();
     EXPECT_EQ(RowsOf(active), freshActiveRows());
     EXPECT_EQ(active->Items()->sortColumn(), -1);
     EXPECT_EQ(active->Selected(), -1);
@@ -184,44 +184,44 @@ TEST_F(LiveWindow, TheUsersSortStaysThroughUpdatesAndTheMenuRefreshDropsIt)
 
 TEST_F(LiveWindow, NothingChangesUnderAnOpenPopupMenu)
 {
-    TForm1 &form = window();
+    MainWindow &form = window();
     form.show();
-    form.Routes->setCurrentWidget(form.TabSheet4);
-    form.PopupMenu1->popup(form.ListView2->viewport()->mapToGlobal(QPoint(5, 5)));
+    form.routePages->setCurrentWidget(form.activePage);
+    form.routeRowMenu->popup(form.activeRoutes->viewport()->mapToGlobal(QPoint(5, 5)));
     ASSERT_TRUE(waitFor([] { return QApplication::activePopupWidget() != nullptr; }));
-    const std::vector<std::string> before = RowsOf(form.ListView2);
+    const std::vector<std::string> before = RowsOf(form.activeRoutes);
     ip({"route", "add", "10.11.0.0/16", "via", "192.0.2.254"});
     QTest::qWait(600);
-    EXPECT_EQ(RowsOf(form.ListView2), before);
-    form.PopupMenu1->close();
-    EXPECT_TRUE(waitFor([&] { return has(form.ListView2, "10.11.0.0|255.255.0.0|192.0.2.254|veth0"); }));
+    EXPECT_EQ(RowsOf(form.activeRoutes), before);
+    form.routeRowMenu->close();
+    EXPECT_TRUE(waitFor([&] { return has(form.activeRoutes, "10.11.0.0|255.255.0.0|192.0.2.254|veth0"); }));
 }
 
 TEST_F(LiveWindow, TheInterfaceListFollowsLinksAndTheChosenAdapterStaysChosen)
 {
-    TForm1 &form = window();
+    MainWindow &form = window();
     // Not the first item, which a refill would choose.
-    ASSERT_GE(form.ComboBox1->count(), 2);
-    form.ComboBox1->setCurrentIndex(1);
-    const QString chosen = form.ComboBox1->currentText();
+    ASSERT_GE(form.adapterChoice->count(), 2);
+    form.adapterChoice->setCurrentIndex(1);
+    const QString chosen = form.adapterChoice->currentText();
     ip({"link", "add", "lw0", "type", "veth", "peer", "name", "lwp0"});
     ip({"link", "set", "lw0", "up"});
     ip({"route", "add", "10.12.0.0/16", "dev", "lw0"});
     auto listed = [&](const std::string &name) {
-        return std::ranges::any_of(RowsOf(form.ListView3), [&](const std::string &row) { return row.find("|" + name + "|") != std::string::npos; });
+        return std::ranges::any_of(RowsOf(form.interfaces), [&](const std::string &row) { return row.find("|" + name + "|") != std::string::npos; });
     };
     EXPECT_TRUE(waitFor([&] { return listed("lw0"); }));
-    EXPECT_TRUE(waitFor([&] { return has(form.ListView2, "10.12.0.0|255.255.0.0|0.0.0.0|lw0"); }));
-    EXPECT_GE(form.ComboBox1->findText(QStringLiteral("lw0")), 0);
-    EXPECT_EQ(form.ComboBox1->currentText(), chosen);
+    EXPECT_TRUE(waitFor([&] { return has(form.activeRoutes, "10.12.0.0|255.255.0.0|0.0.0.0|lw0"); }));
+    EXPECT_GE(form.adapterChoice->findText(QStringLiteral("lw0")), 0);
+    EXPECT_EQ(form.adapterChoice->currentText(), chosen);
 
     // Renamed, its routes show the new name.
     ip({"link", "set", "lw0", "down"});
     ip({"link", "set", "lw0", "name", "lw1"});
     ip({"link", "set", "lw1", "up"});
     ip({"route", "add", "10.12.0.0/16", "dev", "lw1"});
-    EXPECT_TRUE(waitFor([&] { return has(form.ListView2, "10.12.0.0|255.255.0.0|0.0.0.0|lw1"); }));
-    EXPECT_EQ(RowsOf(form.ListView2), freshActiveRows());
+    EXPECT_TRUE(waitFor([&] { return has(form.activeRoutes, "10.12.0.0|255.255.0.0|0.0.0.0|lw1"); }));
+    EXPECT_EQ(RowsOf(form.activeRoutes), freshActiveRows());
     RunProgram(QStringLiteral("ip"), {"link", "del", "lw1"});
 }
 

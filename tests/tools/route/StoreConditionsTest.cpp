@@ -378,7 +378,7 @@ TEST_P(EditedStore, ReadsTheSameInTheWindowAndInApply)
 {
     const Edited &c = GetParam();
     writeStore(c.store);
-    EXPECT_EQ(RowsOf(window().ListView1), c.rows);
+    EXPECT_EQ(RowsOf(window().persistentRoutes), c.rows);
     WriteStore(c.store);
     const ToolRun run = RunTool({"APPLY"});
     EXPECT_EQ(run.exitCode, 0) << run.err;

@@ -41,7 +41,7 @@ protected:
         net::SetSource(live_.get());
         SetPersistentStorePath(TRELLITH_ROUTE_STORE);
         SetCommandSearchDirectory(std::filesystem::path(TRELLITH_ROUTE_TOOL).parent_path().string());
-        RefreshRoutes({window().ListView1, window().ListView2});
+        RefreshRoutes({window().persistentRoutes, window().activeRoutes});
     }
     void TearDown() override
     {
@@ -52,15 +52,15 @@ protected:
     }
 
     // Selects the `twin`-th row of `list` that starts with `start` and deletes it through the popup command.
-    void deleteRow(TListView *list, const std::string &start, int twin)
+    void deleteRow(ListView *list, const std::string &start, int twin)
     {
-        TForm1 &form = window();
-        form.Routes->setCurrentWidget(list == form.ListView1 ? form.TabSheet3 : form.TabSheet4);
+        MainWindow &form = window();
+        form.routePages->setCurrentWidget(list == form.persistentRoutes ? form.persistentPage : form.activePage);
         const std::vector<std::string> rows = RowsOf(list);
         for (int row = 0; row < int(rows.size()); ++row) {
             if (rows[std::size_t(row)].starts_with(start) && twin-- == 0) {
                 list->Select(row);
-                form.Delete1->trigger();
+                form.deleteAction->trigger();
                 return;
             }
         }
@@ -106,13 +106,13 @@ TEST_P(RowDeletes, RemoveThatRouteAloneFromKernelAndStore)
     const RowCase &c = GetParam();
     DialogRecorder dialogs;
     ASSERT_TRUE(HasRoute(c.gone));
-    deleteRow(c.persistent ? window().ListView1 : window().ListView2, c.row, c.twin);
+    deleteRow(c.persistent ? window().persistentRoutes : window().activeRoutes, c.row, c.twin);
     EXPECT_EQ(dialogs.texts(), std::vector<QString>{QStringLiteral("Delete %1?").arg(
                                    QString::fromStdString(c.row.substr(0, c.row.find('|'))))});
     EXPECT_FALSE(HasRoute(c.gone));
     EXPECT_TRUE(HasRoute(c.stays));
     EXPECT_EQ(StoreText(), c.store);
-    EXPECT_EQ(window().StatusText1->text(), c.status);
+    EXPECT_EQ(window().commandOutcome->text(), c.status);
 }
 
 INSTANTIATE_TEST_SUITE_P(Twins, RowDeletes, ::testing::ValuesIn(kRowCases),
@@ -121,19 +121,19 @@ INSTANTIATE_TEST_SUITE_P(Twins, RowDeletes, ::testing::ValuesIn(kRowCases),
 TEST_F(WindowDeletes, TheDeleteRouteButtonRemovesEveryMatchAndSaysWhich)
 {
     DialogRecorder dialogs;
-    TForm1 &form = window();
-    QLineEdit *fields[] = {form.Edit1, form.Edit2, form.Edit3, form.Edit4,
-                           form.Edit5, form.Edit6, form.Edit7, form.Edit8};
+    MainWindow &form = window();
+    QLineEdit *fields[] = {form.destinationOctets[0], form.destinationOctets[1], form.destinationOctets[2], form.destinationOctets[3],
+                           form.maskOctets[0], form.maskOctets[1], form.maskOctets[2], form.maskOctets[3]};
     const char *texts[] = {"10", "80", "0", "0", "255", "255", "0", "0"};
     for (int i = 0; i < 8; ++i)
         fields[i]->setText(QString::fromLatin1(texts[i]));
-    form.BitBtn2Click(nullptr);
+    form.deleteRoute();
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_FALSE(HasRoute(kMetric20));
     EXPECT_FALSE(HasRoute(kMetric30));
     EXPECT_TRUE(HasRoute(kConnectedV0));
     EXPECT_EQ(StoreText(), kStoredV0 + kStoredD0);
-    EXPECT_EQ(form.StatusText1->text(),
+    EXPECT_EQ(form.commandOutcome->text(),
               QStringLiteral("Deleted 2 routes: 10.80.0.0/16 via 192.168.77.1 dev v0 metric 20; "
                              "10.80.0.0/16 via 192.168.77.1 dev v0 metric 30"));
 }

@@ -5,7 +5,7 @@
 #include "support/FormFixture.h"
 
 #include "widgets/Application.h"
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 #include "update/UpdateFiles.h"
 #include "update/UpdateUrl.h"
 
@@ -42,11 +42,11 @@ int main(int argc, char **argv)
     for (const auto scope : {QSettings::UserScope, QSettings::SystemScope})
         QSettings::setPath(QSettings::NativeFormat, scope, argv[2]);
     defaultHandler = qInstallMessageHandler(DropOffscreenNotice);
-    TApplication application(argc, argv);
+    TrellithApplication application(argc, argv);
     Application->Title = QStringLiteral("Trellith");
     UseTypicalNetwork();
     DialogRecorder::InstallDefault();
-    TForm1 form;
+    MainWindow form;
     form.show();
     QTimer::singleShot(300, &form, [&form] {
         std::puts("closing");

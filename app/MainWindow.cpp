@@ -1,0 +1,150 @@
+#include "app/MainWindow.h"
+
+#include "app/FirstPaint.h"
+#include "app/LiveUpdates.h"
+#include "app/AboutWindow.h"
+#include "app/Version.h"
+#include "platform/ExePath.h"
+#include "platform/Thread.h"
+#include "netinfo/InterfaceList.h"
+#include "netinfo/IpConfiguration.h"
+#include "routes/RouteLists.h"
+#include "update/Download.h"
+#include "update/UpdateCheck.h"
+#include "update/UpdateSetting.h"
+#include "update/VersionFile.h"
+#include "widgets/Application.h"
+#include "widgets/Controls.h"
+
+#include <QCloseEvent>
+#include <QFont>
+#include <QTabWidget>
+
+#include <cstdlib>
+
+MainWindow::MainWindow(QWidget *Owner, StartMode Start) : QMainWindow(Owner)
+{
+    // The controls with their design settings.
+    createControls();
+    // The route lists read in 10 point.
+    for (ListView *list : {persistentRoutes, activeRoutes}) {
+        QFont font = list->font();
+        font.setPointSize(10);
+        list->setFont(font);
+    }
+    // Every column of the route lists starts 110 pixels wide.
+    for (ListView *list : {persistentRoutes, activeRoutes})
+        for (int column = 0; column < 4; ++column)
+            list->setColumnWidth(column, 110);
+    // Fill the IP configuration summary, the interface list and both route lists.
+    ShowIpConfiguration(ipConfigValues);
+    RefreshInterfaces(interfaces, adapterChoice);
+    RefreshRoutes(routeLists());
+    // The window and the application take their title from the version.
+    versionDigits = ReadVersionDigits(ExecutablePath());
+    const QString title = QString::fromStdString(TitleOfDigits(versionDigits));
+    setWindowTitle(title);
+    Application->Title = title;
+    if (Start == StartMode::Complete)
+        finishStart();
+    else
+        FinishAfterFirstPaint(this, [this] {
+            finishStart();
+            // The network's news wait in the source's socket; the store's would be lost.
+            liveUpdates->recheckStore();
+        });
+}
+
+void MainWindow::finishStart()
+{
+    if (liveUpdates)
+        return;
+    // From now on the lists follow changes by themselves.
+    liveUpdates = new LiveUpdates(this);
+    // Record this version where the update check compares it.
+    WriteVersionFile(versionDigits);
+    // Start the update check. The HTTP client is set up before any thread uses it.
+    InitHttpClient();
+    updateThread.store(nullptr);
+    if (UpdateCheckEnabled())
+        updateThread.store(BeginThread(UpdateCheckThread, nullptr));
+    UpdateThreadHandleStored();
+}
+
+MainWindow::~MainWindow()
+{
+    // Destroyed without a close event: the handle is still in the slot and
+    // ours to release. Whoever takes it out of the slot closes it.
+    if (TThreadHandle *handle = updateThread.exchange(nullptr))
+        CloseHandle(handle);
+}
+
+bool MainWindow::event(QEvent *e)
+{
+    if (e->type() == TMessageEvent::Type()) {
+        dispatch(static_cast<TMessageEvent *>(e)->Message);
+        return true;
+    }
+    return QMainWindow::event(e);
+}
+
+void MainWindow::dispatch(TMessage &Message)
+{
+    if (Message.Msg == WM_USER)
+        showUpdateNotice(Message);
+}
+
+void MainWindow::closeEvent(QCloseEvent *e)
+{
+    waitForUpdateCheck();
+    e->accept();
+}
+
+void MainWindow::waitForUpdateCheck()
+{
+    if (TThreadHandle *handle = updateThread.exchange(nullptr)) {
+        WaitForSingleObject(handle, 2000);
+        CloseHandle(handle);
+    }
+}
+
+void MainWindow::refreshAllTables()
+{
+    RefreshRoutes(routeLists());
+    RefreshInterfaces(interfaces, adapterChoice);
+}
+
+void MainWindow::refreshInterfaces()
+{
+    RefreshInterfaces(interfaces, adapterChoice);
+}
+
+void MainWindow::refreshRoutes()
+{
+    RefreshRoutes(routeLists());
+}
+
+void MainWindow::showAbout()
+{
+    // Built when first asked for: the first frame does not show it.
+    if (!theAboutWindow)
+        theAboutWindow = new AboutWindow;
+    theAboutWindow->exec();
+}
+
+void MainWindow::closeProgram()
+{
+    std::exit(0);
+}
+
+void MainWindow::persistentPageShown()
+{
+    SetTabImageIndex(routePages, persistentPage, images, 23);
+    SetTabImageIndex(routePages, activePage, images, 26);
+}
+
+void MainWindow::activePageShown()
+{
+    SetTabImageIndex(routePages, persistentPage, images, 24);
+    SetTabImageIndex(routePages, activePage, images, 25);
+}
