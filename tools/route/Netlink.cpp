@@ -5,7 +5,7 @@
 #include <libmnl/libmnl.h>
 #include <linux/rtnetlink.h>
 
-#include <arpa/inet.h>
+#include <sys/socket.h>
 
 namespace routetool {
 

@@ -20,13 +20,13 @@ enum class Verb { Add, Delete, Print, Apply };
 struct Command {
     Verb verb = Verb::Print;
     bool persistent = false;
-    net::Address destination;                  // IPv4
+    net::Address destination;                  // IPv4 for ADD and DELETE
     std::optional<std::uint8_t> prefixLength;  // of the MASK; always set for ADD
     std::optional<net::Address> gateway;       // IPv4, always set for ADD; 0.0.0.0 means on-link
-    std::optional<std::uint32_t> metric;   // ADD: 1 to 9999; DELETE: any kernel priority
-    std::uint32_t ifIndex = 0;             // 0: not given
-    std::string ifName;                    // DELETE: the interface by name; empty: not given
-    bool watch = false;                    // APPLY: keep applying on every change
+    std::optional<std::uint32_t> metric;       // ADD: 1 to 9999; DELETE: any kernel priority
+    std::uint32_t ifIndex = 0;                 // 0: not given
+    std::string ifName;                        // DELETE: the interface by name; empty: not given
+    bool watch = false;                        // APPLY: keep applying on every change
 };
 
 // Either the command or the one line to print on refusal.
