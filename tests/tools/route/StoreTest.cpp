@@ -210,6 +210,16 @@ INSTANTIATE_TEST_SUITE_P(Lines, StoreLines, ::testing::Values(
     LineCase{"10.0.0.0,::,192.0.2.254,1", false, {}},
     LineCase{"::ffff:10.0.0.0,255.0.0.0,192.0.2.254,1", false, {}}));
 
+// An IPv6 address in any field is a bad address, said as for any other.
+TEST(StoreLineProblems, Ipv6IsABadAddressInEveryField)
+{
+    EXPECT_EQ(routestore::StoreLineProblem("2001:db8::,255.0.0.0,192.0.2.254,1"),
+              "Bad destination address: \"2001:db8::\".");
+    EXPECT_EQ(routestore::StoreLineProblem("10.0.0.0,ffff::,192.0.2.254,1"), "Bad network mask: \"ffff::\".");
+    EXPECT_EQ(routestore::StoreLineProblem("10.0.0.0,255.0.0.0,fe80::1,1"), "Bad gateway address: \"fe80::1\".");
+    EXPECT_EQ(routestore::StoreLineProblem("10.0.0.0,255.0.0.0,192.0.2.254,1"), "");
+}
+
 // Every name the kernel takes, with any byte it allows, reads back the same.
 TEST(StoreNames, EveryKernelNameRoundTrips)
 {
