@@ -1,5 +1,6 @@
 #pragma once
-// Main-table IPv4 routes over rtnetlink: add, delete, list.
+// Routes over rtnetlink: requests for routes of either family, built from the
+// route model; the socket adds, deletes and lists main-table IPv4 routes.
 #include "Outcome.h"
 
 #include "platform/model/Route.h"
