@@ -2,6 +2,8 @@
 // command it accepts, written out again, parses to the same command.
 #include "Parse.h"
 
+#include "platform/RouteStore.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -31,11 +33,11 @@ std::vector<std::string> Written(const Command &command)
     case Verb::Apply:
         return {"APPLY"};
     case Verb::Delete: {
-        std::vector<std::string> args{"DELETE", AddressText(command.destination)};
-        if (command.mask)
-            args.insert(args.end(), {"MASK", AddressText(*command.mask)});
+        std::vector<std::string> args{"DELETE", net::AddressText(command.destination)};
+        if (command.prefixLength)
+            args.insert(args.end(), {"MASK", routestore::MaskText(*command.prefixLength)});
         if (command.gateway)
-            args.push_back(AddressText(*command.gateway));
+            args.push_back(net::AddressText(*command.gateway));
         if (command.metric)
             args.insert(args.end(), {"METRIC", std::to_string(*command.metric)});
         if (command.ifIndex)
@@ -50,8 +52,8 @@ std::vector<std::string> Written(const Command &command)
     std::vector<std::string> args{"ADD"};
     if (command.persistent)
         args.push_back("-p");
-    args.insert(args.end(), {AddressText(command.destination), "MASK", AddressText(*command.mask),
-                             AddressText(*command.gateway)});
+    args.insert(args.end(), {net::AddressText(command.destination), "MASK", routestore::MaskText(*command.prefixLength),
+                             net::AddressText(*command.gateway)});
     if (command.metric)
         args.insert(args.end(), {"METRIC", std::to_string(*command.metric)});
     if (command.ifIndex)
@@ -61,7 +63,7 @@ std::vector<std::string> Written(const Command &command)
 
 bool Same(const Command &a, const Command &b)
 {
-    return a.verb == b.verb && a.persistent == b.persistent && a.destination == b.destination && a.mask == b.mask &&
+    return a.verb == b.verb && a.persistent == b.persistent && a.destination == b.destination && a.prefixLength == b.prefixLength &&
            a.gateway == b.gateway && a.metric == b.metric && a.ifIndex == b.ifIndex && a.ifName == b.ifName;
 }
 
@@ -77,14 +79,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     const Command &command = *result.command;
     if (command.verb == Verb::Add) {
-        if (!command.mask || !command.gateway || command.metric.value_or(1) < 1 || command.metric.value_or(0) > 9999 ||
+        if (!command.prefixLength || !command.gateway || command.metric.value_or(1) < 1 || command.metric.value_or(0) > 9999 ||
             !command.ifName.empty())
             std::abort();
     }
     // An interface is named by index or by name, never both.
     if (command.ifIndex && !command.ifName.empty())
         std::abort();
-    if (command.mask && (!PrefixLength(*command.mask) || (command.destination & *command.mask) != command.destination))
+    // Addresses are IPv4, and a MASK fits its destination.
+    const bool addresses = command.verb == Verb::Add || command.verb == Verb::Delete;
+    if (addresses != (command.destination.family == net::Family::V4) ||
+        (command.gateway && command.gateway->family != net::Family::V4))
+        std::abort();
+    if (command.prefixLength &&
+        (*command.prefixLength > 32 ||
+         (command.destination.v4() & net::MaskOfLength(*command.prefixLength)) != command.destination.v4()))
         std::abort();
     const ParseResult again = Parse(Written(command));
     if (!again.command || !Same(*again.command, command))

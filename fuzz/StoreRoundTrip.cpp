@@ -51,9 +51,9 @@ void CheckRouteFromBytes(const std::uint8_t *data, std::size_t size)
     if (size < 11)
         return;
     StoredRoute route;
-    route.mask = MaskOfLength(data[4] % 33);
-    route.destination = Word(data) & route.mask;
-    route.gateway = Word(data + 5);
+    const int length = data[4] % 33;
+    route.destination = {net::Address::FromV4(Word(data) & net::MaskOfLength(length)), std::uint8_t(length)};
+    route.gateway = net::Address::FromV4(Word(data + 5));
     route.metric = (std::uint32_t(data[9]) << 8 | data[10]) % 10000;
     const std::string_view rest(reinterpret_cast<const char *>(data + 11), std::min<std::size_t>(size - 11, 15));
     if (KernelAllows(rest))

@@ -1,6 +1,5 @@
 #include "platform/RouteStore.h"
 
-#include "platform/Ipv4Text.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -48,6 +47,19 @@ std::optional<std::uint32_t> ParseMetric(std::string_view text)
 
 } // namespace
 
+std::optional<net::Address> ParseIpv4(std::string_view text)
+{
+    const auto address = net::ParseAddress(text);
+    if (!address || address->family != net::Family::V4)
+        return std::nullopt;
+    return address;
+}
+
+std::string MaskText(int prefixLength)
+{
+    return net::AddressText(net::Address::FromV4(net::MaskOfLength(prefixLength)));
+}
+
 bool ValidIfName(std::string_view name)
 {
     if (name.empty() || name.size() >= IfNameSize || name == "." || name == "..")
@@ -63,8 +75,8 @@ bool ValidIfName(std::string_view name)
 
 std::string StoreLine(const StoredRoute &route)
 {
-    std::string line = ipv4::AddressText(route.destination) + "," + ipv4::AddressText(route.mask) + "," +
-                       ipv4::AddressText(route.gateway) + "," + std::to_string(route.metric);
+    std::string line = net::AddressText(route.destination.address) + "," + MaskText(route.destination.length) +
+                       "," + net::AddressText(route.gateway) + "," + std::to_string(route.metric);
     if (!route.ifName.empty()) {
         line += ',';
         for (const char c : route.ifName) {
@@ -126,23 +138,24 @@ std::optional<StoredRoute> ParseLine(std::string_view line, std::string *problem
                       "; a stored route has four or five: DEST,MASK,GATEWAY,METRIC[,IFNAME].");
     const std::string &destinationText = (*fields)[0];
     const std::string &maskText = (*fields)[1];
-    const auto destination = ipv4::ParseAddress(destinationText);
+    const auto destination = ParseIpv4(destinationText);
     if (!destination)
         return refuse("Bad destination address: \"", destinationText, "\".");
-    const auto mask = ipv4::ParseAddress(maskText);
+    const auto mask = ParseIpv4(maskText);
     if (!mask)
         return refuse("Bad network mask: \"", maskText, "\".");
-    if (!ipv4::PrefixLength(*mask))
+    const auto length = net::PrefixLength(mask->v4());
+    if (!length)
         return refuse("The network mask ", maskText, " is not contiguous.");
-    if ((*destination & *mask) != *destination)
+    if ((destination->v4() & mask->v4()) != destination->v4())
         return refuse("The specified mask parameter is invalid. (Destination & Mask) != Destination.");
-    const auto gateway = ipv4::ParseAddress((*fields)[2]);
+    const auto gateway = ParseIpv4((*fields)[2]);
     if (!gateway)
         return refuse("Bad gateway address: \"", (*fields)[2], "\".");
     const auto metric = ParseMetric((*fields)[3]);
     if (!metric)
         return refuse("Bad metric: \"", (*fields)[3], "\" (0 to 9999).");
-    StoredRoute route{*destination, *mask, *gateway, *metric, {}};
+    StoredRoute route{{*destination, static_cast<std::uint8_t>(*length)}, *gateway, *metric, {}};
     if (fields->size() == 5) {
         if (!ValidIfName((*fields)[4]))
             return refuse("Bad interface name: \"", (*fields)[4], "\".");

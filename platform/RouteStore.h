@@ -4,6 +4,8 @@
 // interface name a ',' or a '\' is written behind a '\', so every name the
 // kernel allows reads back the same. Reading forgives what an editor adds: a
 // trailing CR, blanks around fields, blank lines and '#' comments.
+#include "platform/model/Route.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -13,14 +15,20 @@
 
 namespace routestore {
 
+// An IPv4 route as a line holds it; the mask is the destination's prefix length.
 struct StoredRoute {
-    std::uint32_t destination = 0;  // host order, like the other addresses
-    std::uint32_t mask = 0;
-    std::uint32_t gateway = 0;
+    net::Prefix destination{net::Address::FromV4(0), 0};
+    net::Address gateway = net::Address::FromV4(0);  // 0.0.0.0: on-link
     std::uint32_t metric = 0;  // 0: none given
     std::string ifName;        // empty: none given
     bool operator==(const StoredRoute &) const = default;
 };
+
+// A dotted quad, as lines and the route tool's command lines write addresses:
+// four decimal octets of one to three digits, each at most 255. No IPv6.
+std::optional<net::Address> ParseIpv4(std::string_view text);
+// The dotted quad of a prefix length's mask: 24 is "255.255.255.0".
+std::string MaskText(int prefixLength);
 
 // Whether the kernel accepts this as an interface name.
 bool ValidIfName(std::string_view name);

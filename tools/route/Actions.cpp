@@ -1,10 +1,10 @@
 #include "Actions.h"
 
 #include "Apply.h"
+#include "ApplySettle.h"
 #include "platform/RouteToolText.h"
 #include "Netlink.h"
 
-#include <linux/rtnetlink.h>
 #include <net/if.h>
 
 #include <algorithm>
@@ -42,28 +42,28 @@ std::string InterfaceName(std::uint32_t index)
     return index && if_indextoname(index, name) ? std::string(name) : std::string();
 }
 
-Route KernelRoute(std::uint32_t destination, std::uint32_t mask, std::uint32_t gateway, std::uint32_t metric,
-                  std::uint32_t ifIndex)
+// The destination a command names; without a MASK, the host.
+net::Prefix DestinationOf(const Command &command)
 {
-    Route route;
-    route.destination = destination;
-    route.prefixLength = PrefixLength(mask).value_or(32);
-    route.gateway = gateway;
-    route.priority = metric;
-    route.ifIndex = ifIndex;
-    return route;
+    return {command.destination, command.prefixLength.value_or(32)};
 }
 
-// Whether the table holds this route just as the command asks for it.
-bool IsActive(RouteSocket &socket, const Command &command)
+// The route an ADD asks for.
+net::Route AddedRoute(const Command &command)
 {
-    std::vector<Route> routes;
+    return StaticRoute(DestinationOf(command), *command.gateway, command.metric.value_or(0), command.ifIndex);
+}
+
+// Whether the table holds this route just as the ADD asks for it.
+bool IsActive(RouteSocket &socket, const net::Route &asked)
+{
+    std::vector<net::Route> routes;
     if (!socket.list(routes))
         return false;
-    return std::ranges::any_of(routes, [&](const Route &route) {
-        return route.destination == command.destination && route.prefixLength == PrefixLength(*command.mask) &&
-               route.gateway == *command.gateway && route.priority == command.metric.value_or(0) && route.tos == 0 &&
-               route.type == RTN_UNICAST && (command.ifIndex == 0 || route.ifIndex == command.ifIndex);
+    return std::ranges::any_of(routes, [&](const net::Route &route) {
+        return route.destination == asked.destination && route.gateway() == asked.gateway() &&
+               route.metric == asked.metric && route.tos == 0 && route.type == net::RouteType::Unicast &&
+               (asked.ifIndex() == 0 || route.ifIndex() == asked.ifIndex());
     });
 }
 
@@ -78,8 +78,7 @@ ActionResult Add(const Command &command, const Store &store)
     RouteSocket socket;
     if (Outcome opened = socket.open(); !opened)
         return Refuse(opened, prefix);
-    const Route route = KernelRoute(command.destination, *command.mask, *command.gateway,
-                                    command.metric.value_or(0), command.ifIndex);
+    const net::Route route = AddedRoute(command);
     if (!command.persistent) {
         if (Outcome added = socket.add(route); !added)
             return Refuse(added, prefix);
@@ -97,10 +96,10 @@ ActionResult Add(const Command &command, const Store &store)
     const Outcome added = socket.add(route);
     // Active just as asked (added without -p, or by a tool killed before it
     // stored it): making it persistent is storing it.
-    const bool wasActive = !added && added.error == EEXIST && IsActive(socket, command);
+    const bool wasActive = !added && added.error == EEXIST && IsActive(socket, route);
     if (!added && !wasActive)
         return Refuse(added, prefix);
-    const StoredRoute stored{command.destination, *command.mask, *command.gateway, command.metric.value_or(0),
+    const StoredRoute stored{DestinationOf(command), *command.gateway, command.metric.value_or(0),
                              InterfaceName(command.ifIndex)};
     if (Holds(lines, stored))
         return {};
@@ -115,12 +114,13 @@ ActionResult Add(const Command &command, const Store &store)
 }
 
 // Whether a route has every field the command gives; a field not given matches any.
-bool Matches(const Command &command, std::uint32_t destination, int prefixLength, std::uint32_t gateway,
-             std::uint32_t metric)
+// A gateway of 0.0.0.0 is on-link, a route without one.
+bool Matches(const Command &command, const net::Route &route)
 {
-    return destination == command.destination &&
-           (!command.mask || PrefixLength(*command.mask) == prefixLength) &&
-           (!command.gateway || *command.gateway == gateway) && (!command.metric || *command.metric == metric);
+    const net::Address gateway = route.gateway().none() ? net::Address::FromV4(0) : route.gateway();
+    return route.destination.address == command.destination &&
+           (!command.prefixLength || *command.prefixLength == route.destination.length) &&
+           (!command.gateway || *command.gateway == gateway) && (!command.metric || *command.metric == route.metric);
 }
 
 // The interface a DELETE names, as the kernel knows it (index) and as a stored
@@ -140,38 +140,36 @@ NamedInterface InterfaceOf(const Command &command)
     return {};
 }
 
-bool KernelMatch(const Command &command, const NamedInterface &interface, const Route &route)
+bool KernelMatch(const Command &command, const NamedInterface &interface, const net::Route &route)
 {
-    return Matches(command, route.destination, route.prefixLength, route.gateway, route.priority) &&
-           (!interface.given || (interface.index != 0 && route.ifIndex == interface.index));
+    return Matches(command, route) && (!interface.given || (interface.index != 0 && route.ifIndex() == interface.index));
 }
 
 // A stored line without an interface is the route on any interface.
 bool StoredMatch(const Command &command, const NamedInterface &interface, const std::string &line)
 {
     const auto stored = ParseStoreLine(line);
-    return stored && Matches(command, stored->destination, *PrefixLength(stored->mask), stored->gateway, stored->metric) &&
+    return stored && Matches(command, KernelRoute(*stored, 0)) &&
            (!interface.given || stored->ifName.empty() || stored->ifName == interface.name);
 }
 
 // "10.80.0.0/16 via 192.168.77.1 dev v0 metric 20", as the watcher logs routes.
-std::string KernelRouteText(const Route &route)
+std::string KernelRouteText(const net::Route &route)
 {
-    return RouteText({route.destination, MaskOfLength(route.prefixLength), route.gateway, route.priority,
-                      InterfaceName(route.ifIndex)});
+    return RouteText(route, InterfaceName(route.ifIndex()));
 }
 
 ActionResult Delete(const Command &command, const Store &store)
 {
     const char *prefix = routetext::DeletionFailed;
     RouteSocket socket;
-    std::vector<Route> routes;
+    std::vector<net::Route> routes;
     if (Outcome opened = socket.open(); !opened)
         return Refuse(opened, prefix);
     if (Outcome listed = socket.list(routes); !listed)
         return Refuse(listed, prefix);
     const NamedInterface interface = InterfaceOf(command);
-    std::erase_if(routes, [&](const Route &route) { return !KernelMatch(command, interface, route); });
+    std::erase_if(routes, [&](const net::Route &route) { return !KernelMatch(command, interface, route); });
     const auto storedMatch = [&](const std::string &line) { return StoredMatch(command, interface, line); };
     // The store changes first and the table after, so a store that cannot be
     // written leaves both as they were. It is only locked and rewritten when
@@ -192,8 +190,8 @@ ActionResult Delete(const Command &command, const Store &store)
         if (!kept)
             return Refuse(kept, prefix);
     }
-    std::vector<Route> removed;
-    for (const Route &route : routes) {
+    std::vector<net::Route> removed;
+    for (const net::Route &route : routes) {
         const Outcome outcome = socket.remove(route);
         if (outcome)
             removed.push_back(route);
@@ -202,7 +200,7 @@ ActionResult Delete(const Command &command, const Store &store)
             continue;
         // Undo what was done, so that the table and the store still agree.
         bool undone = !unstored || locked.write(before);
-        for (const Route &back : removed)
+        for (const net::Route &back : removed)
             undone = socket.add(back) && undone;
         if (!undone)
             return Fail(routetext::Fill(routetext::DeletionNotUndone, {outcome.text}));
@@ -211,7 +209,7 @@ ActionResult Delete(const Command &command, const Store &store)
     if (routes.empty() && unstored == 0)
         return Fail(routetext::Fill(prefix, {routetext::NoSuchRoute}));
     // The window reads which routes went, to say so when there were several.
-    for (const Route &route : removed)
+    for (const net::Route &route : removed)
         std::printf("deleted %s\n", KernelRouteText(route).c_str());
     std::fflush(stdout);
     return {};
@@ -249,7 +247,7 @@ ActionResult Print(const Store &store)
 {
     const std::string rule(75, '=');
     RouteSocket socket;
-    std::vector<Route> routes;
+    std::vector<net::Route> routes;
     unsigned unreadable = 0;
     Outcome listed = socket.open();
     if (listed)
@@ -259,11 +257,11 @@ ActionResult Print(const Store &store)
     std::printf("%s\nActive Routes:\n%s%s%s%s%s\n", rule.c_str(), Column("Network Destination", 19).c_str(),
                 Column("Netmask", 17).c_str(), Column("Gateway", 17).c_str(), Column("Interface", 16).c_str(),
                 Column("Metric", 7).c_str());
-    for (const Route &route : routes) {
-        std::printf("%s%s%s%s%s\n", Column(AddressText(route.destination), 19).c_str(),
-                    Column(AddressText(MaskOfLength(route.prefixLength)), 17).c_str(),
-                    Column(route.gateway ? AddressText(route.gateway) : "On-link", 17).c_str(),
-                    Column(InterfaceName(route.ifIndex), 16).c_str(), Column(std::to_string(route.priority), 7).c_str());
+    for (const net::Route &route : routes) {
+        std::printf("%s%s%s%s%s\n", Column(net::AddressText(route.destination.address), 19).c_str(),
+                    Column(routestore::MaskText(route.destination.length), 17).c_str(),
+                    Column(route.gateway().none() ? "On-link" : net::AddressText(route.gateway()), 17).c_str(),
+                    Column(InterfaceName(route.ifIndex()), 16).c_str(), Column(std::to_string(route.metric), 7).c_str());
     }
     if (unreadable)
         std::printf("  (%u routes the kernel sent could not be read)\n", unreadable);
@@ -283,8 +281,9 @@ ActionResult Print(const Store &store)
             std::printf("  (kept as written) %s\n", Printable(line).c_str());
             continue;
         }
-        std::printf("%s%s%s%s%s\n", Column(AddressText(stored->destination), 19).c_str(),
-                    Column(AddressText(stored->mask), 17).c_str(), Column(AddressText(stored->gateway), 17).c_str(),
+        std::printf("%s%s%s%s%s\n", Column(net::AddressText(stored->destination.address), 19).c_str(),
+                    Column(routestore::MaskText(stored->destination.length), 17).c_str(),
+                    Column(net::AddressText(stored->gateway), 17).c_str(),
                     Column(std::to_string(stored->metric), 7).c_str(),
                     Column(Printable(stored->ifName), 16).c_str());
     }

@@ -37,25 +37,29 @@ RouteKey KeyOf(const StoredRoute &route)
     return KeyOf(KernelRoute(route, 0));
 }
 
-std::string DestinationText(const StoredRoute &route)
+std::string DestinationText(const net::Prefix &destination)
 {
-    const int length = PrefixLength(route.mask).value_or(32);
-    std::string text = AddressText(route.destination);
-    if (length != 32)
-        text += "/" + std::to_string(length);
+    std::string text = net::AddressText(destination.address);
+    if (destination.length != destination.address.bits())
+        text += "/" + std::to_string(destination.length);
+    return text;
+}
+
+std::string RouteText(const net::Route &route, std::string_view ifName)
+{
+    std::string text = DestinationText(route.destination);
+    if (!route.gateway().unspecified())
+        text += " via " + net::AddressText(route.gateway());
+    if (!ifName.empty())
+        text += " dev " + Printable(ifName);
+    if (route.metric)
+        text += " metric " + std::to_string(route.metric);
     return text;
 }
 
 std::string RouteText(const StoredRoute &route)
 {
-    std::string text = DestinationText(route);
-    if (route.gateway)
-        text += " via " + AddressText(route.gateway);
-    if (!route.ifName.empty())
-        text += " dev " + Printable(route.ifName);
-    if (route.metric)
-        text += " metric " + std::to_string(route.metric);
-    return text;
+    return RouteText(KernelRoute(route, 0), route.ifName);
 }
 
 std::string Printable(std::string_view text)

@@ -55,10 +55,12 @@ Outcome ApplyStore(const Store &store, ApplyPass &pass, const ApplyOptions &opti
 // The key a stored route has once given to the kernel.
 RouteKey KeyOf(const StoredRoute &route);
 
-// The route as `ip route` shows it: "10.40.0.0/16 via 192.168.77.1 dev v0 metric 3".
+// A route as `ip route` shows it: "10.40.0.0/16 via 192.168.77.1 dev v0 metric 3",
+// with the interface by name; an empty name is left out.
+std::string RouteText(const net::Route &route, std::string_view ifName);
 std::string RouteText(const StoredRoute &route);
-// Its destination alone: "10.40.0.0/16", or "10.40.0.1" for a host.
-std::string DestinationText(const StoredRoute &route);
+// A destination alone: "10.40.0.0/16", or "10.40.0.1" for a host.
+std::string DestinationText(const net::Prefix &destination);
 
 // Text fit for one line of a terminal or a log: control bytes as \xNN.
 std::string Printable(std::string_view text);

@@ -3,9 +3,8 @@
 #include <libmnl/libmnl.h>
 #include <linux/rtnetlink.h>
 
-#include <arpa/inet.h>
-
 #include <cerrno>
+#include <cstring>
 
 namespace routetool {
 
@@ -36,9 +35,9 @@ private:
         if (read.table != RT_TABLE_MAIN)
             return;
         ++routes_;
-        const Route route = RouteOf(read);
-        if (keys_.contains(KeyOf(route)))
-            holders_[KeyOf(route)].push_back(route);
+        const net::Route route = RouteOf(read);
+        if (const RouteKey key = KeyOf(route); keys_.contains(key))
+            holders_[key].push_back(route);
     }
     const RouteKeys &keys_;
     RoutesByKey &holders_;
@@ -48,7 +47,7 @@ private:
 
 class PickedRoute final : public netlink::MessageDump<netlink::RouteMessage> {
 public:
-    std::optional<Route> route;
+    std::optional<net::Route> route;
 
 private:
     void begin() override { route.reset(); }
@@ -61,19 +60,27 @@ private:
 
 } // namespace
 
+std::size_t PrefixHash(const net::Prefix &prefix)
+{
+    std::uint64_t high = 0;
+    std::uint64_t low = 0;
+    std::memcpy(&high, prefix.address.bytes.data(), sizeof high);
+    std::memcpy(&low, prefix.address.bytes.data() + sizeof high, sizeof low);
+    const std::hash<std::uint64_t> hash;
+    return hash(high) ^ hash(low) * 31 ^ hash(std::uint64_t(prefix.length) << 8 | std::uint8_t(prefix.address.family));
+}
+
 std::size_t RouteKeyHash::operator()(const RouteKey &key) const
 {
-    const std::uint64_t packed = std::uint64_t(key.destination) << 32 ^ std::uint64_t(key.priority) << 8 ^
-                                 std::uint64_t(key.prefixLength) << 1 ^ std::uint64_t(key.tos) << 40;
-    return std::hash<std::uint64_t>()(packed);
+    return PrefixHash(key.destination) ^ std::hash<std::uint64_t>()(std::uint64_t(key.metric) << 8 | key.tos) * 7;
 }
 
-RouteKey KeyOf(const Route &route)
+RouteKey KeyOf(const net::Route &route)
 {
-    return {route.destination, route.prefixLength, route.tos, route.priority};
+    return {route.destination, route.tos, route.metric};
 }
 
-Outcome OfferRoutes(netlink::Socket &socket, std::span<const Route> routes, Offer offer,
+Outcome OfferRoutes(netlink::Socket &socket, std::span<const net::Route> routes, Offer offer,
                     std::vector<Outcome> &answers, const Interrupt &interrupt)
 {
     answers.clear();
@@ -85,9 +92,9 @@ Outcome OfferRoutes(netlink::Socket &socket, std::span<const Route> routes, Offe
         if (from > 0 && interrupt && interrupt())
             return {};
         std::size_t length = 0;
-        for (const Route &route : routes.subspan(from, std::min(BatchRoutes, routes.size() - from))) {
+        for (const net::Route &route : routes.subspan(from, std::min(BatchRoutes, routes.size() - from))) {
             nlmsghdr *message = mnl_nlmsg_put_header(requests.data() + length);
-            PutNewRoute(message, route, flags);
+            PutRoute(message, route, RTM_NEWROUTE, flags);
             length += message->nlmsg_len;
         }
         if (netlink::Status sent = socket.changeAll(requests.data(), length, statuses); !sent)
@@ -98,16 +105,17 @@ Outcome OfferRoutes(netlink::Socket &socket, std::span<const Route> routes, Offe
     return {};
 }
 
-std::optional<Route> PickedHolder(netlink::Socket &socket, const RouteKey &key)
+std::optional<net::Route> PickedHolder(netlink::Socket &socket, const RouteKey &key)
 {
+    const net::Address &destination = key.destination.address;
     char buffer[MNL_SOCKET_BUFFER_SIZE];
     nlmsghdr *message = mnl_nlmsg_put_header(buffer);
     message->nlmsg_type = RTM_GETROUTE;
     auto *header = static_cast<rtmsg *>(mnl_nlmsg_put_extra_header(message, sizeof(rtmsg)));
-    header->rtm_family = AF_INET;
-    header->rtm_dst_len = 32;
+    header->rtm_family = static_cast<unsigned char>(destination.family);
+    header->rtm_dst_len = static_cast<unsigned char>(destination.bits());
     header->rtm_flags = RTM_F_FIB_MATCH;
-    mnl_attr_put_u32(message, RTA_DST, htonl(key.destination));
+    mnl_attr_put(message, RTA_DST, static_cast<std::size_t>(destination.bits() / 8), destination.bytes.data());
     PickedRoute picked;
     if (!socket.ask(message, picked) || !picked.route || KeyOf(*picked.route) != key)
         return std::nullopt;

@@ -17,12 +17,14 @@ namespace routetool {
 // What tells main-table IPv4 routes apart for the kernel: a second route with
 // the same key can only be appended or replace the first.
 struct RouteKey {
-    std::uint32_t destination = 0;
-    int prefixLength = 0;
+    net::Prefix destination;
     std::uint8_t tos = 0;
-    std::uint32_t priority = 0;
+    std::uint32_t metric = 0;
     bool operator==(const RouteKey &) const = default;
 };
+
+// A prefix's bits as one value, for the hashes of keys and stored routes.
+std::size_t PrefixHash(const net::Prefix &prefix);
 
 struct RouteKeyHash {
     std::size_t operator()(const RouteKey &key) const;
@@ -30,9 +32,9 @@ struct RouteKeyHash {
 
 using RouteKeys = std::unordered_set<RouteKey, RouteKeyHash>;
 // Routes by key, in the order the kernel lists them.
-using RoutesByKey = std::unordered_map<RouteKey, std::vector<Route>, RouteKeyHash>;
+using RoutesByKey = std::unordered_map<RouteKey, std::vector<net::Route>, RouteKeyHash>;
 
-RouteKey KeyOf(const Route &route);
+RouteKey KeyOf(const net::Route &route);
 
 enum class Offer {
     // Without NLM_F_CREATE the kernel changes nothing and answers EEXIST when
@@ -48,14 +50,14 @@ using Interrupt = std::function<bool()>;
 // One answer per route, in order: the errno value and the kernel's own words,
 // if any. Fails only when the socket does; when
 // `interrupt` ends it early, `answers` holds the answers given so far.
-Outcome OfferRoutes(netlink::Socket &socket, std::span<const Route> routes, Offer offer,
+Outcome OfferRoutes(netlink::Socket &socket, std::span<const net::Route> routes, Offer offer,
                     std::vector<Outcome> &answers, const Interrupt &interrupt);
 
 // The route the kernel picks for `key`'s destination address
 // (RTM_F_FIB_MATCH), when it is a main-table route with that key: the holder
 // of the key. Nothing when it picks another route (a longer prefix, a lower
 // metric) or none; then only a listing tells.
-std::optional<Route> PickedHolder(netlink::Socket &socket, const RouteKey &key);
+std::optional<net::Route> PickedHolder(netlink::Socket &socket, const RouteKey &key);
 
 // The main-table routes that hold one of `keys`, from one dump. A table of
 // more than `most` routes ends the dump early with ECANCELED and closes the

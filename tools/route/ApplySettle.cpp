@@ -27,53 +27,53 @@ constexpr std::size_t PicksAtMost = 64;
 
 // A listed route is the stored one when it has its key and nexthop; a stored
 // line without an interface is satisfied on any.
-bool Satisfies(const Route &listed, const Route &wanted)
+bool Satisfies(const net::Route &listed, const net::Route &wanted)
 {
-    return listed.type == RTN_UNICAST && listed.tos == 0 && listed.destination == wanted.destination &&
-           listed.prefixLength == wanted.prefixLength && listed.gateway == wanted.gateway &&
-           listed.priority == wanted.priority && (wanted.ifIndex == 0 || listed.ifIndex == wanted.ifIndex);
+    return listed.type == net::RouteType::Unicast && listed.tos == 0 && listed.destination == wanted.destination &&
+           listed.gateway() == wanted.gateway() && listed.metric == wanted.metric &&
+           (wanted.ifIndex() == 0 || listed.ifIndex() == wanted.ifIndex());
 }
 
 // How a log names the route holding a stored route's key: by its gateway,
 // else its interface, else its kind.
-std::string HolderText(const Route &route)
+std::string HolderText(const net::Route &route)
 {
-    if (route.gateway)
-        return "via " + AddressText(route.gateway);
-    if (route.type == RTN_UNICAST) {
-        char name[IF_NAMESIZE];
-        if (if_indextoname(route.ifIndex, name))
-            return "dev " + Printable(name);
-        return "dev " + std::to_string(route.ifIndex);
-    }
+    if (!route.gateway().none())
+        return "via " + net::AddressText(route.gateway());
     switch (route.type) {
-    case RTN_BLACKHOLE:
+    case net::RouteType::Unicast: {
+        char name[IF_NAMESIZE];
+        if (if_indextoname(route.ifIndex(), name))
+            return "dev " + Printable(name);
+        return "dev " + std::to_string(route.ifIndex());
+    }
+    case net::RouteType::Blackhole:
         return "blackhole";
-    case RTN_UNREACHABLE:
+    case net::RouteType::Unreachable:
         return "unreachable";
-    case RTN_PROHIBIT:
+    case net::RouteType::Prohibit:
         return "prohibit";
-    case RTN_THROW:
+    case net::RouteType::Throw:
         return "throw";
     default:
-        return "type " + std::to_string(route.type);
+        return "type " + std::to_string(int(route.type));
     }
 }
 
 struct StoredRouteHash {
     std::size_t operator()(const StoredRoute &route) const
     {
-        const std::uint64_t packed = std::uint64_t(route.destination) << 32 ^ route.mask ^
-                                     std::uint64_t(route.gateway) << 16 ^ route.metric;
-        return std::hash<std::uint64_t>()(packed) ^ std::hash<std::string>()(route.ifName);
+        const std::uint64_t packed = std::uint64_t(route.gateway.v4()) << 32 ^ route.metric;
+        return PrefixHash(route.destination) ^ std::hash<std::uint64_t>()(packed) * 7 ^
+               std::hash<std::string>()(route.ifName);
     }
 };
 
 // Stored routes to ask the kernel about, with the attempts they settle.
 struct Asking {
     std::vector<std::size_t> at;
-    std::vector<Route> routes;
-    void push(std::size_t index, const Route &route) { at.push_back(index), routes.push_back(route); }
+    std::vector<net::Route> routes;
+    void push(std::size_t index, const net::Route &route) { at.push_back(index), routes.push_back(route); }
 };
 
 // One pass over the attempts: which to ask about, what the kernel said.
@@ -132,7 +132,7 @@ private:
         const Asking asking = failedRoutes();
         RouteKeys keys;
         keys.reserve(asking.routes.size());
-        for (const Route &route : asking.routes)
+        for (const net::Route &route : asking.routes)
             keys.insert(KeyOf(route));
         RoutesByKey listed;
         listed.reserve(asking.routes.size());
@@ -148,7 +148,7 @@ private:
             const auto found = listed.find(KeyOf(asking.routes[n]));
             if (found == listed.end())
                 continue;
-            if (std::ranges::any_of(found->second, [&](const Route &r) { return Satisfies(r, asking.routes[n]); })) {
+            if (std::ranges::any_of(found->second, [&](const net::Route &r) { return Satisfies(r, asking.routes[n]); })) {
                 settle(asking.at[n], StoredAttempt::Present, {});
             } else {
                 settle(asking.at[n], StoredAttempt::Held, {});
@@ -223,7 +223,7 @@ private:
         RoutesByKey &holders = options_.holders ? *options_.holders : ownHolders;
         RouteKeys unknown;
         RouteKeys takenKeys;
-        for (const Route &route : taken.routes) {
+        for (const net::Route &route : taken.routes) {
             takenKeys.insert(KeyOf(route));
             if (!holders.contains(KeyOf(route)))
                 unknown.insert(KeyOf(route));
@@ -231,7 +231,7 @@ private:
         // The route the kernel picks for the destination is mostly the holder;
         // only where it is not is the table listed.
         for (auto key = unknown.begin(); key != unknown.end() && unknown.size() <= PicksAtMost;) {
-            if (std::optional<Route> holder = PickedHolder(socket_, *key)) {
+            if (std::optional<net::Route> holder = PickedHolder(socket_, *key)) {
                 holders[*key] = {*holder};
                 key = unknown.erase(key);
             } else {
@@ -254,7 +254,7 @@ private:
                 // Gone since the add was refused; its removal makes the next pass.
                 settle(taken.at[n], StoredAttempt::Failed, FromErrno(EEXIST));
                 holders.erase(KeyOf(taken.routes[n]));
-            } else if (std::ranges::any_of(found->second, [&](const Route &r) { return Satisfies(r, taken.routes[n]); })) {
+            } else if (std::ranges::any_of(found->second, [&](const net::Route &r) { return Satisfies(r, taken.routes[n]); })) {
                 settle(taken.at[n], StoredAttempt::Present, {});
             } else {
                 attempts()[taken.at[n]].holder = HolderText(found->second.front());
@@ -290,16 +290,9 @@ private:
 
 } // namespace
 
-Route KernelRoute(const StoredRoute &stored, std::uint32_t ifIndex)
+net::Route KernelRoute(const StoredRoute &stored, std::uint32_t ifIndex)
 {
-    Route route;
-    route.destination = stored.destination;
-    route.prefixLength = PrefixLength(stored.mask).value_or(32);
-    route.gateway = stored.gateway;
-    route.priority = stored.metric;
-    route.ifIndex = ifIndex;
-    route.type = RTN_UNICAST;
-    return route;
+    return StaticRoute(stored.destination, stored.gateway, stored.metric, ifIndex);
 }
 
 Outcome SettleAttempts(ApplyPass &pass, const ApplyOptions &options)

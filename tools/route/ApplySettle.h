@@ -6,7 +6,7 @@
 namespace routetool {
 
 // The kernel route a stored route stands for; ifIndex 0: wherever its gateway is on-link.
-Route KernelRoute(const StoredRoute &stored, std::uint32_t ifIndex);
+net::Route KernelRoute(const StoredRoute &stored, std::uint32_t ifIndex);
 
 // Asks the kernel about every attempt of `pass` and settles it.
 Outcome SettleAttempts(ApplyPass &pass, const ApplyOptions &options);

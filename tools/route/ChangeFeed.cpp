@@ -30,7 +30,7 @@ void ChangeFeed::watchKeys(RouteKeys keys)
     keys_ = std::move(keys);
     prefixLengths_ = 0;
     for (const RouteKey &key : keys_)
-        prefixLengths_ |= std::uint64_t(1) << key.prefixLength;
+        prefixLengths_ |= std::uint64_t(1) << key.destination.length;
 }
 
 Outcome ChangeFeed::drain(News &news)

@@ -5,7 +5,7 @@
 #include <libmnl/libmnl.h>
 #include <linux/rtnetlink.h>
 
-#include <arpa/inet.h>
+#include <sys/socket.h>
 
 namespace routetool {
 
@@ -18,7 +18,7 @@ Outcome FromStatus(const netlink::Status &status)
 
 class RouteList final : public netlink::MessageDump<netlink::RouteMessage> {
 public:
-    explicit RouteList(std::vector<Route> &routes) : routes_(routes) {}
+    explicit RouteList(std::vector<net::Route> &routes) : routes_(routes) {}
 
 private:
     void begin() override { routes_.clear(); }
@@ -28,48 +28,106 @@ private:
             return; // a kernel without strict dump checks sends every table
         routes_.push_back(RouteOf(read));
     }
-    std::vector<Route> &routes_;
+    std::vector<net::Route> &routes_;
 };
 
-rtmsg *PutRouteHeader(nlmsghdr *message, int type, int flags)
+std::size_t AddressSize(const net::Address &address)
 {
-    message->nlmsg_type = type;
-    message->nlmsg_flags = flags;
-    auto *header = static_cast<rtmsg *>(mnl_nlmsg_put_extra_header(message, sizeof(rtmsg)));
-    header->rtm_family = AF_INET;
-    header->rtm_table = RT_TABLE_MAIN;
-    return header;
+    return static_cast<std::size_t>(address.bits() / 8);
+}
+
+void PutAddress(nlmsghdr *message, std::uint16_t type, const net::Address &address)
+{
+    mnl_attr_put(message, type, AddressSize(address), address.bytes.data());
+}
+
+bool HasGateway(const net::NextHop &hop)
+{
+    return !hop.gateway.unspecified();
+}
+
+void PutMultipath(nlmsghdr *message, const std::vector<net::NextHop> &hops)
+{
+    nlattr *nest = mnl_attr_nest_start(message, RTA_MULTIPATH);
+    for (const net::NextHop &hop : hops) {
+        auto *next = static_cast<rtnexthop *>(mnl_nlmsg_get_payload_tail(message));
+        message->nlmsg_len += MNL_ALIGN(sizeof(rtnexthop));
+        *next = {};
+        next->rtnh_flags = hop.flags;
+        next->rtnh_hops = hop.weight > 0 ? hop.weight - 1 : 0;
+        next->rtnh_ifindex = static_cast<int>(hop.ifIndex);
+        if (HasGateway(hop))
+            PutAddress(message, RTA_GATEWAY, hop.gateway);
+        next->rtnh_len = static_cast<unsigned short>(static_cast<char *>(mnl_nlmsg_get_payload_tail(message)) -
+                                                     reinterpret_cast<char *>(next));
+    }
+    mnl_attr_nest_end(message, nest);
 }
 
 } // namespace
 
-void PutNewRoute(nlmsghdr *message, const Route &route, int flags)
+void PutRoute(nlmsghdr *message, const net::Route &route, std::uint16_t type, std::uint16_t flags)
 {
-    rtmsg *header = PutRouteHeader(message, RTM_NEWROUTE, flags);
-    header->rtm_dst_len = route.prefixLength;
-    header->rtm_protocol = RTPROT_STATIC;
-    header->rtm_type = RTN_UNICAST;
-    header->rtm_scope = route.gateway ? RT_SCOPE_UNIVERSE : RT_SCOPE_LINK;
-    mnl_attr_put_u32(message, RTA_DST, htonl(route.destination));
-    if (route.gateway)
-        mnl_attr_put_u32(message, RTA_GATEWAY, htonl(route.gateway));
-    if (route.ifIndex)
-        mnl_attr_put_u32(message, RTA_OIF, route.ifIndex);
-    if (route.priority)
-        mnl_attr_put_u32(message, RTA_PRIORITY, route.priority);
+    const bool removal = type == RTM_DELROUTE;
+    message->nlmsg_type = type;
+    message->nlmsg_flags = flags; // the socket adds NLM_F_REQUEST and NLM_F_ACK
+    auto *header = static_cast<rtmsg *>(mnl_nlmsg_put_extra_header(message, sizeof(rtmsg)));
+    header->rtm_family = static_cast<unsigned char>(route.family());
+    header->rtm_dst_len = route.destination.length;
+    header->rtm_tos = route.tos;
+    header->rtm_table = static_cast<unsigned char>(route.table < 256 ? route.table : RT_TABLE_UNSPEC);
+    header->rtm_protocol = route.protocol;
+    header->rtm_scope = removal ? std::uint8_t(RT_SCOPE_NOWHERE) : route.scope;
+    header->rtm_type = static_cast<unsigned char>(route.type);
+    header->rtm_flags = route.flags;
+    PutAddress(message, RTA_DST, route.destination.address);
+    if (route.table >= 256)
+        mnl_attr_put_u32(message, RTA_TABLE, route.table);
+    if (route.hops.size() == 1) {
+        if (HasGateway(route.hops.front()))
+            PutAddress(message, RTA_GATEWAY, route.gateway());
+        if (route.ifIndex())
+            mnl_attr_put_u32(message, RTA_OIF, route.ifIndex());
+    } else if (route.hops.size() > 1) {
+        PutMultipath(message, route.hops);
+    }
+    if (route.metric || removal)
+        mnl_attr_put_u32(message, RTA_PRIORITY, route.metric);
+    if (!route.source.none())
+        PutAddress(message, RTA_PREFSRC, route.source);
 }
 
-Route RouteOf(const netlink::RouteMessage &read)
+net::Route StaticRoute(const net::Prefix &destination, const net::Address &gateway, std::uint32_t metric,
+                       std::uint32_t ifIndex)
 {
-    Route route;
-    route.destination = ntohl(read.destination);
-    route.prefixLength = read.prefixLength;
-    route.gateway = ntohl(read.first.gateway);
-    route.ifIndex = read.first.ifIndex;
-    route.priority = read.priority;
-    route.tos = read.tos;
+    net::Route route;
+    route.destination = destination;
+    net::NextHop hop;
+    if (!gateway.unspecified())
+        hop.gateway = gateway;
+    hop.ifIndex = ifIndex;
+    route.hops.push_back(hop);
+    route.metric = metric;
+    route.protocol = RTPROT_STATIC;
+    route.scope = hop.gateway.none() ? RT_SCOPE_LINK : RT_SCOPE_UNIVERSE;
+    return route;
+}
+
+net::Route RouteOf(const netlink::RouteMessage &read)
+{
+    net::Route route;
+    route.destination = {net::Address::FromBytes(net::Family::V4, &read.destination), read.prefixLength};
+    net::NextHop hop;
+    if (read.first.gateway != 0)
+        hop.gateway = net::Address::FromBytes(net::Family::V4, &read.first.gateway);
+    hop.ifIndex = read.first.ifIndex;
+    route.hops.push_back(hop);
+    route.metric = read.priority;
+    route.table = read.table;
     route.protocol = read.protocol;
-    route.type = read.type;
+    route.scope = read.scope;
+    route.type = static_cast<net::RouteType>(read.type);
+    route.tos = read.tos;
     return route;
 }
 
@@ -80,39 +138,31 @@ Outcome RouteSocket::open()
     return {};
 }
 
-Outcome RouteSocket::add(const Route &route)
+Outcome RouteSocket::add(const net::Route &route)
 {
     char buffer[MNL_SOCKET_BUFFER_SIZE];
     nlmsghdr *message = mnl_nlmsg_put_header(buffer);
-    PutNewRoute(message, route, NLM_F_CREATE | NLM_F_EXCL);
+    PutRoute(message, route, RTM_NEWROUTE, NLM_F_CREATE | NLM_F_EXCL);
     return FromStatus(socket_.change(message));
 }
 
 // Every field the listing gave narrows the delete to this one route.
-Outcome RouteSocket::remove(const Route &route)
+Outcome RouteSocket::remove(const net::Route &route)
 {
     char buffer[MNL_SOCKET_BUFFER_SIZE];
     nlmsghdr *message = mnl_nlmsg_put_header(buffer);
-    rtmsg *header = PutRouteHeader(message, RTM_DELROUTE, 0);
-    header->rtm_dst_len = route.prefixLength;
-    header->rtm_tos = route.tos;
-    header->rtm_protocol = route.protocol;
-    header->rtm_type = route.type;
-    header->rtm_scope = RT_SCOPE_NOWHERE;
-    mnl_attr_put_u32(message, RTA_DST, htonl(route.destination));
-    if (route.gateway)
-        mnl_attr_put_u32(message, RTA_GATEWAY, htonl(route.gateway));
-    if (route.ifIndex)
-        mnl_attr_put_u32(message, RTA_OIF, route.ifIndex);
-    mnl_attr_put_u32(message, RTA_PRIORITY, route.priority);
+    PutRoute(message, route, RTM_DELROUTE, 0);
     return FromStatus(socket_.change(message));
 }
 
-Outcome RouteSocket::list(std::vector<Route> &routes, unsigned *unreadable)
+Outcome RouteSocket::list(std::vector<net::Route> &routes, unsigned *unreadable)
 {
     char buffer[MNL_SOCKET_BUFFER_SIZE];
     nlmsghdr *message = mnl_nlmsg_put_header(buffer);
-    PutRouteHeader(message, RTM_GETROUTE, 0);
+    message->nlmsg_type = RTM_GETROUTE;
+    auto *header = static_cast<rtmsg *>(mnl_nlmsg_put_extra_header(message, sizeof(rtmsg)));
+    header->rtm_family = AF_INET;
+    header->rtm_table = RT_TABLE_MAIN;
     // With strict checking the kernel itself keeps to the main table.
     mnl_attr_put_u32(message, RTA_TABLE, RT_TABLE_MAIN);
     RouteList list(routes);

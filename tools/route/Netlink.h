@@ -1,7 +1,9 @@
 #pragma once
-// Main-table IPv4 routes over rtnetlink: add, delete, list.
+// Routes over rtnetlink: requests for routes of either family, built from the
+// route model; the socket adds, deletes and lists main-table IPv4 routes.
 #include "Outcome.h"
 
+#include "platform/model/Route.h"
 #include "platform/netlink/NetlinkMessages.h"
 #include "platform/netlink/NetlinkSocket.h"
 
@@ -11,36 +13,32 @@
 
 namespace routetool {
 
-// A main-table IPv4 route as the kernel lists it. Addresses in host order,
-// like the parsed command line; the change to and from the kernel's network
-// order happens only in Netlink.cpp.
-struct Route {
-    std::uint32_t destination = 0;
-    int prefixLength = 0;
-    std::uint32_t gateway = 0;  // 0: none (on-link)
-    std::uint32_t ifIndex = 0;  // 0: none
-    std::uint32_t priority = 0;
-    std::uint8_t tos = 0;
-    std::uint8_t protocol = 0;
-    std::uint8_t type = 0;
-};
+// An RTM_NEWROUTE or RTM_DELROUTE (`type`) for `route`, of either family, with
+// these NLM_F_ flags. Several next hops go as RTA_MULTIPATH, none as no
+// gateway or interface at all (a blackhole). A delete matches any scope and
+// names the metric even when it is 0, so that only this route goes.
+void PutRoute(nlmsghdr *message, const net::Route &route, std::uint16_t type, std::uint16_t flags);
 
-// An RTM_NEWROUTE for `route` with these NLM_F_ flags, as add() sends it.
-void PutNewRoute(nlmsghdr *message, const Route &route, int flags);
-// A main-table route as a dump or a notification carries it.
-Route RouteOf(const netlink::RouteMessage &read);
+// The route the tool adds: static, unicast, in the main table. A gateway of
+// 0.0.0.0 is none: on-link on `ifIndex`. ifIndex 0: wherever the gateway is on-link.
+net::Route StaticRoute(const net::Prefix &destination, const net::Address &gateway, std::uint32_t metric,
+                       std::uint32_t ifIndex);
+
+// A main-table route as a dump or a notification carries it, with its first
+// next hop only: the tool adds, finds and deletes routes by that one.
+net::Route RouteOf(const netlink::RouteMessage &read);
 
 class RouteSocket {
 public:
     // Opens the socket; fails with the errno text.
     Outcome open();
-    // Adds a route that must not exist yet. gateway 0 with ifIndex set: on-link.
-    Outcome add(const Route &route);
+    // Adds a route that must not exist yet.
+    Outcome add(const net::Route &route);
     // Deletes exactly this listed route.
-    Outcome remove(const Route &route);
+    Outcome remove(const net::Route &route);
     // Lists every main-table IPv4 route, in kernel order. A route message
     // that cannot be read is left out and counted in `unreadable`.
-    Outcome list(std::vector<Route> &routes, unsigned *unreadable = nullptr);
+    Outcome list(std::vector<net::Route> &routes, unsigned *unreadable = nullptr);
 
 private:
     netlink::Socket socket_;

@@ -66,14 +66,15 @@ std::optional<std::string> ReadMask(Reader &reader, Command &command, const char
     if (reader.done())
         return routetext::MissingMask;
     const std::string &text = reader.take();
-    const auto mask = ParseAddress(text);
+    const auto mask = routestore::ParseIpv4(text);
     if (!mask)
         return routetext::Fill(routetext::BadMask, {text});
-    if (!PrefixLength(*mask))
+    const auto length = net::PrefixLength(mask->v4());
+    if (!length)
         return routetext::Fill(failed, {routetext::Fill(routetext::MaskNotContiguous, {text})});
-    if ((command.destination & *mask) != command.destination)
+    if ((command.destination.v4() & mask->v4()) != command.destination.v4())
         return routetext::Fill(failed, {routetext::MaskDoesNotFit});
-    command.mask = *mask;
+    command.prefixLength = static_cast<std::uint8_t>(*length);
     return std::nullopt;
 }
 
@@ -82,7 +83,7 @@ std::optional<std::string> ReadDestination(Reader &reader, Command &command)
     if (reader.done())
         return routetext::Fill(routetext::MissingDestination, {Usage});
     const std::string &text = reader.take();
-    const auto destination = ParseAddress(text);
+    const auto destination = routestore::ParseIpv4(text);
     if (!destination)
         return routetext::Fill(routetext::BadDestination, {text});
     command.destination = *destination;
@@ -92,7 +93,7 @@ std::optional<std::string> ReadDestination(Reader &reader, Command &command)
 std::optional<std::string> ReadGateway(Reader &reader, Command &command)
 {
     const std::string &text = reader.take();
-    const auto gateway = ParseAddress(text);
+    const auto gateway = routestore::ParseIpv4(text);
     if (!gateway)
         return routetext::Fill(routetext::BadGateway, {text});
     command.gateway = *gateway;

@@ -8,7 +8,7 @@ namespace {
 std::string Unsettled(const StoredAttempt &attempt)
 {
     if (attempt.state == StoredAttempt::Held)
-        return DestinationText(attempt.route) + " is held by another route (" + attempt.holder + "); leaving it";
+        return DestinationText(attempt.route.destination) + " is held by another route (" + attempt.holder + "); leaving it";
     return "cannot add " + RouteText(attempt.route) + ": " + attempt.outcome.text;
 }
 

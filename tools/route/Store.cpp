@@ -10,8 +10,6 @@
 
 namespace routetool {
 
-namespace {
-
 std::string DirectoryOf(const std::string &path)
 {
     const std::size_t slash = path.rfind('/');
@@ -24,6 +22,8 @@ std::string NameOf(const std::string &path)
 {
     return path.substr(path.rfind('/') + 1);
 }
+
+namespace {
 
 Outcome Failure(const char *sentence, const std::string &path, int error)
 {

@@ -26,6 +26,11 @@ using routestore::StoredRoute;
 // The store path built in.
 std::string DefaultStorePath();
 
+// The directory a path's last part is in: "." without a '/', "/" for "/name".
+std::string DirectoryOf(const std::string &path);
+// A path's last part.
+std::string NameOf(const std::string &path);
+
 // The error of a refused store or of a lock held too long: no lack of rights,
 // so running again with more rights would not help.
 inline constexpr int StoreRefused = ENOTRECOVERABLE;

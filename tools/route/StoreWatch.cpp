@@ -1,5 +1,7 @@
 #include "StoreWatch.h"
 
+#include "Store.h"
+
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -13,23 +15,10 @@ namespace {
 constexpr std::uint32_t StoreEvents = IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_CREATE | IN_DELETE;
 constexpr std::uint32_t SelfEvents = IN_DELETE_SELF | IN_MOVE_SELF;
 
-std::string Parent(const std::string &path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string LastPart(const std::string &path)
-{
-    return path.substr(path.rfind('/') + 1);
-}
-
 } // namespace
 
 StoreWatch::StoreWatch(const std::string &storePath)
-    : directory_(Parent(storePath)), name_(LastPart(storePath))
+    : directory_(DirectoryOf(storePath)), name_(NameOf(storePath))
 {
 }
 
@@ -54,8 +43,8 @@ void StoreWatch::arm()
         watch_ = inotify_add_watch(fd(), directory.c_str(), events | SelfEvents | IN_ONLYDIR);
         if (watch_ >= 0 || directory == "/" || directory == ".")
             break;
-        below = LastPart(directory);
-        directory = Parent(directory);
+        below = NameOf(directory);
+        directory = DirectoryOf(directory);
     }
     watched_ = directory;
     awaited_ = below;

@@ -1,7 +1,10 @@
 #include "Parse.h"
 
+#include "platform/RouteStore.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 
 #include <sstream>
@@ -19,9 +22,14 @@ std::vector<std::string> Words(const std::string &line)
     return words;
 }
 
-std::uint32_t A(const char *text)
+net::Address A(const char *text)
 {
-    return ParseAddress(text).value();
+    return routestore::ParseIpv4(text).value();
+}
+
+std::uint8_t LengthOf(const char *mask)
+{
+    return static_cast<std::uint8_t>(net::PrefixLength(A(mask).v4()).value());
 }
 
 struct Good {
@@ -51,8 +59,8 @@ TEST_P(ParseGood, GivesTheCommand)
     const Command &command = *result.command;
     EXPECT_EQ(command.verb, good.verb);
     EXPECT_EQ(command.persistent, good.persistent);
-    EXPECT_EQ(command.destination, good.destination ? A(good.destination) : 0u);
-    EXPECT_EQ(command.mask, good.mask ? std::optional(A(good.mask)) : std::nullopt);
+    EXPECT_EQ(command.destination, good.destination ? A(good.destination) : net::Address{});
+    EXPECT_EQ(command.prefixLength, good.mask ? std::optional(LengthOf(good.mask)) : std::nullopt);
     EXPECT_EQ(command.gateway, good.gateway ? std::optional(A(good.gateway)) : std::nullopt);
     EXPECT_EQ(command.metric, good.metric);
     EXPECT_EQ(command.ifIndex, good.ifIndex);
@@ -176,10 +184,38 @@ TEST(ParseMask, ExactTextForAMaskThatDoesNotFitTheDestination)
 
 TEST(Address, TextAndMasksRoundTrip)
 {
-    EXPECT_EQ(AddressText(A("010.001.000.255")), "10.1.0.255");
-    for (int length = 0; length <= 32; ++length)
-        EXPECT_EQ(PrefixLength(MaskOfLength(length)), length);
-    EXPECT_EQ(MaskOfLength(24), A("255.255.255.0"));
+    EXPECT_EQ(net::AddressText(A("010.001.000.255")), "10.1.0.255");
+    for (int length = 0; length <= 32; ++length) {
+        EXPECT_EQ(net::PrefixLength(net::MaskOfLength(length)), length);
+        EXPECT_EQ(LengthOf(routestore::MaskText(length).c_str()), length);
+    }
+    EXPECT_EQ(net::Address::FromV4(net::MaskOfLength(24)), A("255.255.255.0"));
+    EXPECT_EQ(routestore::MaskText(24), "255.255.255.0");
+}
+
+// The tool's addresses are dotted quads only: an IPv6 text is a bad address
+// wherever one stands, refused with the very line any other bad address gets.
+TEST(Address, Ipv6IsABadAddress)
+{
+    for (const char *v6 : {"::", "::1", "2001:db8::", "::ffff:10.0.0.0"}) {
+        EXPECT_EQ(routestore::ParseIpv4(v6), std::nullopt) << v6;
+        // `bad` in `args` is refused; so is the IPv6 text in its place, with the same line.
+        const auto refusal = [&](std::vector<std::string> args, const std::string &bad) {
+            std::string expected = Parse(args).error;
+            ASSERT_NE(expected.find(bad), std::string::npos) << expected;
+            expected.replace(expected.find(bad), bad.size(), v6);
+            std::replace(args.begin(), args.end(), bad, std::string(v6));
+            const ParseResult result = Parse(args);
+            EXPECT_FALSE(result.command) << v6;
+            EXPECT_EQ(result.error, expected) << v6;
+        };
+        refusal({"ADD", "10.0.0.0x", "MASK", "255.0.0.0", "192.0.2.1"}, "10.0.0.0x");
+        refusal({"ADD", "10.0.0.0", "MASK", "255.0.0.0x", "192.0.2.1"}, "255.0.0.0x");
+        refusal({"ADD", "10.0.0.0", "MASK", "255.0.0.0", "192.0.2.1x"}, "192.0.2.1x");
+        refusal({"DELETE", "10.0.0.0x"}, "10.0.0.0x");
+        refusal({"DELETE", "10.0.0.0", "MASK", "255.0.0.0x"}, "255.0.0.0x");
+        refusal({"DELETE", "10.0.0.0", "192.0.2.1x"}, "192.0.2.1x");
+    }
 }
 
 } // namespace

@@ -170,14 +170,14 @@ TEST_P(StoreLines, ParseAndWriteBack)
     EXPECT_EQ(ParseStoreLine(StoreLine(*parsed)), parsed);
 }
 
-constexpr std::uint32_t Ten = 10u << 24;
-constexpr std::uint32_t EightBits = 0xFF000000u;
-constexpr std::uint32_t Gateway = 0xC00002FEu;  // 192.0.2.254
+const net::Prefix Ten{net::Address::FromV4(10u << 24), 8};  // 10.0.0.0 mask 255.0.0.0
+const net::Address Gateway = net::Address::FromV4(0xC00002FEu);  // 192.0.2.254
+const net::Address OnLink = net::Address::FromV4(0);
 
 INSTANTIATE_TEST_SUITE_P(Lines, StoreLines, ::testing::Values(
-    LineCase{"10.0.0.0,255.0.0.0,192.0.2.254,1", true, {Ten, EightBits, Gateway, 1, ""}},
-    LineCase{"10.0.0.0,255.0.0.0,192.0.2.254,9999,eth0", true, {Ten, EightBits, Gateway, 9999, "eth0"}},
-    LineCase{"010.0.0.0,255.0.0.0,0.0.0.0,0,veth0", true, {Ten, EightBits, 0, 0, "veth0"}},
+    LineCase{"10.0.0.0,255.0.0.0,192.0.2.254,1", true, {Ten, Gateway, 1, ""}},
+    LineCase{"10.0.0.0,255.0.0.0,192.0.2.254,9999,eth0", true, {Ten, Gateway, 9999, "eth0"}},
+    LineCase{"010.0.0.0,255.0.0.0,0.0.0.0,0,veth0", true, {Ten, OnLink, 0, "veth0"}},
     LineCase{"10.0.0.0,255.0.0.0,192.0.2.254", false, {}},
     LineCase{"10.0.0.0,255.0.0.0,192.0.2.254,1,eth0,x", false, {}},
     LineCase{"10.0.0.1,255.0.0.0,192.0.2.254,1", false, {}},
@@ -189,21 +189,36 @@ INSTANTIATE_TEST_SUITE_P(Lines, StoreLines, ::testing::Values(
     LineCase{"10.0.0.0,255.0.0.0,192.0.2.254,1,a name", false, {}},
     LineCase{"", false, {}},
     // What an editor leaves: a CR at the end, blanks around fields.
-    LineCase{"10.0.0.0,255.0.0.0,192.0.2.254,1\r", true, {Ten, EightBits, Gateway, 1, ""}},
-    LineCase{" 10.0.0.0 ,\t255.0.0.0, 192.0.2.254 ,1 , eth0\t \r", true, {Ten, EightBits, Gateway, 1, "eth0"}},
+    LineCase{"10.0.0.0,255.0.0.0,192.0.2.254,1\r", true, {Ten, Gateway, 1, ""}},
+    LineCase{" 10.0.0.0 ,\t255.0.0.0, 192.0.2.254 ,1 , eth0\t \r", true, {Ten, Gateway, 1, "eth0"}},
     LineCase{"10.0.0.0,255.0.0.0,192.0.2.254,1 # note", false, {}},
     LineCase{"10.0.0.0,255.0.0.0,192.0.2.254,1\r,eth0", false, {}},
     // A ',' or '\\' in an interface name stands behind a '\\'; nothing else does.
-    LineCase{"10.0.0.0,255.0.0.0,192.0.2.254,1,a\\,b", true, {Ten, EightBits, Gateway, 1, "a,b"}},
-    LineCase{"10.0.0.0,255.0.0.0,192.0.2.254,1,a\\\\b", true, {Ten, EightBits, Gateway, 1, "a\\b"}},
-    LineCase{"10.0.0.0,255.0.0.0,192.0.2.254,1,\\,\\\\\\,", true, {Ten, EightBits, Gateway, 1, ",\\,"}},
+    LineCase{"10.0.0.0,255.0.0.0,192.0.2.254,1,a\\,b", true, {Ten, Gateway, 1, "a,b"}},
+    LineCase{"10.0.0.0,255.0.0.0,192.0.2.254,1,a\\\\b", true, {Ten, Gateway, 1, "a\\b"}},
+    LineCase{"10.0.0.0,255.0.0.0,192.0.2.254,1,\\,\\\\\\,", true, {Ten, Gateway, 1, ",\\,"}},
     LineCase{"10.0.0.0,255.0.0.0,192.0.2.254,1,a,b", false, {}},
     LineCase{"10.0.0.0,255.0.0.0,192.0.2.254,1,a\\b", false, {}},
     LineCase{"10.0.0.0,255.0.0.0,192.0.2.254,1,a\\", false, {}},
     LineCase{"10.0.0.0,255.0.0.0,192.0.2.254,1,a:b", false, {}},
     LineCase{"10.0.0.0,255.0.0.0,192.0.2.254,1,0123456789abcde", true,
-             {Ten, EightBits, Gateway, 1, "0123456789abcde"}},
-    LineCase{"10.0.0.0,255.0.0.0,192.0.2.254,1,0123456789abcdef", false, {}}));
+             {Ten, Gateway, 1, "0123456789abcde"}},
+    LineCase{"10.0.0.0,255.0.0.0,192.0.2.254,1,0123456789abcdef", false, {}},
+    // Lines hold dotted quads only.
+    LineCase{"2001:db8::,ffff:ffff::,2001:db8::1,1", false, {}},
+    LineCase{"10.0.0.0,255.0.0.0,::1,1", false, {}},
+    LineCase{"10.0.0.0,::,192.0.2.254,1", false, {}},
+    LineCase{"::ffff:10.0.0.0,255.0.0.0,192.0.2.254,1", false, {}}));
+
+// An IPv6 address in any field is a bad address, said as for any other.
+TEST(StoreLineProblems, Ipv6IsABadAddressInEveryField)
+{
+    EXPECT_EQ(routestore::StoreLineProblem("2001:db8::,255.0.0.0,192.0.2.254,1"),
+              "Bad destination address: \"2001:db8::\".");
+    EXPECT_EQ(routestore::StoreLineProblem("10.0.0.0,ffff::,192.0.2.254,1"), "Bad network mask: \"ffff::\".");
+    EXPECT_EQ(routestore::StoreLineProblem("10.0.0.0,255.0.0.0,fe80::1,1"), "Bad gateway address: \"fe80::1\".");
+    EXPECT_EQ(routestore::StoreLineProblem("10.0.0.0,255.0.0.0,192.0.2.254,1"), "");
+}
 
 // Every name the kernel takes, with any byte it allows, reads back the same.
 TEST(StoreNames, EveryKernelNameRoundTrips)
@@ -217,7 +232,7 @@ TEST(StoreNames, EveryKernelNameRoundTrips)
         if (!kernelTakes)
             continue;
         ++allowed;
-        const StoredRoute route{Ten, EightBits, Gateway, 7, name};
+        const StoredRoute route{Ten, Gateway, 7, name};
         const std::string line = StoreLine(route);
         EXPECT_EQ(ParseStoreLine(line), route) << line;
         EXPECT_EQ(routestore::StoreTextLines(line + "\n"), std::vector<std::string>{line});

@@ -198,7 +198,7 @@ TEST_P(FeedRelevance, OfRouteMessages)
 
     ChangeFeed feed;
     // The stored routes 10.40.0.0/16 metric 3 and 10.41.0.1/32.
-    feed.watchKeys({{0x0A280000, 16, 0, 3}, {0x0A290001, 32, 0, 0}});
+    feed.watchKeys({{{net::Address::FromV4(0x0A280000), 16}, 0, 3}, {{net::Address::FromV4(0x0A290001), 32}, 0, 0}});
     EXPECT_EQ(feed.relevant(message), note.relevant);
 }
 
