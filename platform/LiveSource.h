@@ -45,8 +45,6 @@ public:
     unsigned long long dumpCount() const;
     // Route notifications applied to the table instead of a dump.
     unsigned long long appliedCount() const;
-    // Kernel messages left out because they could not be read.
-    unsigned long long unreadableCount() const;
 
 private:
     struct State;

@@ -12,12 +12,12 @@ namespace {
 
 using net::live::RouteEvent;
 
-net::RouteRow Row(std::uint32_t n, DWORD metric)
+net::Ipv4Route Row(std::uint32_t n, DWORD metric)
 {
-    net::RouteRow row;
+    net::Ipv4Route row;
     row.destination = htonl(0x0A000000u | n << 8);
     row.mask = htonl(0xFFFFFF00u);
-    row.nextHop = htonl(0xC0000201u + n % 3);
+    row.gateway = htonl(0xC0000201u + n % 3);
     row.ifIndex = 2;
     row.metric = metric;
     return row;
@@ -27,7 +27,7 @@ TEST(ApplyEvents, ABatchEqualsItsEventsOneByOne)
 {
     std::mt19937 random(11);
     for (int round = 0; round < 200; ++round) {
-        std::vector<net::RouteRow> table;
+        std::vector<net::Ipv4Route> table;
         for (std::uint32_t n = 0; n < 300; n += 1 + random() % 3)
             table.push_back(Row(n, random() % 2));
         std::sort(table.begin(), table.end(), [](const auto &a, const auto &b) {
@@ -46,10 +46,10 @@ TEST(ApplyEvents, ABatchEqualsItsEventsOneByOne)
                 event.row = table[random() % table.size()];
             events.push_back(event);
         }
-        std::vector<net::RouteRow> batch = table;
+        std::vector<net::Ipv4Route> batch = table;
         std::vector<net::RouteChange> batchLog;
         net::live::ApplyEvents(batch, events, batchLog);
-        std::vector<net::RouteRow> single = table;
+        std::vector<net::Ipv4Route> single = table;
         std::vector<net::RouteChange> singleLog;
         for (const RouteEvent &event : events)
             net::live::ApplyEvents(single, {event}, singleLog);

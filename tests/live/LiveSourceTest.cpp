@@ -73,7 +73,7 @@ protected:
     static bool HasRoute(const net::Snapshot &s, const char *destination)
     {
         return std::any_of(s.routes.begin(), s.routes.end(),
-                           [&](const net::RouteRow &r) { return Text(r.destination) == destination; });
+                           [&](const net::Ipv4Route &r) { return Text(r.destination) == destination; });
     }
 };
 
@@ -84,7 +84,7 @@ void ExpectRoutesLikeIp(const net::Snapshot &snapshot)
     ASSERT_EQ(snapshot.routes.size(), static_cast<size_t>(expected.size()));
     for (qsizetype i = 0; i < expected.size(); ++i) {
         QJsonObject want = expected[i].toObject();
-        const net::RouteRow &row = snapshot.routes[i];
+        const net::Ipv4Route &row = snapshot.routes[i];
         SCOPED_TRACE("row " + std::to_string(i) + ": " + QJsonDocument(want).toJson(QJsonDocument::Compact).toStdString());
         QString dst = want["dst"].toString();
         std::string destination = "0.0.0.0";
@@ -97,7 +97,7 @@ void ExpectRoutesLikeIp(const net::Snapshot &snapshot)
         EXPECT_EQ(Text(row.destination), destination);
         EXPECT_EQ(row.mask, Mask(prefix));
         QJsonObject hop = want.contains("nexthops") ? want["nexthops"].toArray()[0].toObject() : want;
-        EXPECT_EQ(Text(row.nextHop), hop.contains("gateway") ? hop["gateway"].toString().toStdString() : "0.0.0.0");
+        EXPECT_EQ(Text(row.gateway), hop.contains("gateway") ? hop["gateway"].toString().toStdString() : "0.0.0.0");
         EXPECT_EQ(row.ifIndex, if_nametoindex(hop["dev"].toString().toStdString().c_str()));
         EXPECT_EQ(row.metric, static_cast<DWORD>(want["metric"].toInt(0)));
     }
