@@ -182,15 +182,17 @@ bool ReadHops(const nlattr *multipath, net::Family family, std::vector<net::Next
     return true;
 }
 
-// The IPv4 fields the route tool still reads.
+// The IPv4 fields the route tool still reads. It knew only IPv4 routes: an
+// IPv6 one is in no table it keeps to.
 void FillFirst(RouteMessage &read)
 {
     const net::Route &route = read.route;
+    const bool v4 = route.family() == net::Family::V4;
     read.prefixLength = route.destination.length;
     read.tos = route.tos;
     read.protocol = route.protocol;
     read.type = std::uint8_t(route.type);
-    read.table = route.table;
+    read.table = v4 ? route.table : RT_TABLE_UNSPEC;
     read.destination = htonl(route.destination.address.v4());
     read.priority = route.metric;
     read.first.gateway = htonl(route.gateway().v4());
