@@ -32,6 +32,9 @@ struct AddressRow {          // network byte order
     DWORD index = 0;
 };
 
+// The active list's rows of a full table: a million of them in 24 MB.
+static_assert(sizeof(Ipv4Route) == 24);
+
 // One change of the forward table.
 struct RouteChange {
     bool added = false;      // else removed
