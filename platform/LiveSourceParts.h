@@ -66,7 +66,8 @@ bool InKernelOrder(const std::vector<Route> &routes);
 bool ApplyEvents(std::vector<Ipv4Route> &routes, const std::vector<RouteEvent> &events, std::vector<RouteChange> &log);
 bool ApplyEvents(std::vector<DefaultRoute> &defaults, const std::vector<RouteEvent> &events);
 // The changes that turn one table in kernel order into another.
-void Difference(const std::vector<Ipv4Route> &before, const std::vector<Ipv4Route> &after, std::vector<RouteChange> &log);
+void Difference(const std::vector<Ipv4Route> &before, const std::vector<Ipv4Route> &after,
+                std::vector<RouteChange> &log);
 
 struct OtherOutcome {
     bool changed = false;

@@ -222,7 +222,8 @@ bool InKernelOrder(const std::vector<Ipv4Route> &routes)
 
 bool InKernelOrder(const std::vector<Route> &routes)
 {
-    return std::is_sorted(routes.begin(), routes.end(), [](const Route &a, const Route &b) { return KernelLess(a, b); });
+    return std::is_sorted(routes.begin(), routes.end(),
+                          [](const Route &a, const Route &b) { return KernelLess(a, b); });
 }
 
 bool ApplyEvents(std::vector<Ipv4Route> &routes, const std::vector<RouteEvent> &events, std::vector<RouteChange> &log)
@@ -247,7 +248,8 @@ OtherOutcome ApplyOtherEvents(std::vector<Route> &routes, const std::vector<Othe
     return outcome;
 }
 
-void Difference(const std::vector<Ipv4Route> &before, const std::vector<Ipv4Route> &after, std::vector<RouteChange> &log)
+void Difference(const std::vector<Ipv4Route> &before, const std::vector<Ipv4Route> &after,
+                std::vector<RouteChange> &log)
 {
     std::size_t i = 0, j = 0;
     while (i < before.size() || j < after.size()) {

@@ -224,7 +224,9 @@ INSTANTIATE_TEST_SUITE_P(
                   [](Message &m) { PutRoute(m), m.u32(RTA_OIF, 3), m.raw(RTA_VIA, Via(AF_INET6, "\1\2\3\4")); },
                   netlink::Read::Invalid},
         RouteCase{"preferred source of sixteen bytes on IPv4",
-                  [](Message &m) { PutRoute(m), PutHop(m, 3, "192.0.2.10"), m.raw(RTA_PREFSRC, std::string(16, '\1')); },
+                  [](Message &m) {
+                      PutRoute(m), PutHop(m, 3, "192.0.2.10"), m.raw(RTA_PREFSRC, std::string(16, '\1'));
+                  },
                   netlink::Read::Invalid},
         RouteCase{"multicast routing cache entry", [](Message &m) { PutRoute(m, RTNL_FAMILY_IPMR, 32); },
                   netlink::Read::Other}));
@@ -330,7 +332,9 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       Expected("2001:db8:1::/48", {Hop("fe80::1", 3), Hop("fe80::2", 4)}, 1024)},
         FullRouteCase{"IPv4 route via an IPv6 gateway",
-                      [](Message &m) { PutRoute(m), m.u32(RTA_OIF, 3), m.raw(RTA_VIA, Via(AF_INET6, Bytes6("fe80::9"))); },
+                      [](Message &m) {
+                          PutRoute(m), m.u32(RTA_OIF, 3), m.raw(RTA_VIA, Via(AF_INET6, Bytes6("fe80::9")));
+                      },
                       Expected("10.1.0.0/16", {Hop("fe80::9", 3)}, 5)},
         FullRouteCase{"route of table 52 named only by its attribute",
                       [](Message &m) {
