@@ -28,6 +28,7 @@
 
 #include "platform/NetworkSource.h"
 
+#include <arpa/inet.h>
 #include <sys/resource.h>
 
 #include <algorithm>

@@ -16,13 +16,24 @@ namespace {
 
 void ReadOne(const nlmsghdr *message)
 {
-    netlink::RouteMessage route;
-    if (netlink::ReadRoute(message, route) == netlink::Read::Ok) {
-        if (route.prefixLength > 32)
+    netlink::RouteMessage read;
+    if (netlink::ReadRoute(message, read) == netlink::Read::Ok) {
+        const net::Route &route = read.route;
+        const net::Family family = route.family();
+        if (family != net::Family::V4 && family != net::Family::V6)
             std::abort();
-        const auto hops = netlink::NextHops(route);
-        // The first hop read is the first one listed.
-        if (hops.empty() || hops.front() != route.first)
+        if (route.destination.length > route.destination.address.bits())
+            std::abort();
+        if (!route.source.none() && route.source.family != family)
+            std::abort();
+        // Every gateway is an address of a known family, or none.
+        for (const net::NextHop &hop : route.hops) {
+            if (hop.gateway.family != net::Family::None && hop.gateway.family != net::Family::V4 &&
+                hop.gateway.family != net::Family::V6)
+                std::abort();
+        }
+        // The route tool's fields say what the route says.
+        if (read.prefixLength != route.destination.length || read.first.ifIndex != route.ifIndex())
             std::abort();
     }
     netlink::LinkMessage link;

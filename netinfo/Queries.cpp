@@ -81,13 +81,6 @@ QueryAnswer QueryIpAddrTable()
     return answer;
 }
 
-QueryAnswer QueryIpForwardTable()
-{
-    return FirstThenFetch<MIB_IPFORWARDTABLE>(
-        sizeof(DWORD) + sizeof(MIB_IPFORWARDROW), 0, ERROR_INSUFFICIENT_BUFFER,
-        [](MIB_IPFORWARDTABLE *table, ULONG *size) { return GetIpForwardTable(table, size, false); });
-}
-
 QueryAnswer QueryNetworkParams()
 {
     return FirstThenFetch<FIXED_INFO>(584, 584, ERROR_BUFFER_OVERFLOW, GetNetworkParams);

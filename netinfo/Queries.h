@@ -26,8 +26,6 @@ QueryAnswer QueryAdaptersInfo();
 QueryAnswer QueryAdapterAddresses();
 QueryAnswer QueryIfTable();
 QueryAnswer QueryIpAddrTable();
-// A one-row block first; after "too small" a block of the size reported.
-QueryAnswer QueryIpForwardTable();
 QueryAnswer QueryNetworkParams();
 // The loopback interface row: the interface table answers with at least one
 // entry and the row of index 1 reads.

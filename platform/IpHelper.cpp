@@ -1,11 +1,13 @@
 // The IP Helper stand-ins: each call lays out its records in the caller's
 // block from the current NetworkSource, or says how big the block must be.
 #include "platform/NetworkSource.h"
+#include "platform/model/Route.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <string_view>
 #include <tuple>
 
@@ -330,7 +332,7 @@ DWORD GetIpForwardTable(MIB_IPFORWARDTABLE *IpForwardTable, ULONG *Size, BOOL Or
 {
     if (!Size)
         return ERROR_INVALID_PARAMETER;
-    const std::vector<net::RouteRow> &routes = net::CurrentSource().current().routes;
+    const std::vector<net::Ipv4Route> &routes = net::CurrentSource().current().routes;
     const std::size_t needed = std::max(sizeof(MIB_IPFORWARDTABLE),
                                         offsetof(MIB_IPFORWARDTABLE, table) + routes.size() * sizeof(MIB_IPFORWARDROW));
     DWORD answer;
@@ -340,13 +342,13 @@ DWORD GetIpForwardTable(MIB_IPFORWARDTABLE *IpForwardTable, ULONG *Size, BOOL Or
         return room;
     IpForwardTable->dwNumEntries = DWORD(routes.size());
     MIB_IPFORWARDROW *row = IpForwardTable->table;
-    for (const net::RouteRow &from : routes) {
+    for (const net::Ipv4Route &from : routes) {
         row->dwForwardDest = from.destination;
         row->dwForwardMask = from.mask;
         row->dwForwardPolicy = 0;
-        row->dwForwardNextHop = from.nextHop;
+        row->dwForwardNextHop = from.gateway;
         row->dwForwardIfIndex = from.ifIndex;
-        row->dwForwardType = from.nextHop ? 4 : 3; // remote through a gateway, or on-link
+        row->dwForwardType = from.gateway ? 4 : 3; // remote through a gateway, or on-link
         row->dwForwardProto = 3;                   // set by management
         row->dwForwardAge = 0;
         row->dwForwardNextHopAS = 0;
@@ -365,20 +367,8 @@ DWORD GetIpForwardTable(MIB_IPFORWARDTABLE *IpForwardTable, ULONG *Size, BOOL Or
 
 const char *inet_ntoa(in_addr_value in)
 {
-    // Written by hand: the route lists convert three addresses per row.
     thread_local char text[16];
-    unsigned char b[4];
-    std::memcpy(b, &in.S_addr, sizeof b);
-    char *out = text;
-    for (int i = 0; i < 4; ++i) {
-        if (i)
-            *out++ = '.';
-        if (b[i] >= 100)
-            *out++ = char('0' + b[i] / 100);
-        if (b[i] >= 10)
-            *out++ = char('0' + b[i] / 10 % 10);
-        *out++ = char('0' + b[i] % 10);
-    }
-    *out = '\0';
+    const std::string dotted = net::AddressText(net::Address::FromBytes(net::Family::V4, &in.S_addr));
+    std::memcpy(text, dotted.c_str(), dotted.size() + 1);
     return text;
 }

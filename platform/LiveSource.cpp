@@ -3,8 +3,6 @@
 #include "platform/LiveSource.h"
 #include "platform/LiveSourceParts.h"
 
-#include <arpa/inet.h>
-
 #include <algorithm>
 #include <chrono>
 
@@ -21,13 +19,6 @@ constexpr auto kCheckInterval = std::chrono::milliseconds(1);
 // behind reads the whole table again.
 constexpr std::size_t kLogLimit = 1 << 16;
 
-std::string AddressText(DWORD address)
-{
-    char text[INET_ADDRSTRLEN];
-    in_addr in{address};
-    return inet_ntop(AF_INET, &in, text, sizeof text) ? text : "0.0.0.0";
-}
-
 struct Logged {
     unsigned long long generation;
     RouteChange change;
@@ -37,7 +28,7 @@ struct Logged {
 struct LiveSource::State {
     explicit State(int notificationBuffer) : watcher(notificationBuffer) {}
 
-    live::ResolverPaths paths;
+    Files paths;
     live::Watcher watcher;
     live::Netlink netlink;
     bool linksStale = true;
@@ -48,6 +39,7 @@ struct LiveSource::State {
     bool routesFailed = false;
     // A dump out of the order the events are applied in: dump on every change.
     bool routesOrdered = true;
+    bool othersOrdered = true;
     bool routesEverRead = false;
     std::vector<live::Link> links;
     std::vector<AddressRow> addresses;
@@ -55,17 +47,18 @@ struct LiveSource::State {
     Snapshot snapshot;
     unsigned long long dumps = 0;
     unsigned long long applied = 0;
-    unsigned long long unreadable = 0;
     std::vector<Logged> log;
     unsigned long long logFloor = 0;         // every change after this generation is in the log
     unsigned long long interfacesChanged = 0; // generation of the last link or address change
+    unsigned long long othersChanged = 0;     // generation of the last change of the other routes
     std::function<void()> hook;
     std::chrono::steady_clock::time_point checked;
     std::chrono::steady_clock::time_point paramsRead;
     bool everChecked = false;
 
     void readLinks();
-    void readRoutes(std::vector<RouteChange> &changes);
+    bool readRoutes(std::vector<RouteChange> &changes);
+    bool applyOthers(const std::vector<live::OtherRouteEvent> &events, bool &changed);
     bool placeGateways();
     bool readParams(std::chrono::steady_clock::time_point now);
     void refresh(std::chrono::steady_clock::time_point now);
@@ -104,9 +97,10 @@ void LiveSource::State::readLinks()
     });
 }
 
-void LiveSource::State::readRoutes(std::vector<RouteChange> &changes)
+// True when the other routes changed.
+bool LiveSource::State::readRoutes(std::vector<RouteChange> &changes)
 {
-    ++dumps;
+    dumps += 2; // one for each family
     // Room for the table as it was and some growth, so a large dump does not
     // reallocate; before the first dump, room for a full table: untouched room
     // takes address space, not memory.
@@ -114,27 +108,44 @@ void LiveSource::State::readRoutes(std::vector<RouteChange> &changes)
     routes.routes.reserve(routesEverRead ? snapshot.routes.size() + snapshot.routes.size() / 8 : kFirstRoom);
     routesFailed = !netlink.dumpRoutes(routes);
     if (routesFailed)
-        return;
+        return false;
     routesStale = false;
     routesOrdered = live::InKernelOrder(routes.routes);
+    othersOrdered = live::InKernelOrder(routes.others);
     // A window that follows changes learns what the new dump changed, not that everything did.
     if (routesEverRead)
         live::Difference(snapshot.routes, routes.routes, changes);
     routesEverRead = true;
+    const bool othersChanged = routes.others != snapshot.otherRoutes;
     // Swapping keeps both vectors' room for the next dump.
     std::swap(snapshot.routes, routes.routes);
+    std::swap(snapshot.otherRoutes, routes.others);
+    return othersChanged;
+}
+
+// Applies the notifications of the other routes; false when they must be read again.
+bool LiveSource::State::applyOthers(const std::vector<live::OtherRouteEvent> &events, bool &changed)
+{
+    if (!othersOrdered)
+        return false;
+    // An event it is unsure of leaves them half changed: the dump that follows replaces them.
+    const live::OtherOutcome outcome = live::ApplyOtherEvents(snapshot.otherRoutes, events);
+    changed = outcome.changed;
+    return !outcome.unsure;
 }
 
 bool LiveSource::State::placeGateways()
 {
     bool changed = false;
     for (auto &adapter : snapshot.adapters) {
-        DWORD gateway = 0;
+        Address gateway = Address::FromV4(0);
         bool found = false;
         for (const live::DefaultRoute &route : routes.defaults) {
-            for (const netlink::NextHop &hop : route.hops) {
+            for (const NextHop &hop : route.hops) {
                 if (hop.ifIndex == adapter.index) {
-                    gateway = hop.gateway;
+                    // On-link, or through an IPv6 gateway: no IPv4 gateway to name.
+                    if (hop.gateway.family == Family::V4)
+                        gateway = hop.gateway;
                     found = true;
                     break;
                 }
@@ -142,7 +153,7 @@ bool LiveSource::State::placeGateways()
             if (found)
                 break;
         }
-        std::string text = AddressText(gateway);
+        std::string text = net::AddressText(gateway);
         changed |= text != adapter.gateway;
         adapter.gateway = std::move(text);
     }
@@ -177,7 +188,6 @@ void LiveSource::State::refresh(std::chrono::steady_clock::time_point now)
 {
     live::Batch batch;
     watcher.drain(batch, links);
-    unreadable += batch.unreadable;
     if (batch.everything)
         linksStale = routesStale = true;
     if (batch.links)
@@ -187,14 +197,21 @@ void LiveSource::State::refresh(std::chrono::steady_clock::time_point now)
 
     bool changed = false;
     bool interfaces = false;
+    bool others = false;
     std::vector<RouteChange> changes;
+    if (!routesStale && !batch.others.empty()) {
+        if (applyOthers(batch.others, others))
+            applied += batch.others.size();
+        else
+            routesStale = true;
+    }
     if (linksStale) {
         readLinks();
         changed = interfaces = true;
     }
     if (routesStale) {
         const bool first = !routesEverRead;
-        readRoutes(changes);
+        others = readRoutes(changes) && !first;
         changed = true;
         if (first)
             logFloor = snapshot.generation + 1; // the first table is no change to follow
@@ -203,6 +220,7 @@ void LiveSource::State::refresh(std::chrono::steady_clock::time_point now)
         changed |= live::ApplyEvents(snapshot.routes, batch.routes, changes);
         changed |= live::ApplyEvents(routes.defaults, batch.routes);
     }
+    changed |= others;
     if (changed && placeGateways())
         interfaces = true;
     if (readParams(now))
@@ -212,6 +230,8 @@ void LiveSource::State::refresh(std::chrono::steady_clock::time_point now)
     ++snapshot.generation;
     if (interfaces)
         interfacesChanged = snapshot.generation;
+    if (others)
+        othersChanged = snapshot.generation;
     keep(changes, snapshot.generation);
     if (hook)
         hook();
@@ -221,8 +241,7 @@ LiveSource::LiveSource() : LiveSource(Files{}) {}
 
 LiveSource::LiveSource(Files files, int notificationBuffer) : state_(std::make_unique<State>(notificationBuffer))
 {
-    state_->paths.conf = std::move(files.resolvConf);
-    state_->paths.upstream = std::move(files.resolvedUpstream);
+    state_->paths = std::move(files);
 }
 
 LiveSource::~LiveSource() = default;
@@ -270,6 +289,7 @@ Changes LiveSource::changesSince(unsigned long long generation) const
         return changes;
     changes.complete = true;
     changes.interfaces = s.interfacesChanged > generation;
+    changes.otherRoutes = s.othersChanged > generation;
     auto from = std::upper_bound(s.log.begin(), s.log.end(), generation,
                                  [](unsigned long long g, const Logged &logged) { return g < logged.generation; });
     for (auto it = from; it != s.log.end(); ++it)
@@ -297,11 +317,6 @@ unsigned long long LiveSource::dumpCount() const
 unsigned long long LiveSource::appliedCount() const
 {
     return state_->applied;
-}
-
-unsigned long long LiveSource::unreadableCount() const
-{
-    return state_->netlink.unreadable() + state_->unreadable;
 }
 
 std::unique_ptr<NetworkSource> MakeLiveSource()

@@ -23,9 +23,10 @@ public:
     ~LiveSource() override;
 
     // Applies what the kernel sent since the last call. The tables are dumped
-    // at the first call, after lost notifications, and after changes that
-    // drop routes without a notification of their own: a link taken down or
-    // removed, an IPv4 address removed, a next-hop object changed.
+    // at the first call, after lost notifications, after changes that drop
+    // routes without a notification of their own (a link taken down or
+    // removed, an IPv4 address removed, a next-hop object changed), and after
+    // an IPv6 change it cannot place: a multipath route gaining or losing a hop.
     const Snapshot &current() override;
     // A failure code while the kernel's tables cannot be read (no socket,
     // a failed dump): the call then fails as the system's own would.
@@ -38,15 +39,14 @@ public:
     void setChangeHook(std::function<void()> hook) override;
     // Route changes since `generation`, for the last 65536 of them at most;
     // "removed" means one row equal to it goes. A full read after lost
-    // notifications is told as the rows it changed.
+    // notifications is told as the rows it changed. Changes of the other
+    // routes are told by a flag only: they are few, read them again.
     Changes changesSince(unsigned long long generation) const override;
 
     // Kernel dumps made so far: what an answer cost.
     unsigned long long dumpCount() const;
     // Route notifications applied to the table instead of a dump.
     unsigned long long appliedCount() const;
-    // Kernel messages left out because they could not be read.
-    unsigned long long unreadableCount() const;
 
 private:
     struct State;

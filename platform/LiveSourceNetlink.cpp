@@ -1,4 +1,4 @@
-// Dumps of links, IPv4 addresses and main-table IPv4 routes over rtnetlink.
+// Dumps of links, IPv4 addresses and the routes of every table over rtnetlink.
 #include "platform/LiveSourceParts.h"
 
 // glibc's headers before the kernel's, which step aside for them.
@@ -10,11 +10,6 @@
 namespace net::live {
 
 namespace {
-
-DWORD MaskOf(unsigned prefix)
-{
-    return prefix == 0 ? 0 : htonl(~0u << (32 - prefix));
-}
 
 class LinkRows final : public netlink::MessageDump<netlink::LinkMessage> {
 public:
@@ -46,32 +41,45 @@ private:
     void begin() override { rows_.clear(); }
     void use(const netlink::AddressMessage &read) override
     {
-        rows_.push_back({read.address, MaskOf(read.prefixLength), read.index});
+        rows_.push_back({read.address, htonl(MaskOfLength(read.prefixLength)), read.index});
     }
     std::vector<AddressRow> &rows_;
 };
 
 class RouteRows final : public netlink::MessageDump<netlink::RouteMessage> {
 public:
-    explicit RouteRows(RouteDump &dump) : dump_(dump) {}
+    // Both families' dumps add to one RouteDump: an attempt made again (a
+    // dump interrupted) takes back only what this family's last one added.
+    explicit RouteRows(RouteDump &dump)
+        : dump_(dump), routes_(dump.routes.size()), defaults_(dump.defaults.size()), others_(dump.others.size())
+    {
+    }
 
 private:
-    // Clearing keeps the vectors' room for the next dump.
     void begin() override
     {
-        dump_.routes.clear();
-        dump_.defaults.clear();
+        dump_.routes.resize(routes_);
+        dump_.defaults.resize(defaults_);
+        dump_.others.resize(others_);
     }
     void use(const netlink::RouteMessage &read) override
     {
-        if (read.type != RTN_UNICAST || (read.flags & RTM_F_CLONED) || read.table != RT_TABLE_MAIN)
+        const Route &route = read.route;
+        if (IsCached(route))
             return;
-        dump_.routes.push_back(RowOf(read));
+        if (!IsRow(route)) {
+            dump_.others.push_back(route);
+            return;
+        }
+        dump_.routes.push_back(RowOf(route));
         // Every next hop of a default route may name an adapter's gateway.
-        if (read.prefixLength == 0)
-            dump_.defaults.push_back({dump_.routes.back(), netlink::NextHops(read)});
+        if (route.destination.length == 0)
+            dump_.defaults.push_back({dump_.routes.back(), route.hops});
     }
     RouteDump &dump_;
+    std::size_t routes_;
+    std::size_t defaults_;
+    std::size_t others_;
 };
 
 template <typename Header>
@@ -84,12 +92,6 @@ nlmsghdr *Request(char *buf, uint16_t type, Header **header)
 }
 
 } // namespace
-
-bool Netlink::finish(const netlink::Status &status, unsigned long long unreadable)
-{
-    unreadable_ += unreadable;
-    return bool(status);
-}
 
 bool Netlink::ready()
 {
@@ -105,7 +107,7 @@ bool Netlink::dumpLinks(std::vector<Link> &links)
     nlmsghdr *nlh = Request(buf, RTM_GETLINK, &ifi);
     ifi->ifi_family = AF_UNSPEC;
     LinkRows rows(links);
-    return finish(socket_.dump(nlh, rows), rows.unreadable);
+    return bool(socket_.dump(nlh, rows));
 }
 
 bool Netlink::dumpAddresses(std::vector<AddressRow> &addresses)
@@ -117,22 +119,27 @@ bool Netlink::dumpAddresses(std::vector<AddressRow> &addresses)
     nlmsghdr *nlh = Request(buf, RTM_GETADDR, &ifa);
     ifa->ifa_family = AF_INET;
     AddressRows rows(addresses);
-    return finish(socket_.dump(nlh, rows), rows.unreadable);
+    return bool(socket_.dump(nlh, rows));
 }
 
 bool Netlink::dumpRoutes(RouteDump &dump)
 {
     if (!ready())
         return false;
-    char buf[MNL_SOCKET_BUFFER_SIZE];
-    rtmsg *rtm;
-    nlmsghdr *nlh = Request(buf, RTM_GETROUTE, &rtm);
-    rtm->rtm_family = AF_INET;
-    rtm->rtm_table = RT_TABLE_MAIN;
-    // With strict checking the kernel itself keeps to the main table.
-    mnl_attr_put_u32(nlh, RTA_TABLE, RT_TABLE_MAIN);
-    RouteRows rows(dump);
-    return finish(socket_.dump(nlh, rows), rows.unreadable);
+    // Clearing keeps the vectors' room for the next dump.
+    dump.routes.clear();
+    dump.defaults.clear();
+    dump.others.clear();
+    for (const unsigned char family : {AF_INET, AF_INET6}) {
+        char buf[MNL_SOCKET_BUFFER_SIZE];
+        rtmsg *rtm;
+        nlmsghdr *nlh = Request(buf, RTM_GETROUTE, &rtm);
+        rtm->rtm_family = family;
+        RouteRows rows(dump);
+        if (!socket_.dump(nlh, rows))
+            return false;
+    }
+    return true;
 }
 
 } // namespace net::live

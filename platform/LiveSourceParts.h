@@ -1,5 +1,6 @@
 #pragma once
 // The pieces the live source is built from. Internal to platform/.
+#include "platform/LiveSource.h"
 #include "platform/NetworkSource.h"
 
 #include "platform/netlink/NetlinkMessages.h"
@@ -23,37 +24,60 @@ struct Link {
 };
 
 struct DefaultRoute {        // a main-table default route, every next hop of it
-    RouteRow row;
-    std::vector<netlink::NextHop> hops;
+    Ipv4Route row;
+    std::vector<NextHop> hops;
 };
 
 struct RouteDump {
-    std::vector<RouteRow> routes;
+    std::vector<Ipv4Route> routes;      // the rows: IPv4 unicast routes of the main table
     std::vector<DefaultRoute> defaults; // in route order
+    std::vector<Route> others;          // every other route, IPv4 then IPv6, as dumped
 };
 
-// The table's row for a route message.
-RouteRow RowOf(const netlink::RouteMessage &read);
+// A main-table IPv4 unicast route: a row of the table, of its first next hop.
+bool IsRow(const Route &route);
+// A copy the kernel keeps of a route for one destination (an exception), no route of a table.
+bool IsCached(const Route &route);
+// The table's row for a route.
+Ipv4Route RowOf(const Route &route);
 
 // One route notification of the main table.
 struct RouteEvent {
     enum class Kind { Insert, Append, Replace, Remove };
     Kind kind = Kind::Insert;
     bool shown = false;      // a unicast route, a row of the table
-    RouteRow row;
-    std::vector<netlink::NextHop> hops; // default routes only
+    Ipv4Route row;
+    std::vector<NextHop> hops; // default routes only
+};
+
+// One notification of any other route.
+struct OtherRouteEvent {
+    RouteEvent::Kind kind = RouteEvent::Kind::Insert;
+    Route route;
 };
 
 // Routes are kept as `ip -4 route show` lists them: by destination, then
 // longer prefix, higher TOS, lower metric; routes equal in all of these in
 // the order the kernel keeps them. True when a dump came in that order.
-bool InKernelOrder(const std::vector<RouteRow> &routes);
+bool InKernelOrder(const std::vector<Ipv4Route> &routes);
+bool InKernelOrder(const std::vector<Route> &routes);
 // Applies the events in order, noting in `log` each row that came or went.
 // True when anything changed.
-bool ApplyEvents(std::vector<RouteRow> &routes, const std::vector<RouteEvent> &events, std::vector<RouteChange> &log);
+bool ApplyEvents(std::vector<Ipv4Route> &routes, const std::vector<RouteEvent> &events, std::vector<RouteChange> &log);
 bool ApplyEvents(std::vector<DefaultRoute> &defaults, const std::vector<RouteEvent> &events);
 // The changes that turn one table in kernel order into another.
-void Difference(const std::vector<RouteRow> &before, const std::vector<RouteRow> &after, std::vector<RouteChange> &log);
+void Difference(const std::vector<Ipv4Route> &before, const std::vector<Ipv4Route> &after,
+                std::vector<RouteChange> &log);
+
+struct OtherOutcome {
+    bool changed = false;
+    // An event that cannot be placed for certain: IPv6 routes of one key
+    // merge into one multipath route and leave it hop by hop. Read them again.
+    bool unsure = false;
+};
+// Applies the events in order to routes in kernel order, as the kernel does:
+// see ApplyEvents. Stops at the first event it is unsure of.
+OtherOutcome ApplyOtherEvents(std::vector<Route> &routes, const std::vector<OtherRouteEvent> &events);
 
 // The request side: dumps of the three tables. The socket opens on first
 // use and again after a failure, so a process short of descriptors fails its
@@ -64,15 +88,11 @@ public:
     bool ready();
     bool dumpLinks(std::vector<Link> &links);
     bool dumpAddresses(std::vector<AddressRow> &addresses);
+    // Every table of both families.
     bool dumpRoutes(RouteDump &dump);
-    // Messages left out of the dumps so far because they could not be read.
-    unsigned long long unreadable() const { return unreadable_; }
 
 private:
-    bool finish(const netlink::Status &status, unsigned long long unreadable);
-
     netlink::Socket socket_;
-    unsigned long long unreadable_ = 0;
 };
 
 // What one read of the notifications asks the source to do.
@@ -80,8 +100,8 @@ struct Batch {
     bool everything = false; // nothing is known (no socket, or notifications lost): read all again
     bool links = false;      // links or addresses changed: read those small tables again
     bool routesGone = false; // the kernel may have dropped routes without telling: read the routes again
-    unsigned long long unreadable = 0;
-    std::vector<RouteEvent> routes; // main-table route changes, in order
+    std::vector<RouteEvent> routes; // main-table IPv4 route changes, in order
+    std::vector<OtherRouteEvent> others; // changes of every route that is no row, in order
 };
 
 // The notification side. It opens on first use, before the dump that use
@@ -104,10 +124,7 @@ std::string DescriptionOf(const Link &link, const std::string &driver);
 // The driver name the ethtool query reports, empty when it has none.
 std::string DriverOf(const std::string &ifname);
 
-struct ResolverPaths {
-    std::string conf = "/etc/resolv.conf";
-    std::string upstream = "/run/systemd/resolve/resolv.conf";
-};
+using ResolverPaths = LiveSource::Files;
 
 struct ResolverConf {
     std::vector<std::string> servers; // IPv4 name servers, dotted decimal

@@ -74,12 +74,12 @@ ResolverConf ReadResolverFile(const std::string &path)
 
 ResolverConf ReadResolver(const ResolverPaths &paths)
 {
-    ResolverConf conf = ReadResolverFile(paths.conf);
+    ResolverConf conf = ReadResolverFile(paths.resolvConf);
     // The resolver takes its search list from LOCALDOMAIN when it is set.
     if (const char *local = std::getenv("LOCALDOMAIN"))
         conf.firstSearch = FirstWord(local);
     if (OnlyStub(conf.servers))
-        conf.servers = ReadResolverFile(paths.upstream).servers;
+        conf.servers = ReadResolverFile(paths.resolvedUpstream).servers;
     return conf;
 }
 

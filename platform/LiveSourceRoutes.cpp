@@ -1,48 +1,31 @@
-// The main table kept in kernel order, changed by the kernel's notifications.
+// The routes kept in kernel order, changed by the kernel's notifications.
 #include "platform/LiveSourceParts.h"
+#include "platform/MoveInPlace.h"
 
 #include <arpa/inet.h>
+#include <linux/rtnetlink.h>
 
 #include <algorithm>
-#include <bit>
 #include <map>
-#include <tuple>
 
 namespace net::live {
 
 namespace {
 
-// Where the kernel lists a route: its trie walk goes by destination, and
-// within one destination by longer prefix, higher TOS, lower metric.
-struct Key {
-    std::uint32_t destination;
-    int prefix;
-    int tos;
-    std::uint32_t metric;
-};
-
-Key KeyOf(const RouteRow &row)
-{
-    return {ntohl(row.destination), std::popcount(row.mask), row.tos, row.metric};
-}
-
-bool Less(const Key &a, const Key &b)
-{
-    return std::tie(a.destination, b.prefix, b.tos, a.metric) < std::tie(b.destination, a.prefix, a.tos, b.metric);
-}
-
-const RouteRow &RowOf(const RouteRow &row) { return row; }
-const RouteRow &RowOf(const DefaultRoute &route) { return route.row; }
-
+// Routes of one key (kernel order alike) in a map: KernelLess alone decides.
 struct ByKey {
-    bool operator()(const Key &a, const Key &b) const { return Less(a, b); }
-    template <typename T>
-    bool operator()(const T &a, const Key &b) const { return Less(KeyOf(RowOf(a)), b); }
-    template <typename T>
-    bool operator()(const Key &a, const T &b) const { return Less(a, KeyOf(RowOf(b))); }
+    bool operator()(const Ipv4Route &a, const Ipv4Route &b) const { return KernelLess(a, b); }
 };
 
-void Made(RouteRow &row, const RouteEvent &event) { row = event.row; }
+const Ipv4Route &RowOf(const Ipv4Route &row) { return row; }
+const Ipv4Route &RowOf(const DefaultRoute &route) { return route.row; }
+
+struct RowByKey {
+    template <typename A, typename B>
+    bool operator()(const A &a, const B &b) const { return KernelLess(RowOf(a), RowOf(b)); }
+};
+
+void Made(Ipv4Route &row, const RouteEvent &event) { row = event.row; }
 void Made(DefaultRoute &route, const RouteEvent &event)
 {
     route.row = event.row;
@@ -57,7 +40,7 @@ T Make(const RouteEvent &event)
     return made;
 }
 
-void Note(std::vector<RouteChange> *log, bool added, const RouteRow &row)
+void Note(std::vector<RouteChange> *log, bool added, const Ipv4Route &row)
 {
     if (log)
         log->push_back({added, row});
@@ -107,6 +90,9 @@ bool ApplyOne(std::vector<T> &rows, const RouteEvent &event, std::vector<RouteCh
     return false;
 }
 
+// The events applied group by group: each key's routes are taken out once,
+// changed, and put back with one pass over the table (MoveInPlace), so a
+// burst costs one move of the table, not one per event.
 template <typename T>
 bool Apply(std::vector<T> &table, const std::vector<RouteEvent> &events, std::vector<RouteChange> *log,
            bool defaultsOnly)
@@ -116,72 +102,131 @@ bool Apply(std::vector<T> &table, const std::vector<RouteEvent> &events, std::ve
         std::size_t end;
         std::vector<T> rows;
     };
-    std::map<Key, Group, ByKey> groups;
+    std::map<Ipv4Route, Group, ByKey> groups;
     bool changed = false;
     for (const RouteEvent &event : events) {
         if (defaultsOnly && event.row.mask != 0)
             continue;
-        const Key key = KeyOf(event.row);
-        auto group = groups.find(key);
+        auto group = groups.find(event.row);
         if (group == groups.end()) {
-            auto [first, last] = std::equal_range(table.begin(), table.end(), key, ByKey{});
+            auto [first, last] = std::equal_range(table.begin(), table.end(), event.row, RowByKey{});
             group = groups
-                        .emplace(key, Group{std::size_t(first - table.begin()), std::size_t(last - table.begin()),
-                                            std::vector<T>(first, last)})
+                        .emplace(event.row, Group{std::size_t(first - table.begin()), std::size_t(last - table.begin()),
+                                                  std::vector<T>(first, last)})
                         .first;
         }
         changed |= ApplyOne(group->second.rows, event, log);
     }
-    // The table changes in place, without a second copy of it: the stretches
-    // between changed groups move by what the groups before them gained or
-    // lost. Those moving towards the front go first, front to back, then
-    // those moving towards the end, back to front, so none is overwritten
-    // before it moved; the groups' rows then fill the gaps.
-    struct Stretch {
-        std::size_t begin;
-        std::size_t end;
-        std::ptrdiff_t shift;
-    };
-    std::vector<Stretch> stretches;
-    stretches.reserve(groups.size() + 1);
-    std::ptrdiff_t shift = 0;
-    std::size_t at = 0;
+    std::vector<Gap> gaps;
+    std::vector<Group *> filling;
+    gaps.reserve(groups.size());
+    filling.reserve(groups.size());
     for (auto &[key, group] : groups) {
-        stretches.push_back({at, group.begin, shift});
-        shift += std::ptrdiff_t(group.rows.size()) - std::ptrdiff_t(group.end - group.begin);
-        at = group.end;
+        gaps.push_back({group.begin, group.end, group.rows.size()});
+        filling.push_back(&group);
     }
-    stretches.push_back({at, table.size(), shift});
-    const std::size_t size = table.size();
-    if (shift > 0)
-        table.resize(size + std::size_t(shift));
-    for (const Stretch &stretch : stretches) {
-        if (stretch.shift < 0)
-            std::move(table.begin() + stretch.begin, table.begin() + stretch.end, table.begin() + stretch.begin + stretch.shift);
-    }
-    for (auto it = stretches.rbegin(); it != stretches.rend(); ++it) {
-        if (it->shift > 0)
-            std::move_backward(table.begin() + it->begin, table.begin() + it->end, table.begin() + it->end + it->shift);
-    }
-    std::size_t next = 0;
-    for (auto &[key, group] : groups) {
-        // The stretch before this group says how far the group moved.
-        std::move(group.rows.begin(), group.rows.end(), table.begin() + group.begin + stretches[next++].shift);
-    }
-    if (shift < 0)
-        table.resize(size - std::size_t(-shift));
+    MoveInPlace(table, gaps, [&](std::size_t gap, std::size_t at) {
+        std::move(filling[gap]->rows.begin(), filling[gap]->rows.end(), table.begin() + std::ptrdiff_t(at));
+    });
     return changed;
+}
+
+// The same route as far as a notification tells it: its key, type and next hops.
+bool SameRoute(const Route &a, const Route &b)
+{
+    if (KernelLess(a, b) || KernelLess(b, a) || a.destination != b.destination || a.type != b.type ||
+        a.hops.size() != b.hops.size())
+        return false;
+    for (std::size_t i = 0; i < a.hops.size(); ++i) {
+        if (a.hops[i].gateway != b.hops[i].gateway || a.hops[i].ifIndex != b.hops[i].ifIndex)
+            return false;
+    }
+    return true;
+}
+
+// One event on the other routes; false when unsure. IPv6 keeps routes of
+// one key as one multipath route, growing and shrinking hop by hop, which
+// the notifications do not tell apart from a route of its own.
+bool ApplyOther(std::vector<Route> &routes, const OtherRouteEvent &event, bool &changed)
+{
+    const Route &route = event.route;
+    const bool ipv6 = route.family() == Family::V6;
+    auto [first, last] = std::equal_range(routes.begin(), routes.end(), route,
+                                          [](const Route &a, const Route &b) { return KernelLess(a, b); });
+    const auto same = std::find_if(first, last, [&](const Route &r) { return SameRoute(r, route); });
+    switch (event.kind) {
+    case RouteEvent::Kind::Remove:
+        if (same == last)
+            return !ipv6 || first == last;
+        routes.erase(same);
+        changed = true;
+        return true;
+    case RouteEvent::Kind::Insert:
+    case RouteEvent::Kind::Append:
+        if (same != last) {
+            changed |= !(*same == route);
+            *same = route;
+            return true;
+        }
+        if (ipv6 && first != last)
+            return false;
+        routes.insert(event.kind == RouteEvent::Kind::Insert ? first : last, route);
+        changed = true;
+        return true;
+    case RouteEvent::Kind::Replace:
+        if (ipv6 && last - first > 1)
+            return false;
+        if (first == last) {
+            routes.insert(first, route);
+            changed = true;
+        } else {
+            changed |= !(*first == route);
+            *first = route;
+        }
+        return true;
+    }
+    return true;
 }
 
 } // namespace
 
-bool InKernelOrder(const std::vector<RouteRow> &routes)
+bool IsRow(const Route &route)
 {
-    return std::is_sorted(routes.begin(), routes.end(),
-                          [](const RouteRow &a, const RouteRow &b) { return Less(KeyOf(a), KeyOf(b)); });
+    return route.family() == Family::V4 && route.table == MainTable && route.type == RouteType::Unicast &&
+           !IsCached(route);
 }
 
-bool ApplyEvents(std::vector<RouteRow> &routes, const std::vector<RouteEvent> &events, std::vector<RouteChange> &log)
+bool IsCached(const Route &route)
+{
+    return (route.flags & RTM_F_CLONED) != 0;
+}
+
+Ipv4Route RowOf(const Route &route)
+{
+    Ipv4Route row;
+    row.destination = htonl(route.destination.address.v4());
+    row.mask = htonl(MaskOfLength(route.destination.length));
+    // An IPv6 gateway (RTA_VIA) has no place in the row: on-link, as before the model read it.
+    row.gateway = htonl(route.gateway().v4());
+    row.ifIndex = route.ifIndex();
+    row.metric = route.metric;
+    row.tos = route.tos;
+    return row;
+}
+
+bool InKernelOrder(const std::vector<Ipv4Route> &routes)
+{
+    return std::is_sorted(routes.begin(), routes.end(),
+                          [](const Ipv4Route &a, const Ipv4Route &b) { return KernelLess(a, b); });
+}
+
+bool InKernelOrder(const std::vector<Route> &routes)
+{
+    return std::is_sorted(routes.begin(), routes.end(),
+                          [](const Route &a, const Route &b) { return KernelLess(a, b); });
+}
+
+bool ApplyEvents(std::vector<Ipv4Route> &routes, const std::vector<RouteEvent> &events, std::vector<RouteChange> &log)
 {
     return Apply(routes, events, &log, false);
 }
@@ -191,24 +236,37 @@ bool ApplyEvents(std::vector<DefaultRoute> &defaults, const std::vector<RouteEve
     return Apply(defaults, events, nullptr, true);
 }
 
-void Difference(const std::vector<RouteRow> &before, const std::vector<RouteRow> &after, std::vector<RouteChange> &log)
+OtherOutcome ApplyOtherEvents(std::vector<Route> &routes, const std::vector<OtherRouteEvent> &events)
+{
+    OtherOutcome outcome;
+    for (const OtherRouteEvent &event : events) {
+        if (!ApplyOther(routes, event, outcome.changed)) {
+            outcome.unsure = true;
+            break;
+        }
+    }
+    return outcome;
+}
+
+void Difference(const std::vector<Ipv4Route> &before, const std::vector<Ipv4Route> &after,
+                std::vector<RouteChange> &log)
 {
     std::size_t i = 0, j = 0;
     while (i < before.size() || j < after.size()) {
-        if (j == after.size() || (i < before.size() && Less(KeyOf(before[i]), KeyOf(after[j])))) {
+        if (j == after.size() || (i < before.size() && KernelLess(before[i], after[j]))) {
             log.push_back({false, before[i++]});
             continue;
         }
-        if (i == before.size() || Less(KeyOf(after[j]), KeyOf(before[i]))) {
+        if (i == before.size() || KernelLess(after[j], before[i])) {
             log.push_back({true, after[j++]});
             continue;
         }
         // The same key on both sides: the rows of one and not the other.
-        const Key key = KeyOf(before[i]);
+        const Ipv4Route &key = before[i];
         std::size_t iEnd = i, jEnd = j;
-        while (iEnd < before.size() && !Less(key, KeyOf(before[iEnd])))
+        while (iEnd < before.size() && !KernelLess(key, before[iEnd]))
             ++iEnd;
-        while (jEnd < after.size() && !Less(key, KeyOf(after[jEnd])))
+        while (jEnd < after.size() && !KernelLess(key, after[jEnd]))
             ++jEnd;
         for (std::size_t k = i; k < iEnd; ++k) {
             if (std::find(after.begin() + j, after.begin() + jEnd, before[k]) == after.begin() + jEnd)

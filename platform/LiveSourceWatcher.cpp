@@ -1,5 +1,5 @@
-// Netlink notifications of link, IPv4 address, IPv4 route and next-hop
-// changes, sorted into what the live source must do about them.
+// Netlink notifications of link, IPv4 address, route (both families) and
+// next-hop changes, sorted into what the live source must do about them.
 #include "platform/LiveSourceParts.h"
 
 #include <arpa/inet.h>
@@ -12,7 +12,8 @@ namespace net::live {
 
 namespace {
 
-constexpr unsigned kGroups = RTMGRP_LINK | RTMGRP_IPV4_IFADDR | RTMGRP_IPV4_ROUTE | (1u << (RTNLGRP_NEXTHOP - 1));
+constexpr unsigned kGroups =
+    RTMGRP_LINK | RTMGRP_IPV4_IFADDR | RTMGRP_IPV4_ROUTE | RTMGRP_IPV6_ROUTE | (1u << (RTNLGRP_NEXTHOP - 1));
 
 class Sorter : public netlink::NotificationReceiver {
 public:
@@ -55,22 +56,28 @@ private:
             return;
         case netlink::Read::Invalid:
             batch_.routesGone = true; // cannot tell what it changed
-            ++batch_.unreadable;
             return;
         case netlink::Read::Ok:
             break;
         }
-        if (read.table != RT_TABLE_MAIN || (read.flags & RTM_F_CLONED))
+        const Route &route = read.route;
+        if (IsCached(route))
+            return;
+        const RouteEvent::Kind kind = read.removed                                 ? RouteEvent::Kind::Remove
+                                      : (message->nlmsg_flags & NLM_F_REPLACE) != 0 ? RouteEvent::Kind::Replace
+                                      : (message->nlmsg_flags & NLM_F_APPEND) != 0  ? RouteEvent::Kind::Append
+                                                                                    : RouteEvent::Kind::Insert;
+        if (!IsRow(route))
+            batch_.others.push_back({kind, route});
+        // Every main-table IPv4 route: one of another type may replace a row.
+        if (route.family() != Family::V4 || route.table != MainTable)
             return;
         RouteEvent event;
-        event.kind = read.removed                                 ? RouteEvent::Kind::Remove
-                     : (message->nlmsg_flags & NLM_F_REPLACE) != 0 ? RouteEvent::Kind::Replace
-                     : (message->nlmsg_flags & NLM_F_APPEND) != 0  ? RouteEvent::Kind::Append
-                                                                   : RouteEvent::Kind::Insert;
-        event.shown = read.type == RTN_UNICAST;
-        event.row = RowOf(read);
-        if (read.prefixLength == 0)
-            event.hops = netlink::NextHops(read);
+        event.kind = kind;
+        event.shown = IsRow(route);
+        event.row = RowOf(route);
+        if (route.destination.length == 0)
+            event.hops = route.hops;
         batch_.routes.push_back(std::move(event));
     }
 
@@ -106,18 +113,6 @@ private:
 };
 
 } // namespace
-
-RouteRow RowOf(const netlink::RouteMessage &read)
-{
-    RouteRow row;
-    row.destination = read.destination;
-    row.mask = read.prefixLength == 0 ? 0 : htonl(~0u << (32 - read.prefixLength));
-    row.nextHop = read.first.gateway;
-    row.ifIndex = read.first.ifIndex;
-    row.metric = read.priority;
-    row.tos = read.tos;
-    return row;
-}
 
 void Watcher::drain(Batch &batch, const std::vector<Link> &links)
 {

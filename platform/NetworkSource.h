@@ -2,6 +2,7 @@
 // Where the IP Helper stand-ins get their answers: the live kernel, or a
 // fixture a test fills in.
 #include "platform/IpHelper.h"
+#include "platform/model/Route.h"
 
 #include <functional>
 #include <memory>
@@ -31,26 +32,20 @@ struct AddressRow {          // network byte order
     DWORD index = 0;
 };
 
-struct RouteRow {            // network byte order
-    DWORD destination = 0;
-    DWORD mask = 0;
-    DWORD nextHop = 0;
-    DWORD ifIndex = 0;
-    DWORD metric = 0;
-    BYTE tos = 0;            // orders routes that differ only in it, as the kernel does
-    bool operator==(const RouteRow &) const = default;
-};
+// The active list's rows of a full table: a million of them in 24 MB.
+static_assert(sizeof(Ipv4Route) == 24);
 
 // One change of the forward table.
 struct RouteChange {
     bool added = false;      // else removed
-    RouteRow row;
+    Ipv4Route row;
 };
 
 // What changed after a generation; see NetworkSource::changesSince.
 struct Changes {
     bool complete = false;   // false: more changed than is told here; read the whole snapshot again
     bool interfaces = false; // adapters, interface rows or addresses changed
+    bool otherRoutes = false; // Snapshot::otherRoutes changed
     std::vector<RouteChange> routes; // in the order they happened
     unsigned long long generation = 0; // the generation these changes lead to
 };
@@ -78,7 +73,12 @@ struct Snapshot {
     std::vector<Adapter> adapters;        // adapter-info and adapter-address order, loopback included
     std::vector<InterfaceRow> interfaces; // the interface table, loopback included
     std::vector<AddressRow> addresses;
-    std::vector<RouteRow> routes;
+    // IPv4 unicast routes of the main table, in kernel order: the active
+    // route list. A multipath route is the row of its first next hop.
+    std::vector<Ipv4Route> routes;
+    // Every other route: IPv6, other tables (local included), other types.
+    // IPv4 before IPv6, each in kernel order (see KernelLess).
+    std::vector<Route> otherRoutes;
     NetworkParams params;
     unsigned long long generation = 0;
 };

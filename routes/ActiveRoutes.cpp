@@ -34,7 +34,7 @@ void ListActiveRoutes(ListView *List)
     DWORD lastInterface = 0;
     bool ordered = true;
     ListRow previous;
-    for (const net::RouteRow &route : state.routes) {
+    for (const net::Ipv4Route &route : state.routes) {
         const ListRow row = ListRowOf(route);
         if (route.ifIndex != lastInterface || interfaces.empty())
             interfaces.insert(lastInterface = route.ifIndex);

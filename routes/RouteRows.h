@@ -6,33 +6,29 @@
 #include "platform/NetworkSource.h"
 #include "widgets/ListView.h"
 
+#include "platform/model/Route.h"
+
 #include <QVariant>
 
-#include <arpa/inet.h>
-
-#include <bit>
-#include <tuple>
-
-inline ListRow ListRowOf(const net::RouteRow &route)
+inline ListRow ListRowOf(const net::Ipv4Route &route)
 {
     ListRow row;
     row.cells[0] = route.destination;
     row.cells[1] = route.mask;
-    row.cells[2] = route.nextHop;
+    row.cells[2] = route.gateway;
     row.cells[3] = route.ifIndex;
     row.extra = route.metric;
     row.extra2 = route.tos;
     return row;
 }
 
-// The order `ip -4 route show` lists routes in: by destination, then longer
-// prefix, higher TOS, lower metric.
-inline auto KernelKey(const ListRow &row)
+inline net::Ipv4Route Ipv4RouteOf(const ListRow &row)
 {
-    return std::tuple(ntohl(row.cells[0]), -std::popcount(row.cells[1]), -int(row.extra2), row.extra);
+    return {row.cells[0], row.cells[1], row.cells[2], row.cells[3], row.extra, row.extra2};
 }
 
+// The order `ip -4 route show` lists routes in.
 inline bool KernelLess(const ListRow &a, const ListRow &b)
 {
-    return KernelKey(a) < KernelKey(b);
+    return net::KernelLess(Ipv4RouteOf(a), Ipv4RouteOf(b));
 }

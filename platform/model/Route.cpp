@@ -59,6 +59,15 @@ bool HostBitsClear(const Address &address, int length)
     return true;
 }
 
+// The prefix's last address: its bits beyond the length set.
+std::array<std::uint8_t, 16> LastAddress(const Prefix &prefix)
+{
+    std::array<std::uint8_t, 16> last = prefix.address.bytes;
+    for (int bit = prefix.length; bit < prefix.address.bits(); ++bit)
+        last[bit / 8] |= std::uint8_t(0x80 >> (bit % 8));
+    return last;
+}
+
 } // namespace
 
 Address Address::FromV4(std::uint32_t hostOrder)
@@ -95,9 +104,20 @@ bool Address::unspecified() const
 std::string AddressText(const Address &address)
 {
     if (address.family == Family::V4) {
-        const std::uint32_t value = address.v4();
-        return std::to_string(value >> 24) + "." + std::to_string(value >> 16 & 255) + "." +
-               std::to_string(value >> 8 & 255) + "." + std::to_string(value & 255);
+        // By hand: a route list writes three of these per row.
+        char text[INET_ADDRSTRLEN];
+        char *out = text;
+        for (int i = 0; i < 4; ++i) {
+            const std::uint8_t b = address.bytes[i];
+            if (i)
+                *out++ = '.';
+            if (b >= 100)
+                *out++ = char('0' + b / 100);
+            if (b >= 10)
+                *out++ = char('0' + b / 10 % 10);
+            *out++ = char('0' + b % 10);
+        }
+        return std::string(text, out);
     }
     if (address.family == Family::V6) {
         char text[INET6_ADDRSTRLEN];
@@ -197,8 +217,14 @@ bool KernelLess(const Ipv4Route &a, const Ipv4Route &b)
 
 bool KernelLess(const Route &a, const Route &b)
 {
-    return std::tuple(a.family(), a.destination.address, -int(a.destination.length), -int(a.tos), a.metric) <
-           std::tuple(b.family(), b.destination.address, -int(b.destination.length), -int(b.tos), b.metric);
+    const auto table = [](const Route &r) { return std::tuple(r.table & 255, r.table); };
+    if (std::tuple(a.family(), table(a)) != std::tuple(b.family(), table(b)))
+        return std::tuple(a.family(), table(a)) < std::tuple(b.family(), table(b));
+    if (a.family() == Family::V6)
+        return std::tuple(LastAddress(a.destination), -int(a.destination.length), a.metric) <
+               std::tuple(LastAddress(b.destination), -int(b.destination.length), b.metric);
+    return std::tuple(a.destination.address, -int(a.destination.length), -int(a.tos), a.metric) <
+           std::tuple(b.destination.address, -int(b.destination.length), -int(b.tos), b.metric);
 }
 
 } // namespace net

@@ -119,9 +119,13 @@ struct Ipv4Route {
 std::optional<Ipv4Route> CompactOf(const Route &route);
 Route RouteOf(const Ipv4Route &route);
 
-// The order `ip route show` lists a table in: by destination, then longer
-// prefix, higher TOS, lower metric. Routes equal in all of these keep the
-// kernel's own order.
+// The order `ip route show` lists a table in. IPv4: by destination, then
+// longer prefix, higher TOS, lower metric. IPv6, as the walk of its prefix
+// tree visits them: a prefix after every longer one inside it, else by
+// address; then lower metric. Routes equal in all of these keep the kernel's
+// own order. A dump of every table gives IPv4 before IPv6, and the tables in
+// the order of the kernel's table hash (by the table's low byte: main before
+// local).
 bool KernelLess(const Ipv4Route &a, const Ipv4Route &b);
 bool KernelLess(const Route &a, const Route &b);
 

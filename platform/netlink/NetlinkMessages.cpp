@@ -101,13 +101,11 @@ constexpr std::array<mnl_attr_data_type, Max + 1> Types(std::initializer_list<st
     return types;
 }
 
-constexpr auto kRouteTypes = Types<RTA_MAX>({{RTA_DST, MNL_TYPE_U32},
-                                             {RTA_GATEWAY, MNL_TYPE_U32},
-                                             {RTA_OIF, MNL_TYPE_U32},
+// Addresses are checked by their family's size once the family is known.
+constexpr auto kRouteTypes = Types<RTA_MAX>({{RTA_OIF, MNL_TYPE_U32},
                                              {RTA_PRIORITY, MNL_TYPE_U32},
-                                             {RTA_TABLE, MNL_TYPE_U32},
-                                             {RTA_PREFSRC, MNL_TYPE_U32}});
-constexpr auto kHopTypes = Types<RTA_MAX>({{RTA_GATEWAY, MNL_TYPE_U32}});
+                                             {RTA_TABLE, MNL_TYPE_U32}});
+constexpr auto kHopTypes = Types<RTA_MAX>({});
 constexpr auto kLinkTypes = Types<IFLA_MAX>({{IFLA_IFNAME, MNL_TYPE_NUL_STRING},
                                              {IFLA_IFALIAS, MNL_TYPE_NUL_STRING},
                                              {IFLA_LINKINFO, MNL_TYPE_NESTED},
@@ -120,9 +118,48 @@ constexpr auto kAddressTypes = Types<IFA_MAX>({{IFA_ADDRESS, MNL_TYPE_U32},
                                                {IFA_LOCAL, MNL_TYPE_U32},
                                                {IFA_LABEL, MNL_TYPE_NUL_STRING}});
 
-// Walks the next hops of RTA_MULTIPATH; false when one does not fit.
-template <typename Each>
-bool WalkHops(const nlattr *multipath, Each each)
+std::size_t AddressSize(net::Family family)
+{
+    return family == net::Family::V6 ? 16 : 4;
+}
+
+// An address attribute of the route's family; false when its size is not that family's.
+bool ReadAddressAttr(const nlattr *attr, net::Family family, net::Address &address)
+{
+    if (!attr)
+        return true;
+    if (PayloadLength(attr) != AddressSize(family))
+        return false;
+    address = net::Address::FromBytes(family, Payload(attr));
+    return true;
+}
+
+// RTA_VIA: a family and an address of its size. Families other than IPv4 and
+// IPv6 (MPLS) are passed over.
+bool ReadVia(const nlattr *attr, net::Address &gateway)
+{
+    if (!attr)
+        return true;
+    __kernel_sa_family_t family;
+    if (PayloadLength(attr) < sizeof family)
+        return false;
+    std::memcpy(&family, Payload(attr), sizeof family);
+    if (family != AF_INET && family != AF_INET6)
+        return true;
+    const net::Family of = family == AF_INET6 ? net::Family::V6 : net::Family::V4;
+    if (PayloadLength(attr) != sizeof family + AddressSize(of))
+        return false;
+    gateway = net::Address::FromBytes(of, Payload(attr) + sizeof family);
+    return true;
+}
+
+bool ReadGateway(const Attributes<RTA_MAX> &attrs, net::Family family, net::Address &gateway)
+{
+    return ReadAddressAttr(attrs[RTA_GATEWAY], family, gateway) && ReadVia(attrs[RTA_VIA], gateway);
+}
+
+// Appends the next hops of RTA_MULTIPATH; false when one does not fit.
+bool ReadHops(const nlattr *multipath, net::Family family, std::vector<net::NextHop> &hops)
 {
     const auto *hop = static_cast<const rtnexthop *>(mnl_attr_get_payload(multipath));
     int left = mnl_attr_get_payload_len(multipath);
@@ -132,10 +169,13 @@ bool WalkHops(const nlattr *multipath, Each each)
         Attributes<RTA_MAX> attrs;
         if (!attrs.parse(RTNH_DATA(hop), hop->rtnh_len - int(RTNH_LENGTH(0)), kHopTypes))
             return false;
-        NextHop next;
+        net::NextHop next;
         next.ifIndex = std::uint32_t(hop->rtnh_ifindex);
-        next.gateway = attrs[RTA_GATEWAY] ? mnl_attr_get_u32(attrs[RTA_GATEWAY]) : 0;
-        each(next);
+        next.weight = std::uint8_t(hop->rtnh_hops + 1);
+        next.flags = hop->rtnh_flags;
+        if (!ReadGateway(attrs, family, next.gateway))
+            return false;
+        hops.push_back(next);
         left -= RTNH_ALIGN(hop->rtnh_len);
         hop = RTNH_NEXT(hop);
     }
@@ -175,56 +215,54 @@ bool Ipv6Enabled(const nlattr *afSpec, bool &ok)
 
 } // namespace
 
-Read ReadRoute(const nlmsghdr *message, RouteMessage &route)
+Read ReadRoute(const nlmsghdr *message, RouteMessage &read)
 {
     if (message->nlmsg_type != RTM_NEWROUTE && message->nlmsg_type != RTM_DELROUTE)
         return Read::Other;
     if (mnl_nlmsg_get_payload_len(message) < sizeof(rtmsg))
         return Read::Invalid;
     const auto *rtm = static_cast<const rtmsg *>(mnl_nlmsg_get_payload(message));
-    if (rtm->rtm_family != AF_INET)
+    if (rtm->rtm_family != AF_INET && rtm->rtm_family != AF_INET6)
         return Read::Other;
-    if (rtm->rtm_dst_len > 32)
+    const net::Family family = rtm->rtm_family == AF_INET6 ? net::Family::V6 : net::Family::V4;
+    if (rtm->rtm_dst_len > AddressSize(family) * 8)
         return Read::Invalid;
     Attributes<RTA_MAX> attrs;
     if (!attrs.parse(message, sizeof(rtmsg), kRouteTypes))
         return Read::Invalid;
 
-    route = RouteMessage{};
-    route.removed = message->nlmsg_type == RTM_DELROUTE;
-    route.prefixLength = rtm->rtm_dst_len;
-    route.tos = rtm->rtm_tos;
+    // Field by field, so the next hops keep their room from the last message.
+    read.removed = message->nlmsg_type == RTM_DELROUTE;
+    net::Route &route = read.route;
+    route.destination = {};
+    route.destination.address.family = family;
+    route.destination.length = rtm->rtm_dst_len;
+    route.hops.clear();
+    route.metric = attrs[RTA_PRIORITY] ? U32(attrs[RTA_PRIORITY]) : 0;
+    route.table = attrs[RTA_TABLE] ? U32(attrs[RTA_TABLE]) : rtm->rtm_table;
     route.protocol = rtm->rtm_protocol;
     route.scope = rtm->rtm_scope;
-    route.type = rtm->rtm_type;
+    route.type = net::RouteType(rtm->rtm_type);
+    route.tos = rtm->rtm_tos;
     route.flags = rtm->rtm_flags;
-    route.table = attrs[RTA_TABLE] ? U32(attrs[RTA_TABLE]) : rtm->rtm_table;
-    route.destination = attrs[RTA_DST] ? U32(attrs[RTA_DST]) : 0;
-    route.priority = attrs[RTA_PRIORITY] ? U32(attrs[RTA_PRIORITY]) : 0;
-    route.first.gateway = attrs[RTA_GATEWAY] ? U32(attrs[RTA_GATEWAY]) : 0;
-    route.first.ifIndex = attrs[RTA_OIF] ? U32(attrs[RTA_OIF]) : 0;
+    route.source = {};
+    if (!ReadAddressAttr(attrs[RTA_DST], family, route.destination.address) ||
+        !ReadAddressAttr(attrs[RTA_PREFSRC], family, route.source))
+        return Read::Invalid;
     if (const nlattr *multipath = attrs[RTA_MULTIPATH]) {
-        bool first = true;
-        const bool fits = WalkHops(multipath, [&](const NextHop &hop) {
-            if (first)
-                route.first = hop;
-            first = false;
-        });
         // A multipath route names at least one hop; an empty list is no route.
-        if (!fits || first)
+        if (!ReadHops(multipath, family, route.hops) || route.hops.empty())
             return Read::Invalid;
-        route.multipath = multipath;
+    } else {
+        net::NextHop hop;
+        hop.ifIndex = attrs[RTA_OIF] ? U32(attrs[RTA_OIF]) : 0;
+        hop.flags = std::uint8_t(rtm->rtm_flags);
+        if (!ReadGateway(attrs, family, hop.gateway))
+            return Read::Invalid;
+        if (hop.ifIndex != 0 || !hop.gateway.none())
+            route.hops.push_back(hop);
     }
     return Read::Ok;
-}
-
-std::vector<NextHop> NextHops(const RouteMessage &route)
-{
-    if (!route.multipath)
-        return {route.first};
-    std::vector<NextHop> hops;
-    WalkHops(route.multipath, [&](const NextHop &hop) { hops.push_back(hop); });
-    return hops;
 }
 
 Read ReadLink(const nlmsghdr *message, LinkMessage &link)

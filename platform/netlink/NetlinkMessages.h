@@ -6,6 +6,7 @@
 // attributes do not fit, or whose known attribute has the wrong size for its
 // type is Invalid as a whole. Callers skip it, count it, and read on.
 // Attribute types newer than these headers are passed over.
+#include "platform/model/Route.h"
 #include "platform/netlink/NetlinkSocket.h"
 
 #include <cstdint>
@@ -19,35 +20,20 @@ namespace netlink {
 
 enum class Read {
     Ok,      // filled in
-    Other,   // well formed but not IPv4 (or not this kind of message): not read
+    Other,   // well formed but of another family or kind: not read
     Invalid, // skipped; see above
-};
-
-struct NextHop {
-    std::uint32_t gateway = 0; // 0 when on-link
-    std::uint32_t ifIndex = 0;
-    bool operator==(const NextHop &) const = default;
 };
 
 struct RouteMessage {
     bool removed = false;        // RTM_DELROUTE
-    std::uint8_t prefixLength = 0;
-    std::uint8_t tos = 0;
-    std::uint8_t protocol = 0;
-    std::uint8_t scope = 0;
-    std::uint8_t type = 0;       // RTN_*
-    std::uint32_t flags = 0;     // rtm_flags
-    std::uint32_t table = 0;     // RTA_TABLE when given, else rtm_table
-    std::uint32_t destination = 0;
-    std::uint32_t priority = 0;
-    NextHop first;               // the only next hop, or the first of several
-    const nlattr *multipath = nullptr; // RTA_MULTIPATH, checked; points into the message
+    net::Route route;            // every next hop; flags hold RTM_F_CLONED for a cached route
+
 };
 
-// An IPv4 route message (RTM_NEWROUTE or RTM_DELROUTE).
+// An IPv4 or IPv6 route message (RTM_NEWROUTE or RTM_DELROUTE) of any table.
+// A gateway is RTA_GATEWAY, or RTA_VIA of either family; a route without an
+// interface or gateway (a blackhole) has no next hop.
 Read ReadRoute(const nlmsghdr *message, RouteMessage &route);
-// Every next hop of a route read by ReadRoute, while its message is alive.
-std::vector<NextHop> NextHops(const RouteMessage &route);
 
 struct LinkMessage {
     bool removed = false;        // RTM_DELLINK
@@ -91,10 +77,10 @@ public:
     }
     void take(const nlmsghdr *message) final
     {
-        Message read;
-        switch (ReadMessage(message, read)) {
+        // One message read again and again: a route's next hops keep their room.
+        switch (ReadMessage(message, read_)) {
         case Read::Ok:
-            use(read);
+            use(read_);
             break;
         case Read::Invalid:
             ++unreadable;
@@ -109,6 +95,9 @@ protected:
     // Before each attempt: forget what an earlier one gave.
     virtual void begin() = 0;
     virtual void use(const Message &read) = 0;
+
+private:
+    Message read_;
 };
 
 } // namespace netlink

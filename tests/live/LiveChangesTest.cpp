@@ -26,28 +26,28 @@ std::string Text(DWORD address)
     return inet_ntop(AF_INET, &in, text, sizeof text);
 }
 
-std::string Describe(const net::RouteRow &row)
+std::string Describe(const net::Ipv4Route &row)
 {
-    return Text(row.destination) + "/" + Text(row.mask) + " via " + Text(row.nextHop) + " dev " +
+    return Text(row.destination) + "/" + Text(row.mask) + " via " + Text(row.gateway) + " dev " +
            std::to_string(row.ifIndex) + " metric " + std::to_string(row.metric) + " tos " + std::to_string(row.tos);
 }
 
-void ExpectSameRows(const std::vector<net::RouteRow> &got, const std::vector<net::RouteRow> &want)
+void ExpectSameRows(const std::vector<net::Ipv4Route> &got, const std::vector<net::Ipv4Route> &want)
 {
     EXPECT_EQ(got.size(), want.size());
     for (std::size_t i = 0; i < std::min(got.size(), want.size()); ++i)
         ASSERT_EQ(Describe(got[i]), Describe(want[i])) << "row " << i;
 }
 
-std::vector<net::RouteRow> Sorted(std::vector<net::RouteRow> rows)
+std::vector<net::Ipv4Route> Sorted(std::vector<net::Ipv4Route> rows)
 {
-    auto key = [](const net::RouteRow &r) { return std::tie(r.destination, r.mask, r.nextHop, r.ifIndex, r.metric, r.tos); };
+    auto key = [](const net::Ipv4Route &r) { return std::tie(r.destination, r.mask, r.gateway, r.ifIndex, r.metric, r.tos); };
     std::sort(rows.begin(), rows.end(), [&](const auto &a, const auto &b) { return key(a) < key(b); });
     return rows;
 }
 
 // The old rows with the logged changes applied, as a sorted set.
-std::vector<net::RouteRow> Applied(std::vector<net::RouteRow> rows, const net::Changes &changes)
+std::vector<net::Ipv4Route> Applied(std::vector<net::Ipv4Route> rows, const net::Changes &changes)
 {
     for (const net::RouteChange &change : changes.routes) {
         if (change.added) {
@@ -93,7 +93,7 @@ protected:
         std::remove(path.c_str());
     }
     // What a source that has just started reads.
-    static std::vector<net::RouteRow> Dumped()
+    static std::vector<net::Ipv4Route> Dumped()
     {
         net::LiveSource fresh;
         return fresh.current().routes;
@@ -113,7 +113,7 @@ TEST_F(LiveChangesTest, TableKeptByNotificationsEqualsADump)
     Ip("route add 10.22.0.0/16 via 198.18.6.2");
 
     net::LiveSource source;
-    const std::vector<net::RouteRow> before = source.current().routes;
+    const std::vector<net::Ipv4Route> before = source.current().routes;
     const auto generation = source.current().generation;
     const auto dumps = source.dumpCount();
 
@@ -173,7 +173,7 @@ TEST_F(LiveChangesTest, TableKeptByNotificationsEqualsADump)
     Settle();
     ExpectSameRows(source.current().routes, Dumped());
     EXPECT_TRUE(std::none_of(source.current().routes.begin(), source.current().routes.end(),
-                             [](const net::RouteRow &r) { return Text(r.destination) == "10.22.0.0"; }));
+                             [](const net::Ipv4Route &r) { return Text(r.destination) == "10.22.0.0"; }));
 
     // And the adapters, with their gateways, are what a fresh read gives.
     net::LiveSource fresh;
@@ -211,7 +211,7 @@ TEST_F(LiveChangesTest, LostNotificationsAreNoticedAndTheTableReadAgain)
 {
     // A receive buffer far too small for the burst: the kernel drops some.
     net::LiveSource source(net::LiveSource::Files{}, 1);
-    const std::vector<net::RouteRow> before = source.current().routes;
+    const std::vector<net::Ipv4Route> before = source.current().routes;
     const auto generation = source.current().generation;
     const auto dumps = source.dumpCount();
     std::vector<std::string> burst;

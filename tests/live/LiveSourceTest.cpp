@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -73,7 +74,7 @@ protected:
     static bool HasRoute(const net::Snapshot &s, const char *destination)
     {
         return std::any_of(s.routes.begin(), s.routes.end(),
-                           [&](const net::RouteRow &r) { return Text(r.destination) == destination; });
+                           [&](const net::Ipv4Route &r) { return Text(r.destination) == destination; });
     }
 };
 
@@ -84,7 +85,7 @@ void ExpectRoutesLikeIp(const net::Snapshot &snapshot)
     ASSERT_EQ(snapshot.routes.size(), static_cast<size_t>(expected.size()));
     for (qsizetype i = 0; i < expected.size(); ++i) {
         QJsonObject want = expected[i].toObject();
-        const net::RouteRow &row = snapshot.routes[i];
+        const net::Ipv4Route &row = snapshot.routes[i];
         SCOPED_TRACE("row " + std::to_string(i) + ": " + QJsonDocument(want).toJson(QJsonDocument::Compact).toStdString());
         QString dst = want["dst"].toString();
         std::string destination = "0.0.0.0";
@@ -97,7 +98,7 @@ void ExpectRoutesLikeIp(const net::Snapshot &snapshot)
         EXPECT_EQ(Text(row.destination), destination);
         EXPECT_EQ(row.mask, Mask(prefix));
         QJsonObject hop = want.contains("nexthops") ? want["nexthops"].toArray()[0].toObject() : want;
-        EXPECT_EQ(Text(row.nextHop), hop.contains("gateway") ? hop["gateway"].toString().toStdString() : "0.0.0.0");
+        EXPECT_EQ(Text(row.gateway), hop.contains("gateway") ? hop["gateway"].toString().toStdString() : "0.0.0.0");
         EXPECT_EQ(row.ifIndex, if_nametoindex(hop["dev"].toString().toStdString().c_str()));
         EXPECT_EQ(row.metric, static_cast<DWORD>(want["metric"].toInt(0)));
     }
@@ -271,6 +272,157 @@ TEST_F(LiveSourceTest, Ipv6DisabledLinkIsNotAnIpv6Adapter)
     EXPECT_TRUE(veth0->hasIpv6);
     EXPECT_FALSE(veth1->hasIpv6);
     ASSERT_EQ(std::system("sysctl -q -w net.ipv6.conf.veth1.disable_ipv6=0"), 0);
+}
+
+// The other routes as `ip route show table all` names them, IPv4 then IPv6:
+// destination, table and type, in the kernel's order.
+std::vector<std::string> OtherRoutesLikeIp()
+{
+    std::vector<std::string> routes;
+    for (const char *family : {"-4", "-6"}) {
+        for (const auto &entry : Json(std::string("ip -j ") + family + " route show table all")) {
+            const QJsonObject route = entry.toObject();
+            const std::string table = route["table"].toString("main").toStdString();
+            const std::string type = route["type"].toString("unicast").toStdString();
+            if (std::string(family) == "-4" && table == "main" && type == "unicast")
+                continue; // a row
+            routes.push_back(route["dst"].toString().toStdString() + " table " + table + " " + type);
+        }
+    }
+    return routes;
+}
+
+std::string Named(const net::Route &route)
+{
+    const net::Prefix &d = route.destination;
+    const std::string destination = d.length == 0                 ? std::string("default")
+                                    : d.length == d.address.bits() ? net::AddressText(d.address)
+                                                                   : net::PrefixText(d);
+    const std::string table = route.table == net::MainTable    ? "main"
+                              : route.table == net::LocalTable ? "local"
+                                                               : std::to_string(route.table);
+    static const char *const kTypes[] = {"",          "unicast",     "local",      "broadcast", "anycast",
+                                         "multicast", "blackhole",   "unreachable", "prohibit", "throw"};
+    return destination + " table " + table + " " + kTypes[int(route.type)];
+}
+
+std::vector<std::string> Named(const std::vector<net::Route> &routes)
+{
+    std::vector<std::string> names;
+    for (const net::Route &route : routes)
+        names.push_back(Named(route));
+    return names;
+}
+
+const net::Route *FindOther(const net::Snapshot &s, const char *prefix, std::uint32_t table = net::MainTable)
+{
+    const auto found = std::ranges::find_if(s.otherRoutes, [&](const net::Route &r) {
+        return net::PrefixText(r.destination) == prefix && r.table == table;
+    });
+    return found == s.otherRoutes.end() ? nullptr : &*found;
+}
+
+net::NextHop Hop(const char *gateway, const char *dev)
+{
+    net::NextHop hop;
+    if (gateway)
+        hop.gateway = *net::ParseAddress(gateway);
+    hop.ifIndex = if_nametoindex(dev);
+    return hop;
+}
+
+class OtherRoutesTest : public LiveSourceTest {
+protected:
+    void SetUp() override
+    {
+        LiveSourceTest::SetUp();
+        if (IsSkipped())
+            return;
+        Ip("-6 addr add 2001:db8::1/64 dev veth0 nodad");
+        Ip("-6 route add 2001:db8:1::/48 via 2001:db8::5");
+        Ip("-6 route add 2001:db8:2::/48 dev veth0 metric 7");
+        Ip("-6 route add default via 2001:db8::fe dev veth0");
+        Ip("route add 10.5.0.0/16 via 192.0.2.14 table 52");
+        Ip("route add blackhole 10.4.0.0/16");
+        Ip("route add 10.6.0.0/16 via 192.0.2.16");
+    }
+    void TearDown() override
+    {
+        if (IsSkipped())
+            return;
+        std::system("ip -6 addr del 2001:db8::1/64 dev veth0 2>/dev/null; ip route flush table 52;"
+                    "ip route del blackhole 10.4.0.0/16 2>/dev/null; ip route del 10.6.0.0/16 2>/dev/null;"
+                    "ip -6 route flush root 2001:db8::/32; ip -6 route del default via 2001:db8::fe 2>/dev/null");
+    }
+};
+
+TEST_F(OtherRoutesTest, EveryRouteThatIsNoRowIsListedInKernelOrder)
+{
+    net::LiveSource source;
+    const net::Snapshot &s = source.current();
+    ExpectRoutesLikeIp(s);
+    EXPECT_EQ(Named(s.otherRoutes), OtherRoutesLikeIp());
+
+    const net::Route *viaGateway = FindOther(s, "2001:db8:1::/48");
+    ASSERT_NE(viaGateway, nullptr);
+    EXPECT_EQ(viaGateway->hops, (std::vector<net::NextHop>{Hop("2001:db8::5", "veth0")}));
+    EXPECT_EQ(viaGateway->metric, 1024u);
+    const net::Route *onLink = FindOther(s, "2001:db8:2::/48");
+    ASSERT_NE(onLink, nullptr);
+    EXPECT_EQ(onLink->hops, (std::vector<net::NextHop>{Hop(nullptr, "veth0")}));
+    EXPECT_EQ(onLink->metric, 7u);
+    const net::Route *table52 = FindOther(s, "10.5.0.0/16", 52);
+    ASSERT_NE(table52, nullptr);
+    EXPECT_EQ(table52->hops, (std::vector<net::NextHop>{Hop("192.0.2.14", "veth0")}));
+    const net::Route *blackhole = FindOther(s, "10.4.0.0/16");
+    ASSERT_NE(blackhole, nullptr);
+    EXPECT_EQ(blackhole->type, net::RouteType::Blackhole);
+    EXPECT_TRUE(blackhole->hops.empty());
+    const net::Route *local = FindOther(s, "192.0.2.1/32", net::LocalTable);
+    ASSERT_NE(local, nullptr);
+    EXPECT_EQ(local->type, net::RouteType::Local);
+    EXPECT_EQ(net::AddressText(local->source), "192.0.2.1");
+    EXPECT_FALSE(HasRoute(s, "10.5.0.0"));
+    EXPECT_FALSE(HasRoute(s, "10.4.0.0"));
+    // An IPv6 default route names no adapter's IPv4 gateway.
+    EXPECT_EQ(FindAdapter(s, "veth0")->gateway, "192.0.2.254");
+}
+
+TEST_F(OtherRoutesTest, ChangesAreFollowedWithoutAReadAndLeaveTheRowsAlone)
+{
+    net::LiveSource source;
+    const std::vector<net::Ipv4Route> rows = source.current().routes;
+    const auto generation = source.current().generation;
+    const auto dumps = source.dumpCount();
+
+    Ip("-6 route replace 2001:db8:1::/48 via 2001:db8::6");
+    Ip("-6 route add 2001:db8:3::/64 via 2001:db8::7");
+    Ip("route replace 10.5.0.0/16 via 192.0.2.15 table 52");
+    Ip("route add 10.5.0.0/24 dev veth0 table 52");
+    Ip("route del blackhole 10.4.0.0/16");
+    Ip("route add unreachable 10.8.0.0/16");
+    const net::Snapshot &s = source.current();
+    EXPECT_EQ(source.dumpCount(), dumps) << "followed by notifications, not a read";
+    EXPECT_EQ(s.routes, rows);
+    EXPECT_EQ(Named(s.otherRoutes), OtherRoutesLikeIp());
+    net::LiveSource fresh;
+    EXPECT_EQ(s.otherRoutes, fresh.current().otherRoutes);
+    ASSERT_NE(FindOther(s, "2001:db8:1::/48"), nullptr);
+    EXPECT_EQ(FindOther(s, "2001:db8:1::/48")->hops, (std::vector<net::NextHop>{Hop("2001:db8::6", "veth0")}));
+
+    const net::Changes changes = source.changesSince(generation);
+    EXPECT_TRUE(changes.complete);
+    EXPECT_TRUE(changes.otherRoutes);
+    EXPECT_TRUE(changes.routes.empty());
+    EXPECT_FALSE(source.changesSince(s.generation).otherRoutes);
+
+    // A row's change tells nothing of the others.
+    const auto rowsGeneration = s.generation;
+    Ip("route del 10.6.0.0/16");
+    EXPECT_FALSE(HasRoute(source.current(), "10.6.0.0"));
+    EXPECT_FALSE(source.changesSince(rowsGeneration).otherRoutes);
+    EXPECT_EQ(source.changesSince(rowsGeneration).routes.size(), 1u);
+    Ip("route del unreachable 10.8.0.0/16");
 }
 
 } // namespace

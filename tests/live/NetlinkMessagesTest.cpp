@@ -48,18 +48,88 @@ private:
     std::size_t lastAt_ = 0;
 };
 
-// A main-table IPv4 unicast route 10.1.0.0/16 via 192.0.2.10 dev 3 metric 5.
-void PutRoute(Message &m, std::uint8_t family = AF_INET, std::uint8_t prefix = 16)
+net::Address Ip(const char *text)
+{
+    return *net::ParseAddress(text);
+}
+
+net::Prefix Prefix(const char *text)
+{
+    return *net::ParsePrefix(text);
+}
+
+net::NextHop Hop(const char *gateway, std::uint32_t ifIndex)
+{
+    net::NextHop hop;
+    if (gateway)
+        hop.gateway = Ip(gateway);
+    hop.ifIndex = ifIndex;
+    return hop;
+}
+
+std::string Bytes4(const char *text)
+{
+    const std::uint32_t address = Address(text);
+    return std::string(reinterpret_cast<const char *>(&address), sizeof address);
+}
+
+std::string Bytes6(const char *text)
+{
+    in6_addr address;
+    inet_pton(AF_INET6, text, &address);
+    return std::string(reinterpret_cast<const char *>(&address), sizeof address);
+}
+
+// RTA_VIA's payload: the family, then the address.
+std::string Via(__kernel_sa_family_t family, const std::string &address)
+{
+    return std::string(reinterpret_cast<const char *>(&family), sizeof family) + address;
+}
+
+// A main-table IPv4 route 10.1.0.0/16 metric 5; the callers add its next hop.
+void PutRoute(Message &m, std::uint8_t family = AF_INET, std::uint8_t prefix = 16, std::uint32_t table = RT_TABLE_MAIN,
+              std::uint8_t type = RTN_UNICAST)
 {
     auto *rtm = m.put<rtmsg>();
     rtm->rtm_family = family;
+    rtm->rtm_dst_len = prefix;
+    rtm->rtm_table = table < 256 ? std::uint8_t(table) : std::uint8_t(RT_TABLE_UNSPEC);
+    rtm->rtm_type = type;
+    rtm->rtm_protocol = RTPROT_STATIC;
+    m.u32(RTA_TABLE, table);
+    m.u32(RTA_DST, Address("10.1.0.0"));
+    m.u32(RTA_PRIORITY, 5);
+}
+
+// A main-table IPv6 route 2001:db8:1::/48 metric 1024.
+void PutRoute6(Message &m, std::uint8_t prefix = 48)
+{
+    auto *rtm = m.put<rtmsg>();
+    rtm->rtm_family = AF_INET6;
     rtm->rtm_dst_len = prefix;
     rtm->rtm_table = RT_TABLE_MAIN;
     rtm->rtm_type = RTN_UNICAST;
     rtm->rtm_protocol = RTPROT_STATIC;
     m.u32(RTA_TABLE, RT_TABLE_MAIN);
-    m.u32(RTA_DST, Address("10.1.0.0"));
-    m.u32(RTA_PRIORITY, 5);
+    m.raw(RTA_DST, Bytes6("2001:db8:1::"));
+    m.u32(RTA_PRIORITY, 1024);
+}
+
+// One rtnexthop of RTA_MULTIPATH with one gateway attribute.
+std::string Nexthop(int ifIndex, std::uint16_t type, const std::string &gateway, std::uint8_t hops = 0,
+                    std::uint8_t flags = 0)
+{
+    rtnexthop hop{};
+    hop.rtnh_len = RTNH_LENGTH(MNL_ALIGN(MNL_ATTR_HDRLEN + gateway.size()));
+    hop.rtnh_ifindex = ifIndex;
+    hop.rtnh_hops = hops;
+    hop.rtnh_flags = flags;
+    nlattr attr{static_cast<std::uint16_t>(MNL_ATTR_HDRLEN + gateway.size()), type};
+    std::string bytes(reinterpret_cast<const char *>(&hop), sizeof hop);
+    bytes.append(reinterpret_cast<const char *>(&attr), sizeof attr);
+    bytes.append(gateway);
+    bytes.resize(hop.rtnh_len, '\0');
+    return bytes;
 }
 
 void PutHop(Message &m, std::uint32_t ifIndex, const char *gateway)
@@ -142,36 +212,152 @@ INSTANTIATE_TEST_SUITE_P(
         RouteCase{"attribute type newer than these headers",
                   [](Message &m) { PutRoute(m), PutHop(m, 3, "192.0.2.10"), m.raw(RTA_MAX + 5, "abc"); },
                   netlink::Read::Ok},
-        RouteCase{"IPv6 route", [](Message &m) { PutRoute(m, AF_INET6, 64); }, netlink::Read::Other}));
+        RouteCase{"IPv6 route with a four-byte destination", [](Message &m) { PutRoute(m, AF_INET6, 64); },
+                  netlink::Read::Invalid},
+        RouteCase{"IPv6 prefix longer than 128 bits", [](Message &m) { PutRoute6(m, 129); }, netlink::Read::Invalid},
+        RouteCase{"IPv6 gateway of four bytes",
+                  [](Message &m) { PutRoute6(m), m.u32(RTA_OIF, 3), m.u32(RTA_GATEWAY, Address("192.0.2.1")); },
+                  netlink::Read::Invalid},
+        RouteCase{"via shorter than its family",
+                  [](Message &m) { PutRoute(m), m.u32(RTA_OIF, 3), m.raw(RTA_VIA, "\x0a"); }, netlink::Read::Invalid},
+        RouteCase{"IPv6 via of four bytes",
+                  [](Message &m) { PutRoute(m), m.u32(RTA_OIF, 3), m.raw(RTA_VIA, Via(AF_INET6, "\1\2\3\4")); },
+                  netlink::Read::Invalid},
+        RouteCase{"preferred source of sixteen bytes on IPv4",
+                  [](Message &m) {
+                      PutRoute(m), PutHop(m, 3, "192.0.2.10"), m.raw(RTA_PREFSRC, std::string(16, '\1'));
+                  },
+                  netlink::Read::Invalid},
+        RouteCase{"multicast routing cache entry", [](Message &m) { PutRoute(m, RTNL_FAMILY_IPMR, 32); },
+                  netlink::Read::Other}));
 
-TEST(ReadRoute, FieldsStayInNetworkByteOrder)
+TEST(ReadRoute, AddressesStayInNetworkByteOrder)
 {
     Message m(RTM_DELROUTE);
     PutRoute(m);
     PutHop(m, 3, "192.0.2.10");
-    netlink::RouteMessage route;
-    ASSERT_EQ(netlink::ReadRoute(m.get(), route), netlink::Read::Ok);
-    EXPECT_TRUE(route.removed);
-    EXPECT_EQ(route.destination, Address("10.1.0.0"));
-    EXPECT_EQ(route.prefixLength, 16);
-    EXPECT_EQ(route.first, (netlink::NextHop{Address("192.0.2.10"), 3}));
-    EXPECT_EQ(route.priority, 5u);
+    netlink::RouteMessage read;
+    ASSERT_EQ(netlink::ReadRoute(m.get(), read), netlink::Read::Ok);
+    EXPECT_TRUE(read.removed);
+    const net::Route &route = read.route;
+    EXPECT_EQ(route.destination, Prefix("10.1.0.0/16"));
+    EXPECT_EQ(std::memcmp(route.destination.address.bytes.data(), "\x0a\x01\x00\x00", 4), 0);
+    EXPECT_EQ(route.hops, (std::vector<net::NextHop>{Hop("192.0.2.10", 3)}));
+    EXPECT_EQ(route.metric, 5u);
     EXPECT_EQ(route.table, unsigned(RT_TABLE_MAIN));
-    EXPECT_EQ(route.type, RTN_UNICAST);
+    EXPECT_EQ(route.type, net::RouteType::Unicast);
     EXPECT_EQ(route.protocol, RTPROT_STATIC);
-    EXPECT_EQ(netlink::NextHops(route), (std::vector<netlink::NextHop>{{Address("192.0.2.10"), 3}}));
 }
 
-TEST(ReadRoute, MultipathGivesEveryHopAndTheFirstAsTheRoutes)
+// Routes of both families, any table and type, read whole.
+struct FullRouteCase {
+    std::string name;
+    std::function<void(Message &)> build;
+    net::Route expected;
+};
+
+void PrintTo(const FullRouteCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class ReadFullRouteTest : public ::testing::TestWithParam<FullRouteCase> {};
+
+TEST_P(ReadFullRouteTest, ReadsEveryField)
+{
+    Message m(RTM_NEWROUTE);
+    GetParam().build(m);
+    netlink::RouteMessage read;
+    // Left from an earlier message: nothing of it may remain.
+    read.route.hops = {Hop("203.0.113.1", 9), Hop("203.0.113.2", 9)};
+    read.route.source = Ip("203.0.113.3");
+    ASSERT_EQ(netlink::ReadRoute(m.get(), read), netlink::Read::Ok);
+    EXPECT_EQ(read.route, GetParam().expected);
+}
+
+net::Route Expected(const char *prefix, std::vector<net::NextHop> hops, std::uint32_t metric = 0,
+                    std::uint32_t table = RT_TABLE_MAIN, net::RouteType type = net::RouteType::Unicast)
+{
+    net::Route route;
+    route.destination = Prefix(prefix);
+    route.hops = std::move(hops);
+    route.metric = metric;
+    route.table = table;
+    route.type = type;
+    route.protocol = RTPROT_STATIC;
+    return route;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadFullRouteTest,
+    ::testing::Values(
+        FullRouteCase{"IPv6 route with gateway and preferred source",
+                      [](Message &m) {
+                          PutRoute6(m);
+                          m.u32(RTA_OIF, 3);
+                          m.raw(RTA_GATEWAY, Bytes6("fe80::1"));
+                          m.raw(RTA_PREFSRC, Bytes6("2001:db8::1"));
+                      },
+                      [] {
+                          net::Route r = Expected("2001:db8:1::/48", {Hop("fe80::1", 3)}, 1024);
+                          r.source = Ip("2001:db8::1");
+                          return r;
+                      }()},
+        FullRouteCase{"IPv6 route on a link", [](Message &m) { PutRoute6(m), m.u32(RTA_OIF, 4); },
+                      Expected("2001:db8:1::/48", {Hop(nullptr, 4)}, 1024)},
+        FullRouteCase{"multipath with IPv4 and IPv6 next hops",
+                      [](Message &m) {
+                          PutRoute(m);
+                          m.raw(RTA_MULTIPATH, Nexthop(3, RTA_GATEWAY, Bytes4("192.0.2.12"), 0, RTNH_F_ONLINK) +
+                                                   Nexthop(4, RTA_VIA, Via(AF_INET6, Bytes6("fe80::2")), 2));
+                      },
+                      [] {
+                          net::NextHop first = Hop("192.0.2.12", 3);
+                          first.flags = RTNH_F_ONLINK;
+                          net::NextHop second = Hop("fe80::2", 4);
+                          second.weight = 3;
+                          return Expected("10.1.0.0/16", {first, second}, 5);
+                      }()},
+        FullRouteCase{"IPv6 multipath",
+                      [](Message &m) {
+                          PutRoute6(m);
+                          m.raw(RTA_MULTIPATH, Nexthop(3, RTA_GATEWAY, Bytes6("fe80::1")) +
+                                                   Nexthop(4, RTA_GATEWAY, Bytes6("fe80::2")));
+                      },
+                      Expected("2001:db8:1::/48", {Hop("fe80::1", 3), Hop("fe80::2", 4)}, 1024)},
+        FullRouteCase{"IPv4 route via an IPv6 gateway",
+                      [](Message &m) {
+                          PutRoute(m), m.u32(RTA_OIF, 3), m.raw(RTA_VIA, Via(AF_INET6, Bytes6("fe80::9")));
+                      },
+                      Expected("10.1.0.0/16", {Hop("fe80::9", 3)}, 5)},
+        FullRouteCase{"route of table 52 named only by its attribute",
+                      [](Message &m) {
+                          PutRoute(m, AF_INET, 16, 52);
+                          PutHop(m, 3, "192.0.2.10");
+                      },
+                      Expected("10.1.0.0/16", {Hop("192.0.2.10", 3)}, 5, 52)},
+        FullRouteCase{"blackhole", [](Message &m) { PutRoute(m, AF_INET, 16, RT_TABLE_MAIN, RTN_BLACKHOLE); },
+                      Expected("10.1.0.0/16", {}, 5, RT_TABLE_MAIN, net::RouteType::Blackhole)},
+        FullRouteCase{"IPv6 default route",
+                      [](Message &m) {
+                          auto *rtm = m.put<rtmsg>();
+                          rtm->rtm_family = AF_INET6;
+                          rtm->rtm_table = RT_TABLE_MAIN;
+                          rtm->rtm_type = RTN_UNICAST;
+                          rtm->rtm_protocol = RTPROT_STATIC;
+                          m.u32(RTA_OIF, 2);
+                          m.raw(RTA_GATEWAY, Bytes6("fe80::fe"));
+                      },
+                      Expected("::/0", {Hop("fe80::fe", 2)})}));
+
+TEST(ReadRoute, MultipathGivesEveryHopInOrder)
 {
     Message m(RTM_NEWROUTE);
     PutRoute(m);
     m.raw(RTA_MULTIPATH, Hops());
-    netlink::RouteMessage route;
-    ASSERT_EQ(netlink::ReadRoute(m.get(), route), netlink::Read::Ok);
-    EXPECT_EQ(route.first, (netlink::NextHop{Address("192.0.2.12"), 3}));
-    EXPECT_EQ(netlink::NextHops(route),
-              (std::vector<netlink::NextHop>{{Address("192.0.2.12"), 3}, {Address("192.0.2.13"), 4}}));
+    netlink::RouteMessage read;
+    ASSERT_EQ(netlink::ReadRoute(m.get(), read), netlink::Read::Ok);
+    EXPECT_EQ(read.route.hops, (std::vector<net::NextHop>{Hop("192.0.2.12", 3), Hop("192.0.2.13", 4)}));
 }
 
 TEST(ReadLink, NameAliasAndKind)
@@ -246,27 +432,29 @@ TEST(ReadAddress, OwnAddressWinsOverPeerAndBadSizesAreInvalid)
 // left out, and the routes after it are still read.
 class Destinations final : public netlink::MessageDump<netlink::RouteMessage> {
 public:
-    std::vector<std::uint32_t> seen;
+    std::vector<net::Prefix> seen;
 
 private:
     void begin() override { seen.clear(); }
-    void use(const netlink::RouteMessage &route) override { seen.push_back(route.destination); }
+    void use(const netlink::RouteMessage &read) override { seen.push_back(read.route.destination); }
 };
 
 TEST(MessageDump, SkipsAndCountsWhatCannotBeReadAndGoesOn)
 {
-    Message first(RTM_NEWROUTE), broken(RTM_NEWROUTE), last(RTM_NEWROUTE), six(RTM_NEWROUTE);
+    Message first(RTM_NEWROUTE), broken(RTM_NEWROUTE), last(RTM_NEWROUTE), six(RTM_NEWROUTE), other(RTM_NEWROUTE);
     PutRoute(first);
     PutRoute(broken);
     broken.raw(RTA_GATEWAY, "\xc0\x00");
     PutRoute(last, AF_INET, 24);
-    PutRoute(six, AF_INET6, 64);
+    PutRoute6(six);
+    PutRoute(other, RTNL_FAMILY_IPMR, 32);
 
     Destinations dump;
     dump.start();
-    for (Message *m : {&first, &broken, &six, &last})
+    for (Message *m : {&first, &broken, &six, &other, &last})
         dump.take(m->get());
-    EXPECT_EQ(dump.seen.size(), 2u);
+    EXPECT_EQ(dump.seen, (std::vector<net::Prefix>{Prefix("10.1.0.0/16"), Prefix("2001:db8:1::/48"),
+                                                   Prefix("10.1.0.0/24")}));
     EXPECT_EQ(dump.unreadable, 1u);
 
     // An attempt made again starts from nothing.

@@ -35,8 +35,8 @@ protected:
     {
         dir_ = std::filesystem::temp_directory_path() / ("trellith-resolver-" + std::to_string(getpid()));
         std::filesystem::create_directories(dir_);
-        paths_.conf = (dir_ / "resolv.conf").string();
-        paths_.upstream = (dir_ / "upstream.conf").string();
+        paths_.resolvConf = (dir_ / "resolv.conf").string();
+        paths_.resolvedUpstream = (dir_ / "upstream.conf").string();
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
     static void Write(const std::string &path, const std::string &text) { std::ofstream(path) << text; }
@@ -48,9 +48,9 @@ protected:
 TEST_P(ResolverFiles, PicksServerAndSearchDomain)
 {
     const auto &c = GetParam();
-    Write(paths_.conf, c.conf);
+    Write(paths_.resolvConf, c.conf);
     if (c.upstream)
-        Write(paths_.upstream, *c.upstream);
+        Write(paths_.resolvedUpstream, *c.upstream);
     auto conf = net::live::ReadResolver(paths_);
     EXPECT_EQ(conf.servers, c.servers);
     EXPECT_EQ(conf.firstSearch, c.search);
@@ -91,7 +91,7 @@ class ResolverEnvironment : public ResolverFiles {};
 
 TEST_F(ResolverEnvironment, LocalDomainReplacesTheSearchLines)
 {
-    Write(paths_.conf, "nameserver 192.0.2.1\nsearch file.example\n");
+    Write(paths_.resolvConf, "nameserver 192.0.2.1\nsearch file.example\n");
     setenv("LOCALDOMAIN", "env.example other.example", 1);
     auto conf = net::live::ReadResolver(paths_);
     setenv("LOCALDOMAIN", "", 1);

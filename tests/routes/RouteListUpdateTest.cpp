@@ -7,6 +7,8 @@
 
 #include <QSignalSpy>
 
+#include <arpa/inet.h>
+
 #include <random>
 
 namespace {
@@ -18,15 +20,15 @@ struct Route {
     DWORD metric;
 };
 
-net::RouteRow RowOf(const Route &route)
+net::Ipv4Route RowOf(const Route &route)
 {
     const std::string text(route.prefix);
     const std::size_t slash = text.find('/');
     const int length = std::stoi(text.substr(slash + 1));
-    net::RouteRow row;
+    net::Ipv4Route row;
     row.destination = Address(text.substr(0, slash).c_str());
     row.mask = length == 0 ? 0 : htonl(~0u << (32 - length));
-    row.nextHop = Address(route.gateway);
+    row.gateway = Address(route.gateway);
     row.ifIndex = route.ifIndex;
     row.metric = route.metric;
     return row;
@@ -50,7 +52,7 @@ void PrintTo(const UpdateCase &c, std::ostream *out)
 }
 
 // The table as the kernel keeps it after the change.
-void KernelApply(std::vector<net::RouteRow> &table, const net::RouteChange &change)
+void KernelApply(std::vector<net::Ipv4Route> &table, const net::RouteChange &change)
 {
     const ListRow row = ListRowOf(change.row);
     if (!change.added) {
@@ -60,7 +62,7 @@ void KernelApply(std::vector<net::RouteRow> &table, const net::RouteChange &chan
         return;
     }
     const auto place = std::upper_bound(table.begin(), table.end(), row,
-                                        [](const ListRow &a, const net::RouteRow &b) { return KernelLess(a, ListRowOf(b)); });
+                                        [](const ListRow &a, const net::Ipv4Route &b) { return KernelLess(a, ListRowOf(b)); });
     table.insert(place, change.row);
 }
 
@@ -94,7 +96,7 @@ protected:
         addAdapter(3, "wlan0", "0.0.0.0");
     }
 
-    void fill(ListView *list, const std::vector<net::RouteRow> &table, int column)
+    void fill(ListView *list, const std::vector<net::Ipv4Route> &table, int column)
     {
         Fixture().state.routes = table;
         Fixture().changed();
@@ -104,11 +106,11 @@ protected:
     }
     // Fills the list from `before`, applies `changes` and compares with a
     // list filled from the resulting table.
-    void check(const std::vector<net::RouteRow> &before, const std::vector<net::RouteChange> &changes, int column,
+    void check(const std::vector<net::Ipv4Route> &before, const std::vector<net::RouteChange> &changes, int column,
                bool applied)
     {
         fill(&list_, before, column);
-        std::vector<net::RouteRow> after = before;
+        std::vector<net::Ipv4Route> after = before;
         for (const net::RouteChange &change : changes)
             KernelApply(after, change);
         net::Changes told;
@@ -136,7 +138,7 @@ protected:
 TEST_P(ListUpdate, EndsAsAFillingFromTheNewTable)
 {
     const auto &[c, column] = GetParam();
-    std::vector<net::RouteRow> before;
+    std::vector<net::Ipv4Route> before;
     for (const Route &route : c.before)
         before.push_back(RowOf(route));
     std::vector<net::RouteChange> changes;
@@ -156,28 +158,28 @@ INSTANTIATE_TEST_SUITE_P(Cases, ListUpdate, ::testing::Combine(::testing::Values
 TEST_F(ListUpdate, ABurstOverAThousandRoutes)
 {
     std::mt19937 random(7);
-    std::vector<net::RouteRow> table;
+    std::vector<net::Ipv4Route> table;
     for (DWORD i = 0; i < 1000; ++i) {
-        net::RouteRow row;
+        net::Ipv4Route row;
         row.destination = htonl(0x0A000000u | (i * 4099u % 65536u) << 8);
         row.mask = htonl(0xFFFFFF00u);
-        row.nextHop = htonl(0xC0000200u | (random() % 4));
+        row.gateway = htonl(0xC0000200u | (random() % 4));
         row.ifIndex = 2 + random() % 2;
         table.push_back(row);
     }
     std::sort(table.begin(), table.end(), [](const auto &a, const auto &b) { return KernelLess(ListRowOf(a), ListRowOf(b)); });
     std::vector<net::RouteChange> changes;
-    std::vector<net::RouteRow> now = table;
+    std::vector<net::Ipv4Route> now = table;
     for (int i = 0; i < 400; ++i) {
         if (random() % 2 && !now.empty()) {
-            const net::RouteRow gone = now[random() % now.size()];
+            const net::Ipv4Route gone = now[random() % now.size()];
             changes.push_back({false, gone});
             KernelApply(now, changes.back());
         } else {
-            net::RouteRow row;
+            net::Ipv4Route row;
             row.destination = htonl(0x0B000000u | std::uint32_t(i) << 8);
             row.mask = htonl(0xFFFFFF00u);
-            row.nextHop = htonl(0xC0000200u | (random() % 4));
+            row.gateway = htonl(0xC0000200u | (random() % 4));
             row.ifIndex = 2;
             changes.push_back({true, row});
             KernelApply(now, changes.back());

@@ -32,7 +32,7 @@ private:
     }
     void use(const netlink::RouteMessage &read) override
     {
-        if (read.table != RT_TABLE_MAIN)
+        if (!IsMainIpv4(read))
             return;
         ++routes_;
         const net::Route route = RouteOf(read);
@@ -53,7 +53,7 @@ private:
     void begin() override { route.reset(); }
     void use(const netlink::RouteMessage &read) override
     {
-        if (read.table == RT_TABLE_MAIN)
+        if (IsMainIpv4(read))
             route = RouteOf(read);
     }
 };

@@ -105,7 +105,7 @@ bool ChangeFeed::relevantRoute(const nlmsghdr *message)
     const netlink::Read result = netlink::ReadRoute(message, read);
     if (result != netlink::Read::Ok)
         return result == netlink::Read::Invalid;
-    if (read.table != RT_TABLE_MAIN)
+    if (!IsMainIpv4(read))
         return false;
     const RouteKey key = KeyOf(RouteOf(read));
     const bool stored = keys_.contains(key);

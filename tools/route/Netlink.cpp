@@ -24,7 +24,7 @@ private:
     void begin() override { routes_.clear(); }
     void use(const netlink::RouteMessage &read) override
     {
-        if (read.table != RT_TABLE_MAIN)
+        if (!IsMainIpv4(read))
             return; // a kernel without strict dump checks sends every table
         routes_.push_back(RouteOf(read));
     }
@@ -115,20 +115,21 @@ net::Route StaticRoute(const net::Prefix &destination, const net::Address &gatew
 
 net::Route RouteOf(const netlink::RouteMessage &read)
 {
-    net::Route route;
-    route.destination = {net::Address::FromBytes(net::Family::V4, &read.destination), read.prefixLength};
-    net::NextHop hop;
-    if (read.first.gateway != 0)
-        hop.gateway = net::Address::FromBytes(net::Family::V4, &read.first.gateway);
-    hop.ifIndex = read.first.ifIndex;
-    route.hops.push_back(hop);
-    route.metric = read.priority;
-    route.table = read.table;
-    route.protocol = read.protocol;
-    route.scope = read.scope;
-    route.type = static_cast<net::RouteType>(read.type);
-    route.tos = read.tos;
+    net::Route route = read.route;
+    // The first next hop alone, without the kernel's flags, so that a delete
+    // built from it names the route as the tool's own requests do.
+    net::NextHop hop = route.hops.empty() ? net::NextHop{} : route.hops.front();
+    hop.weight = 1;
+    hop.flags = 0;
+    route.hops.assign(1, hop);
+    route.flags = 0;
+    route.source = {};
     return route;
+}
+
+bool IsMainIpv4(const netlink::RouteMessage &read)
+{
+    return read.route.family() == net::Family::V4 && read.route.table == net::MainTable;
 }
 
 Outcome RouteSocket::open()

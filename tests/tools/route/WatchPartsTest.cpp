@@ -16,6 +16,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -189,11 +190,18 @@ TEST_P(FeedRelevance, OfRouteMessages)
     header->rtm_table = RT_TABLE_UNSPEC;
     header->rtm_type = RTN_UNICAST;
     mnl_attr_put_u32(message, RTA_TABLE, note.table);
+    // IPv6 addresses are 16 bytes: these begin as the IPv4 ones do.
+    const auto putAddress = [&](std::uint16_t type, std::uint32_t value) {
+        std::uint8_t bytes[16] = {};
+        const std::uint32_t wire = htonl(value);
+        std::memcpy(bytes, &wire, sizeof wire);
+        mnl_attr_put(message, type, note.family == AF_INET6 ? 16 : 4, bytes);
+    };
     if (note.cutShort)
         mnl_attr_put_u16(message, RTA_DST, 10);
     else
-        mnl_attr_put_u32(message, RTA_DST, htonl(note.destination));
-    mnl_attr_put_u32(message, RTA_GATEWAY, htonl(0xC0A84D05));  // 192.168.77.5
+        putAddress(RTA_DST, note.destination);
+    putAddress(RTA_GATEWAY, 0xC0A84D05);  // 192.168.77.5
     mnl_attr_put_u32(message, RTA_PRIORITY, note.metric);
 
     ChangeFeed feed;
