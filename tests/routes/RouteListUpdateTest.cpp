@@ -3,7 +3,9 @@
 #include "RouteWindow.h"
 
 #include "routes/RouteListUpdate.h"
-#include "routes/RouteRows.h"
+#include "routes/RouteRowModel.h"
+
+#include <arpa/inet.h>
 
 #include <QSignalSpy>
 
@@ -52,7 +54,7 @@ void PrintTo(const UpdateCase &c, std::ostream *out)
 // The table as the kernel keeps it after the change.
 void KernelApply(std::vector<net::RouteRow> &table, const net::RouteChange &change)
 {
-    const ListRow row = ListRowOf(change.row);
+    const net::Ipv4Route row = RouteOfRow(change.row);
     if (!change.added) {
         const auto found = std::find(table.begin(), table.end(), change.row);
         if (found != table.end())
@@ -60,7 +62,7 @@ void KernelApply(std::vector<net::RouteRow> &table, const net::RouteChange &chan
         return;
     }
     const auto place = std::upper_bound(table.begin(), table.end(), row,
-                                        [](const ListRow &a, const net::RouteRow &b) { return KernelLess(a, ListRowOf(b)); });
+                                        [](const net::Ipv4Route &a, const net::RouteRow &b) { return net::KernelLess(a, RouteOfRow(b)); });
     table.insert(place, change.row);
 }
 
@@ -88,7 +90,7 @@ const UpdateCase kCases[] = {
 
 class ListUpdate : public RouteWindow, public ::testing::WithParamInterface<std::tuple<UpdateCase, int>> {
 protected:
-    ListUpdate() : list_({"Destination", "Network Mask", "Gateway", "Interface"})
+    ListUpdate() : list_(new RouteRowModel({"Destination", "Network Mask", "Gateway", "Interface"}))
     {
         addAdapter(2, "eth0", "192.0.2.254");
         addAdapter(3, "wlan0", "0.0.0.0");
@@ -114,7 +116,7 @@ protected:
         net::Changes told;
         told.complete = true;
         told.routes = changes;
-        told.generation = ShownGeneration(&list_) + 1;
+        told.generation = RouteRows(&list_)->shownGeneration() + 1;
         const std::vector<std::string> rows = RowsOf(&list_);
         QSignalSpy resets(list_.Items(), &QAbstractItemModel::modelReset);
         ASSERT_EQ(ApplyRouteChanges(&list_, told), applied);
@@ -123,9 +125,9 @@ protected:
             return;
         }
         EXPECT_EQ(resets.count(), 0);
-        EXPECT_EQ(ShownGeneration(&list_), told.generation);
+        EXPECT_EQ(RouteRows(&list_)->shownGeneration(), told.generation);
         EXPECT_EQ(list_.Items()->sortColumn(), column);
-        ListView fresh({"Destination", "Network Mask", "Gateway", "Interface"});
+        ListView fresh(new RouteRowModel({"Destination", "Network Mask", "Gateway", "Interface"}));
         fill(&fresh, after, column);
         EXPECT_EQ(RowsOf(&list_), RowsOf(&fresh));
     }
@@ -165,7 +167,7 @@ TEST_F(ListUpdate, ABurstOverAThousandRoutes)
         row.ifIndex = 2 + random() % 2;
         table.push_back(row);
     }
-    std::sort(table.begin(), table.end(), [](const auto &a, const auto &b) { return KernelLess(ListRowOf(a), ListRowOf(b)); });
+    std::sort(table.begin(), table.end(), [](const auto &a, const auto &b) { return net::KernelLess(RouteOfRow(a), RouteOfRow(b)); });
     std::vector<net::RouteChange> changes;
     std::vector<net::RouteRow> now = table;
     for (int i = 0; i < 400; ++i) {
@@ -194,7 +196,7 @@ TEST_F(ListUpdate, NotCompleteChangesFillAgain)
     fill(&list_, {RowOf(kNet1)}, -1);
     net::Changes told;
     told.routes = {{true, RowOf(kNet2)}};
-    told.generation = ShownGeneration(&list_) + 1;
+    told.generation = RouteRows(&list_)->shownGeneration() + 1;
     EXPECT_FALSE(ApplyRouteChanges(&list_, told));
 }
 
@@ -206,7 +208,7 @@ TEST_F(ListUpdate, TheSelectedRouteStaysSelected)
     net::Changes told;
     told.complete = true;
     told.routes = {{false, RowOf(kNet1)}, {true, RowOf(kDefault)}, {true, RowOf({"10.1.5.0/24", "192.0.2.254", 2, 0})}};
-    told.generation = ShownGeneration(&list_) + 1;
+    told.generation = RouteRows(&list_)->shownGeneration() + 1;
     ASSERT_TRUE(ApplyRouteChanges(&list_, told));
     ASSERT_EQ(list_.Selected(), 2);
     EXPECT_EQ(list_.Caption(2), "10.2.0.0");
@@ -226,7 +228,7 @@ TEST_F(ListUpdate, ASelectedRouteThatGoesAndComesBackStaysSelected)
         net::Changes told;
         told.complete = true;
         told.routes = {{false, RowOf(kNet2)}, {true, RowOf(kNet2)}};
-        told.generation = ShownGeneration(&list_) + 1;
+        told.generation = RouteRows(&list_)->shownGeneration() + 1;
         ASSERT_TRUE(ApplyRouteChanges(&list_, told)) << column;
         EXPECT_EQ(list_.Selected(), 1) << column;
         EXPECT_EQ(list_.Caption(1), "10.2.0.0") << column;
