@@ -7,6 +7,7 @@
 
 #include <arpa/inet.h>
 
+#include <QHeaderView>
 #include <QSignalSpy>
 
 #include <random>
@@ -233,6 +234,24 @@ TEST_F(ListUpdate, ASelectedRouteThatGoesAndComesBackStaysSelected)
         EXPECT_EQ(list_.Selected(), 1) << column;
         EXPECT_EQ(list_.Caption(1), "10.2.0.0") << column;
     }
+}
+
+// The rows move, the columns stay: the column header keeps its headings and
+// is not told of the rows' layout changes.
+TEST_F(ListUpdate, TheColumnHeaderIsNotToldOfRowChanges)
+{
+    fill(&list_, {RowOf(kNet1), RowOf(kNet3)}, 0);
+    QSignalSpy rowLayouts(list_.Items(), &QAbstractItemModel::layoutChanged);
+    QSignalSpy headerLayouts(list_.header()->model(), &QAbstractItemModel::layoutChanged);
+    net::Changes told;
+    told.complete = true;
+    told.routes = {{true, RowOf(kNet2)}};
+    told.generation = RouteRows(&list_)->shownGeneration() + 1;
+    ASSERT_TRUE(ApplyRouteChanges(&list_, told));
+    EXPECT_EQ(rowLayouts.count(), 1);
+    EXPECT_EQ(headerLayouts.count(), 0);
+    ASSERT_EQ(list_.header()->count(), 4);
+    EXPECT_EQ(list_.header()->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Gateway"));
 }
 
 } // namespace
