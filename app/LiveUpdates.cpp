@@ -1,9 +1,8 @@
 #include "app/LiveUpdates.h"
 
-#include "app/MainWindow.h"
 #include "netinfo/InterfaceList.h"
 #include "routes/RouteListUpdate.h"
-#include "routes/RouteLists.h"
+#include "routes/RouteRowModel.h"
 
 #include "platform/NetworkSource.h"
 
@@ -14,7 +13,7 @@
 #include <QFileSystemWatcher>
 #include <QSocketNotifier>
 
-LiveUpdates::LiveUpdates(MainWindow *form) : QObject(form), form_(form)
+LiveUpdates::LiveUpdates(const LiveLists &lists, QObject *parent) : QObject(parent), lists_(lists)
 {
     timer_.setSingleShot(true);
     timer_.setInterval(kGatherMs);
@@ -142,29 +141,30 @@ void LiveUpdates::showNetworkChanges()
         follow(net::CurrentSource());
     reading_ = true;
     source_->update();
-    const net::Changes changes = source_->changesSince(ShownGeneration(form_->activeRoutes));
+    const net::Changes changes = source_->changesSince(RouteRows(lists_.routes.Active)->shownGeneration());
     reading_ = false;
     watchSource();
 
     const auto resort = [](ListView *list) { return [list](int column) { SortAgain(list, column); }; };
     if (changes.interfaces) {
         // The chosen adapter stays chosen while it is there.
-        QComboBox *combo = form_->adapterChoice;
+        QComboBox *combo = lists_.adapterChoice;
         const QString chosen = combo->currentText();
-        form_->interfaces->RefillKeeping([&] { RefreshInterfaces(form_->interfaces, combo); }, resort(form_->interfaces));
+        lists_.interfaces->RefillKeeping([&] { RefreshInterfaces(lists_.interfaces, combo); }, resort(lists_.interfaces));
         if (const int index = combo->findText(chosen); index >= 0)
             combo->setCurrentIndex(index);
-        RenameInterfaces(form_->activeRoutes);
+        RenameInterfaces(lists_.routes.Active);
         // The persistent rows name their interface by its adapter's gateway.
         store_ = true;
     }
-    if (!ApplyRouteChanges(form_->activeRoutes, changes))
-        form_->activeRoutes->RefillKeeping([&] { ListActiveRoutes(form_->activeRoutes); }, resort(form_->activeRoutes));
+    ListView *active = lists_.routes.Active;
+    if (!ApplyRouteChanges(active, changes))
+        active->RefillKeeping([&] { ListActiveRoutes(active); }, resort(active));
 }
 
 void LiveUpdates::showStore()
 {
-    ListView *list = form_->persistentRoutes;
+    ListView *list = lists_.routes.Persistent;
     const std::vector<PersistentRow> rows = PersistentRouteRows();
     // Unchanged rows keep the list as it is, selection and all.
     if (ShowsPersistentRows(list, rows))

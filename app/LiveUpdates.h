@@ -2,19 +2,29 @@
 // The window following the network and the persistent store by itself: the
 // kernel's news and changes of the store start a short timer, and when it
 // runs out the lists take what changed, keeping what the user is doing.
+#include "routes/RouteLists.h"
+
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
 #include <memory>
 
+class ListView;
+class QComboBox;
 class QFileSystemWatcher;
 class QSocketNotifier;
-class MainWindow;
 
 namespace net {
 class NetworkSource;
 }
+
+// The lists live updates keep current.
+struct LiveLists {
+    RouteLists routes;
+    ListView *interfaces = nullptr;
+    QComboBox *adapterChoice = nullptr; // keeps its chosen adapter while it is there
+};
 
 class LiveUpdates : public QObject {
     Q_OBJECT
@@ -23,7 +33,7 @@ public:
     // take them: a few updates a second at most, whatever the rate of changes.
     static constexpr int kGatherMs = 200;
 
-    explicit LiveUpdates(MainWindow *form);
+    LiveUpdates(const LiveLists &lists, QObject *parent);
     ~LiveUpdates() override;
 
     // Reads the store again at the next gathering: for a start that watched
@@ -39,7 +49,7 @@ private:
     void showNetworkChanges();
     void showStore();
 
-    MainWindow *form_;
+    LiveLists lists_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     net::NetworkSource *source_ = nullptr;
     QSocketNotifier *notifier_ = nullptr;

@@ -2,6 +2,7 @@
 #include "app/MainWindow.h"
 
 #include "app/ImageList.h"
+#include "routes/RouteRowModel.h"
 #include "update/NoticeGlyph.h"
 #include "widgets/Controls.h"
 #include "widgets/Labels.h"
@@ -66,9 +67,9 @@ QGroupBox *CaptionedBox(QWidget *parent, const char *name, const QString &captio
     return box;
 }
 
-ListView *List(QWidget *parent, const char *name, const QStringList &columns, const QString &accessibleName)
+ListView *List(QWidget *parent, const char *name, RowListModel *rows, const QString &accessibleName)
 {
-    auto *list = Named(new ListView(columns, parent), name);
+    auto *list = Named(new ListView(rows, parent), name);
     list->setFont(TimesFont(10));
     list->setAccessibleName(accessibleName);
     FillingLayout(parent, parent->inherits("QGroupBox") ? 2 : 0)->addWidget(list);
@@ -99,7 +100,7 @@ void MainWindow::createControls()
     // Upper left: the interfaces.
     interfacesBox = CaptionedBox(leftSplitter, "interfacesBox", tr("Interfaces"));
     interfaces = List(interfacesBox, "interfaces",
-                     {tr("Index"), tr("Name"), tr("Description")},
+                     new RowListModel({tr("Index"), tr("Name"), tr("Description")}),
                      tr("Interfaces"));
     interfaces->header()->setMinimumSectionSize(50);
     interfaces->setColumnWidth(0, 50);
@@ -115,10 +116,10 @@ void MainWindow::createControls()
     routePages->setAccessibleName(tr("Routes"));
     persistentPage = Named(new QWidget, "persistentPage");
     persistentPage->setAccessibleName(tr("Persistent Routes"));
-    persistentRoutes = List(persistentPage, "persistentRoutes", routeColumns, tr("Persistent Routes"));
+    persistentRoutes = List(persistentPage, "persistentRoutes", new RowListModel(routeColumns), tr("Persistent Routes"));
     activePage = Named(new QWidget, "activePage");
     activePage->setAccessibleName(tr("Active Routes"));
-    activeRoutes = List(activePage, "activeRoutes", routeColumns, tr("Active Routes"));
+    activeRoutes = List(activePage, "activeRoutes", new RouteRowModel(routeColumns), tr("Active Routes"));
     routePages->addTab(persistentPage, tr("Persistent Routes"));
     routePages->addTab(activePage, tr("Active Routes"));
     routePages->setCurrentWidget(persistentPage);

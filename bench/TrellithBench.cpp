@@ -15,7 +15,7 @@
 #include "app/MainWindow.h"
 #include "netinfo/InterfaceList.h"
 #include "routes/RouteLists.h"
-#include "routes/RouteRows.h"
+#include "routes/RouteRowModel.h"
 #include "support/ClosedPort.h"
 #include "update/UpdateUrl.h"
 
@@ -134,15 +134,17 @@ int Interfaces(int reps)
 
 // Whether churn_feed's route number `n` (11.x.y.z/32) is a row of the list,
 // which is in the kernel's order.
-bool Shows(const RowListModel *items, long n)
+bool Shows(const RouteRowModel *items, long n)
 {
-    ListRow probe;
-    probe.cells[0] = htonl(0x0B000000u | std::uint32_t(n & 0xFFFFFF));
-    probe.cells[1] = 0xFFFFFFFFu;
+    net::Ipv4Route probe;
+    probe.destination = htonl(0x0B000000u | std::uint32_t(n & 0xFFFFFF));
+    probe.mask = 0xFFFFFFFFu;
     const std::vector<RowId> &order = items->sourceOrder();
-    const auto at = std::lower_bound(order.begin(), order.end(), probe,
-                                     [items](RowId id, const ListRow &row) { return KernelLess(items->row(id), row); });
-    return at != order.end() && items->row(*at).cells[0] == probe.cells[0] && items->row(*at).cells[1] == probe.cells[1];
+    const auto at = std::lower_bound(order.begin(), order.end(), probe, [items](RowId id, const net::Ipv4Route &route) {
+        return net::KernelLess(*items->route(id), route);
+    });
+    return at != order.end() && items->route(*at)->destination == probe.destination &&
+           items->route(*at)->mask == probe.mask;
 }
 
 int Churn(const std::string &done, const std::string &shownLog)
@@ -154,7 +156,7 @@ int Churn(const std::string &done, const std::string &shownLog)
     FILE *shown = std::fopen(shownLog.c_str(), "w");
     if (!shown)
         return 2;
-    RowListModel *items = form.activeRoutes->Items();
+    RouteRowModel *items = RouteRows(form.activeRoutes);
     long next = 0;
     int updates = 0;
     auto look = [&] {
@@ -203,7 +205,7 @@ int Churn(const std::string &done, const std::string &shownLog)
     net::NetworkSource &following = net::CurrentSource();
     const auto fresh = net::MakeLiveSource();
     net::SetSource(fresh.get());
-    ListView read({"Destination", "Network Mask", "Gateway", "Interface"});
+    ListView read(new RouteRowModel({"Destination", "Network Mask", "Gateway", "Interface"}));
     ListActiveRoutes(&read);
     net::SetSource(&following);
     long differing = 0;

@@ -3,9 +3,7 @@
 
 #include "netinfo/AdapterLookups.h"
 #include "netinfo/Queries.h"
-#include "routes/RouteListUpdate.h"
-#include "routes/RouteRows.h"
-#include "widgets/ListView.h"
+#include "routes/RouteRowModel.h"
 
 #include <unordered_set>
 
@@ -16,15 +14,15 @@
 // block's fetch would.
 void ListActiveRoutes(ListView *List)
 {
+    RouteRowModel *items = RouteRows(List);
     BulkFill fill(List);
     net::NetworkSource &source = net::CurrentSource();
     const net::Snapshot &state = source.current();
     if (source.forcedAnswer(net::Call::IpForwardTable)) {
-        SetShownGeneration(List, 0, false);
+        items->setShown(0, false);
         ReportOnConsole("\tGetIpForwardTable failed.\n");
         return;
     }
-    RowListModel *items = List->Items();
     // Room to grow by live changes without moving the rows: untouched room
     // takes address space, not memory.
     items->reserve(state.routes.size() + state.routes.size() / 4 + 1024);
@@ -33,17 +31,16 @@ void ListActiveRoutes(ListView *List)
     std::unordered_set<DWORD> interfaces;
     DWORD lastInterface = 0;
     bool ordered = true;
-    ListRow previous;
+    net::Ipv4Route previous;
     for (const net::Ipv4Route &route : state.routes) {
-        const ListRow row = ListRowOf(route);
         if (route.ifIndex != lastInterface || interfaces.empty())
             interfaces.insert(lastInterface = route.ifIndex);
-        if (!items->sourceOrder().empty() && KernelLess(row, previous))
+        if (!items->sourceOrder().empty() && net::KernelLess(route, previous))
             ordered = false;
-        items->appendAddressRow(row);
-        previous = row;
+        items->appendRoute(route);
+        previous = route;
     }
-    SetShownGeneration(List, state.generation, ordered);
+    items->setShown(state.generation, ordered);
     for (DWORD index : interfaces)
         items->setName(index, FriendlyNameOfIndex(index));
 }

@@ -3,6 +3,7 @@
 #include "routes/ToolText.h"
 #include "widgets/Translate.h"
 #include "platform/RouteToolText.h"
+#include "platform/model/Route.h"
 
 #include <QCoreApplication>
 
@@ -48,17 +49,11 @@ std::optional<std::uint32_t> Address(std::string_view text)
     return address;
 }
 
-std::string AddressText(std::uint32_t address)
-{
-    return std::to_string(address >> 24) + "." + std::to_string(address >> 16 & 255) + "." +
-           std::to_string(address >> 8 & 255) + "." + std::to_string(address & 255);
-}
-
 // The text as the kernel would print it, or as given when it is no address.
 std::string Plain(const std::string &text)
 {
     const auto address = Address(text);
-    return address ? AddressText(*address) : text;
+    return address ? net::AddressText(net::Address::FromV4(*address)) : text;
 }
 
 std::string Prefix(const std::string &destination, const std::string *mask)

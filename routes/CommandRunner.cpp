@@ -28,9 +28,7 @@ void SetCommandSearchDirectory(const std::string &directory)
     SearchDirectorySetting() = directory;
 }
 
-// A Linux child has no window of its own, so the show state has nothing to hide.
-bool RunCommand(const std::vector<std::string> &commandLine, std::uint16_t /*showState*/,
-                const std::string &failureMessage, std::uint32_t waitLimit, std::optional<ProgramResult> *ended)
+bool RunCommand(const std::vector<std::string> &commandLine, const std::string &failureMessage, std::uint32_t waitLimit, std::optional<ProgramResult> *ended)
 {
     ReapLeftChildren();
     if (ended)

@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-constexpr std::uint16_t SW_HIDE = 0;
-
 // Runs a program with its arguments (argv[0] names it, no shell) and waits for
 // it up to `waitLimit` milliseconds (INFINITE: until it ends or the user
 // stops it, see CommandWait.h), the window painting meanwhile; false, after an error box with `failureMessage`, when it
@@ -15,8 +13,7 @@ constexpr std::uint16_t SW_HIDE = 0;
 // directory first, then in PATH. When it ended within the limit, `ended`
 // receives its exit status, the last line it wrote to stderr and whether
 // it was stopped.
-bool RunCommand(const std::vector<std::string> &commandLine, std::uint16_t showState,
-                const std::string &failureMessage, std::uint32_t waitLimit,
+bool RunCommand(const std::vector<std::string> &commandLine, const std::string &failureMessage, std::uint32_t waitLimit,
                 std::optional<ProgramResult> *ended = nullptr);
 
 // The command search directory is the one holding Trellith's own executable;

@@ -2,6 +2,7 @@
 
 #include "routes/CompareText.h"
 #include "routes/RouteCommands.h"
+#include "routes/RouteRowModel.h"
 #include "routes/RowRoute.h"
 #include "widgets/Dialogs.h"
 
@@ -39,19 +40,26 @@ int CompareRows(const RowListModel *Items, RowId Item1, RowId Item2, int Column)
 
 std::optional<std::uint64_t> RowSortKey(const RowListModel *Items, RowId Item, int Column)
 {
-    const auto address = Column >= 0 && Column < 3 ? Items->address(Item, Column) : std::nullopt;
+    const auto *routes = qobject_cast<const RouteRowModel *>(Items);
+    const auto address = routes ? routes->address(Item, Column) : std::nullopt;
     return address ? std::optional<std::uint64_t>(DottedTextOrder(*address)) : std::nullopt;
 }
 
 RowListModel::SortKey SortKeyOf(const RowListModel *Items, int Column)
 {
+    const auto *routes = qobject_cast<const RouteRowModel *>(Items);
+    if (!routes)
+        return {};
     if (Column != 3)
-        return [Items, Column](RowId id) { return RowSortKey(Items, id, Column); };
+        return [routes, Column](RowId id) -> std::optional<std::uint64_t> {
+            const auto address = routes->address(id, Column);
+            return address ? std::optional<std::uint64_t>(DottedTextOrder(*address)) : std::nullopt;
+        };
     // Few interfaces name a million routes: rank their names once, names that
     // compare equal alike.
     std::vector<std::pair<std::string, std::uint32_t>> names;
-    for (std::uint32_t key : Items->nameKeys())
-        names.emplace_back(Items->name(key), key);
+    for (std::uint32_t key : routes->nameKeys())
+        names.emplace_back(routes->name(key), key);
     std::sort(names.begin(), names.end(), [](const auto &a, const auto &b) { return CompareText(a.first, b.first) < 0; });
     auto ranks = std::make_shared<std::unordered_map<std::uint32_t, std::uint64_t>>();
     std::uint64_t rank = 0;
@@ -60,8 +68,8 @@ RowListModel::SortKey SortKeyOf(const RowListModel *Items, int Column)
             ++rank;
         (*ranks)[names[i].second] = rank;
     }
-    return [Items, ranks](RowId id) -> std::optional<std::uint64_t> {
-        const auto key = Items->nameKey(id);
+    return [routes, ranks](RowId id) -> std::optional<std::uint64_t> {
+        const auto key = routes->nameKey(id);
         if (!key)
             return std::nullopt;
         const auto found = ranks->find(*key);

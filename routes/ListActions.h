@@ -12,8 +12,8 @@
 int CompareRows(const RowListModel *Items, RowId Item1, RowId Item2, int Column);
 // The order CompareRows gives an address cell, as a number (see DottedTextOrder).
 std::optional<std::uint64_t> RowSortKey(const RowListModel *Items, RowId Item, int Column);
-// The same for every cell of address rows, names ranked once for the whole
-// sort: for sorting a long list by a column.
+// The same for every cell of route rows, names ranked once for the whole
+// sort: for sorting a long list by a column. None for a list of texts.
 RowListModel::SortKey SortKeyOf(const RowListModel *Items, int Column);
 
 // The selected row of the list as "DEST MASK GATEWAY INTERFACE" on the

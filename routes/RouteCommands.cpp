@@ -38,7 +38,7 @@ CommandOutcome RunRouteCommand(const std::vector<std::string> &Command, const Ro
                                const std::string &InterfaceName)
 {
     std::optional<ProgramResult> ended;
-    const bool started = RunCommand(Command, SW_HIDE, TranslatedText("CommandOutcome", QT_TRANSLATE_NOOP("CommandOutcome", "Error")), INFINITE,
+    const bool started = RunCommand(Command, TranslatedText("CommandOutcome", QT_TRANSLATE_NOOP("CommandOutcome", "Error")), INFINITE,
                                     &ended);
     RefreshRoutes(Lists);
     if (!started)

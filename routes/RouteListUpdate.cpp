@@ -2,54 +2,48 @@
 
 #include "netinfo/AdapterLookups.h"
 #include "routes/ListActions.h"
-#include "routes/RouteRows.h"
+#include "routes/RouteRowModel.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr char kGeneration[] = "shownGeneration";
-constexpr char kKernelOrder[] = "shownInKernelOrder";
-
-RowListModel::Less SourceOrder(const RowListModel *items)
+// A row given as texts stands where an empty route would.
+const net::Ipv4Route &RouteAt(const RouteRowModel *items, RowId id)
 {
-    return [items](RowId a, RowId b) { return KernelLess(items->row(a), items->row(b)); };
+    static const net::Ipv4Route none;
+    const net::Ipv4Route *route = items->route(id);
+    return route ? *route : none;
 }
 
-// The list's rows with the same place in the kernel's order as `row`.
-auto SamePlace(const RowListModel *items, const ListRow &row)
+RowListModel::Less SourceOrder(const RouteRowModel *items)
+{
+    return [items](RowId a, RowId b) { return net::KernelLess(RouteAt(items, a), RouteAt(items, b)); };
+}
+
+// The list's rows with the same place in the kernel's order as `route`.
+auto SamePlace(const RouteRowModel *items, const net::Ipv4Route &route)
 {
     const std::vector<RowId> &order = items->sourceOrder();
     struct ByKey {
-        const RowListModel *items;
-        bool operator()(RowId a, const ListRow &b) const { return KernelLess(items->row(a), b); }
-        bool operator()(const ListRow &a, RowId b) const { return KernelLess(a, items->row(b)); }
+        const RouteRowModel *items;
+        bool operator()(RowId a, const net::Ipv4Route &b) const { return net::KernelLess(RouteAt(items, a), b); }
+        bool operator()(const net::Ipv4Route &a, RowId b) const { return net::KernelLess(a, RouteAt(items, b)); }
     };
-    return std::equal_range(order.begin(), order.end(), row, ByKey{items});
+    return std::equal_range(order.begin(), order.end(), route, ByKey{items});
 }
 
 } // namespace
 
-unsigned long long ShownGeneration(const ListView *List)
-{
-    return List->property(kGeneration).toULongLong();
-}
-
-void SetShownGeneration(ListView *List, unsigned long long Generation, bool KernelOrder)
-{
-    List->setProperty(kGeneration, QVariant::fromValue<qulonglong>(Generation));
-    List->setProperty(kKernelOrder, KernelOrder);
-}
-
 bool ApplyRouteChanges(ListView *List, const net::Changes &Changes)
 {
-    RowListModel *items = List->Items();
-    if (!Changes.complete || ShownGeneration(List) == 0 || !List->property(kKernelOrder).toBool())
+    RouteRowModel *items = RouteRows(List);
+    if (!Changes.complete || items->shownGeneration() == 0 || !items->inKernelOrder())
         return false;
     std::vector<RowId> removed;
-    std::vector<ListRow> added;
+    std::vector<net::Ipv4Route> added;
     for (const net::RouteChange &change : Changes.routes) {
-        const ListRow row = ListRowOf(change.row);
+        const net::Ipv4Route &row = change.row;
         const auto [first, last] = SamePlace(items, row);
         const auto pending = std::find(added.begin(), added.end(), row);
         if (!change.added) {
@@ -58,7 +52,7 @@ bool ApplyRouteChanges(ListView *List, const net::Changes &Changes)
                 continue;
             }
             const auto found = std::find_if(first, last, [&](RowId id) {
-                return items->row(id) == row && std::find(removed.begin(), removed.end(), id) == removed.end();
+                return RouteAt(items, id) == row && std::find(removed.begin(), removed.end(), id) == removed.end();
             });
             if (found == last)
                 return false;
@@ -66,7 +60,7 @@ bool ApplyRouteChanges(ListView *List, const net::Changes &Changes)
             continue;
         }
         // A route that goes and comes back in one batch keeps its row.
-        const auto back = std::find_if(removed.begin(), removed.end(), [&](RowId id) { return items->row(id) == row; });
+        const auto back = std::find_if(removed.begin(), removed.end(), [&](RowId id) { return RouteAt(items, id) == row; });
         if (back != removed.end()) {
             removed.erase(back);
             continue;
@@ -74,25 +68,25 @@ bool ApplyRouteChanges(ListView *List, const net::Changes &Changes)
         const auto staying = std::count_if(first, last, [&](RowId id) {
             return std::find(removed.begin(), removed.end(), id) == removed.end();
         });
-        const bool tie = std::any_of(added.begin(), added.end(), [&](const ListRow &other) {
-            return !KernelLess(other, row) && !KernelLess(row, other);
+        const bool tie = std::any_of(added.begin(), added.end(), [&](const net::Ipv4Route &other) {
+            return !net::KernelLess(other, row) && !net::KernelLess(row, other);
         });
         if (staying > 0 || tie)
             return false;
         added.push_back(row);
     }
-    for (const ListRow &row : added) {
-        if (!items->hasName(row.cells[3]))
-            items->setName(row.cells[3], FriendlyNameOfIndex(row.cells[3]));
+    for (const net::Ipv4Route &row : added) {
+        if (!items->hasName(row.ifIndex))
+            items->setName(row.ifIndex, FriendlyNameOfIndex(row.ifIndex));
     }
     List->KeepingTopRow([&] { items->applyBatch(removed, added, SourceOrder(items), ShownOrder(items)); });
-    SetShownGeneration(List, Changes.generation, true);
+    items->setShown(Changes.generation, true);
     return true;
 }
 
 void RenameInterfaces(ListView *List)
 {
-    RowListModel *items = List->Items();
+    RouteRowModel *items = RouteRows(List);
     for (std::uint32_t key : items->nameKeys())
         items->setName(key, FriendlyNameOfIndex(key));
 }

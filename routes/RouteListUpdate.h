@@ -4,14 +4,10 @@
 #include "platform/NetworkSource.h"
 #include "widgets/ListView.h"
 
-// The network state generation the active list shows; 0 when it was not
-// filled from the source. Set by each filling.
-unsigned long long ShownGeneration(const ListView *List);
-void SetShownGeneration(ListView *List, unsigned long long Generation, bool KernelOrder);
-
-// Applies `Changes` (what changed after ShownGeneration) row by row. False,
-// with the list untouched, when that cannot be done exactly and the list must
-// be filled again: changes not complete, rows not in the kernel's order, a
+// Applies `Changes` (what changed after the generation the active list
+// shows, RouteRowModel::shownGeneration) row by row. False, with the list
+// untouched, when that cannot be done exactly and the list must be filled
+// again: changes not complete, rows not in the kernel's order, a
 // removed row that is not there, or an added route that ties with another in
 // the kernel's order (its place depends on how it was added).
 bool ApplyRouteChanges(ListView *List, const net::Changes &Changes);

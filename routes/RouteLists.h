@@ -8,13 +8,14 @@ class ListView;
 // The window's two route lists.
 struct RouteLists {
     ListView *Persistent = nullptr;
-    ListView *Active = nullptr;
+    ListView *Active = nullptr; // made over a RouteRowModel
 };
 
 // Empties both route lists and fills them again: persistent, then active.
 void RefreshRoutes(const RouteLists &Lists);
 
-// The two fillings RefreshRoutes makes, each into its emptied list.
+// The two fillings RefreshRoutes makes, each into its emptied list; the
+// active one into a list made over a RouteRowModel.
 void ListPersistentRoutes(ListView *List);
 void ListActiveRoutes(ListView *List);
 

@@ -1,7 +1,7 @@
 #include "routes/RowRoute.h"
 
 #include "routes/RouteCommands.h"
-#include "widgets/ListView.h"
+#include "routes/RouteRowModel.h"
 
 #include "platform/RouteStore.h"
 
@@ -68,11 +68,11 @@ std::vector<std::string> RowDeleteCommand(const ListView *List, int Row, const R
             return DeleteCommand(destination, mask, gateway, std::to_string(stored->metric), stored->ifName);
         return DeleteCommand(destination, mask, gateway);
     }
-    // An address row keeps the route's metric and its interface index (the key of its name).
-    const ListRow &route = items->row(items->idAt(Row));
-    if (route.text)
+    // A route's row keeps its metric and its interface index.
+    const RouteRowModel *routes = RouteRows(List);
+    const net::Ipv4Route *route = routes ? routes->route(items->idAt(Row)) : nullptr;
+    if (!route)
         return DeleteCommand(destination, mask, gateway);
-    const std::uint32_t ifIndex = route.cells[3];
-    return DeleteCommand(destination, mask, gateway, std::to_string(route.extra),
-                         ifIndex ? std::to_string(ifIndex) : std::string());
+    return DeleteCommand(destination, mask, gateway, std::to_string(route->metric),
+                         route->ifIndex ? std::to_string(route->ifIndex) : std::string());
 }

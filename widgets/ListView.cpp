@@ -6,30 +6,9 @@
 #include <QScrollBar>
 
 #include <algorithm>
-#include <cstring>
 #include <stdexcept>
 
 namespace {
-
-// Four decimal octets, first stored byte first, no leading zeros: the
-// platform's inet_ntoa text.
-std::string Dotted(std::uint32_t address)
-{
-    unsigned char b[4];
-    std::memcpy(b, &address, sizeof b);
-    char text[16];
-    char *out = text;
-    for (int i = 0; i < 4; ++i) {
-        if (i)
-            *out++ = '.';
-        if (b[i] >= 100)
-            *out++ = char('0' + b[i] / 100);
-        if (b[i] >= 10)
-            *out++ = char('0' + b[i] / 10 % 10);
-        *out++ = char('0' + b[i] % 10);
-    }
-    return std::string(text, std::size_t(out - text));
-}
 
 // Where `id` stands in [first, last), which `less` orders; -1 when it is not there.
 int PlaceOf(std::vector<RowId>::const_iterator first, std::vector<RowId>::const_iterator last, RowId id,
@@ -44,6 +23,25 @@ int PlaceOf(std::vector<RowId>::const_iterator first, std::vector<RowId>::const_
     auto found = std::find(first, last, id);
     return found == last ? -1 : int(found - first);
 }
+
+// The column header's model: the list's columns and their headings, no rows.
+class ColumnHeadings : public QAbstractTableModel {
+public:
+    ColumnHeadings(QAbstractItemModel *rows, QObject *parent) : QAbstractTableModel(parent), rows_(rows)
+    {
+        connect(rows, &QAbstractItemModel::headerDataChanged, this, &QAbstractItemModel::headerDataChanged);
+    }
+    int rowCount(const QModelIndex &) const override { return 0; }
+    int columnCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : rows_->columnCount(); }
+    QVariant data(const QModelIndex &, int) const override { return {}; }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        return rows_->headerData(section, orientation, role);
+    }
+
+private:
+    QAbstractItemModel *rows_;
+};
 
 } // namespace
 
@@ -64,13 +62,8 @@ int RowListModel::columnCount(const QModelIndex &parent) const
 
 std::string RowListModel::cell(RowId id, int column) const
 {
-    const ListRow &row = rows_[id];
-    if (row.text)
-        return texts_[row.cells[column]];
-    if (column < 3)
-        return Dotted(row.cells[column]);
-    const auto name = names_.find(row.cells[3]);
-    return name == names_.end() ? std::string() : name->second;
+    const auto found = texts_.find(id);
+    return found == texts_.end() || column < 0 || column >= kCells ? std::string() : found->second[std::size_t(column)];
 }
 
 QVariant RowListModel::data(const QModelIndex &index, int role) const
@@ -102,14 +95,14 @@ void RowListModel::clear()
 {
     if (!bulk_)
         beginResetModel();
-    rows_.clear();
+    next_ = 0;
     free_.clear();
     source_.clear();
     order_.clear();
     order_.shrink_to_fit();
     texts_.clear();
-    names_.clear();
     notes_.clear();
+    clearRows();
     sortColumn_ = -1;
     if (!bulk_)
         endResetModel();
@@ -117,45 +110,38 @@ void RowListModel::clear()
 
 void RowListModel::reserve(std::size_t rows)
 {
-    rows_.reserve(rows);
     source_.reserve(rows);
+    reserveRows(rows);
 }
 
-RowId RowListModel::take(const ListRow &row)
+RowId RowListModel::newId()
 {
     if (!free_.empty()) {
         const RowId id = free_.back();
         free_.pop_back();
-        rows_[id] = row;
         return id;
     }
-    if (rows_.size() >= UINT32_MAX)
+    if (next_ == UINT32_MAX)
         throw std::length_error("list too large");
-    rows_.push_back(row);
-    return RowId(rows_.size() - 1);
+    return next_++;
 }
 
 void RowListModel::appendRow(std::string_view caption, std::string_view sub0, std::string_view sub1,
                              std::string_view sub2, std::string_view note)
 {
-    ListRow row;
-    row.text = true;
-    int column = 0;
-    for (std::string_view cell : {caption, sub0, sub1, sub2}) {
-        row.cells[column++] = std::uint32_t(texts_.size());
-        texts_.emplace_back(cell);
-    }
-    appendAddressRow(row);
+    const RowId id = newId();
+    texts_.insert_or_assign(id, std::array<std::string, kCells>{std::string(caption), std::string(sub0),
+                                                                std::string(sub1), std::string(sub2)});
+    appendId(id);
     if (!note.empty())
-        notes_.insert_or_assign(source_.back(), std::string(note));
+        notes_.insert_or_assign(id, std::string(note));
 }
 
-void RowListModel::appendAddressRow(const ListRow &row)
+void RowListModel::appendId(RowId id)
 {
     const int at = count();
     if (!bulk_)
         beginInsertRows({}, at, at);
-    const RowId id = take(row);
     source_.push_back(id);
     if (sorted())
         order_.push_back(id);
@@ -163,22 +149,10 @@ void RowListModel::appendAddressRow(const ListRow &row)
         endInsertRows();
 }
 
-void RowListModel::setName(std::uint32_t key, std::string text)
+void RowListModel::columnChanged(int column)
 {
-    auto [it, added] = names_.try_emplace(key);
-    if (!added && it->second == text)
-        return;
-    it->second = std::move(text);
-    if (!bulk_ && count() > 0 && !added)
-        emit dataChanged(index(0, 3), index(count() - 1, 3), {Qt::DisplayRole});
-}
-
-std::vector<std::uint32_t> RowListModel::nameKeys() const
-{
-    std::vector<std::uint32_t> keys;
-    for (const auto &[key, text] : names_)
-        keys.push_back(key);
-    return keys;
+    if (!bulk_ && count() > 0)
+        emit dataChanged(index(0, column), index(count() - 1, column), {Qt::DisplayRole});
 }
 
 void RowListModel::sortRows(int column, const Less &less, const SortKey &key)
@@ -192,8 +166,8 @@ void RowListModel::sortRows(int column, const Less &less, const SortKey &key)
     // From source order, so rows that sort equal stand as the source lists them.
     order_ = source_;
     if (key) {
-        std::vector<std::uint64_t> keys(rows_.size());
-        std::vector<bool> keyed(rows_.size());
+        std::vector<std::uint64_t> keys(next_);
+        std::vector<bool> keyed(next_);
         for (RowId id : source_) {
             if (const auto k = key(id)) {
                 keys[id] = *k;
@@ -221,7 +195,7 @@ void RowListModel::sortRows(int column, const Less &less, const SortKey &key)
 }
 
 // Takes the removed rows out of `order`, which `less` orders, and puts the
-// added ones (already in rows_) in their places. Only the stretches after the
+// added ones (already stored) in their places. Only the stretches after the
 // first change move, each once: those moving towards the front first, front
 // to back, then those moving towards the end, back to front.
 void RowListModel::changeOrder(std::vector<RowId> &order, const std::vector<RowId> &removed, std::vector<RowId> added,
@@ -278,25 +252,21 @@ void RowListModel::changeOrder(std::vector<RowId> &order, const std::vector<RowI
         order.resize(size - std::size_t(-shift));
 }
 
-void RowListModel::applyBatch(const std::vector<RowId> &removed, const std::vector<ListRow> &added,
-                              const Less &sourceLess, const Less &shownLess, std::vector<RowId> *addedIds)
+void RowListModel::placeBatch(const std::vector<RowId> &removed, const std::vector<RowId> &ids,
+                              const Less &sourceLess, const Less &shownLess)
 {
-    if (removed.empty() && added.empty())
+    if (removed.empty() && ids.empty())
         return;
     const Less displayLess = sorted() ? Less([&](RowId a, RowId b) {
         return shownLess(a, b) || (!shownLess(b, a) && sourceLess(a, b));
     })
                                       : sourceLess;
     const int before = count();
-    const int after = before - int(removed.size()) + int(added.size());
+    const int after = before - int(removed.size()) + int(ids.size());
     std::vector<RowId> &shown = sorted() ? order_ : source_;
 
     // Added rows first come in at the end, so the view's rows outnumber
     // neither the old list nor the new one.
-    std::vector<RowId> ids;
-    ids.reserve(added.size());
-    for (const ListRow &row : added)
-        ids.push_back(take(row));
     if (after > before) {
         beginInsertRows({}, before, after - 1);
         source_.insert(source_.end(), ids.begin(), ids.begin() + (after - before));
@@ -350,9 +320,9 @@ void RowListModel::applyBatch(const std::vector<RowId> &removed, const std::vect
         free_.push_back(id);
         if (!notes_.empty())
             notes_.erase(id);
+        if (!texts_.empty())
+            texts_.erase(id);
     }
-    if (addedIds)
-        *addedIds = std::move(ids);
 }
 
 void RowListModel::beginBulk()
@@ -367,9 +337,13 @@ void RowListModel::endBulk()
         endResetModel();
 }
 
-ListView::ListView(QStringList headers, QWidget *parent)
-    : QTableView(parent), model_(new RowListModel(std::move(headers), this))
+ListView::ListView(QStringList headers, QWidget *parent) : ListView(new RowListModel(std::move(headers)), parent)
 {
+}
+
+ListView::ListView(RowListModel *model, QWidget *parent) : QTableView(parent), model_(model)
+{
+    model_->setParent(this);
     setModel(model_);
     // A report list: no grid, no row numbers, whole rows selected one at a
     // time, Tab leaving the list.
@@ -385,17 +359,14 @@ ListView::ListView(QStringList headers, QWidget *parent)
     // A row at a time: the top row is the scroll bar's value, read without
     // the header working out where every row of a long list starts.
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    // The model's layout changes move rows, never columns: the column header
+    // has nothing to redo for them, and would paint itself again each time.
+    // It reads the columns from a model of its own, which has no rows.
+    header()->setModel(new ColumnHeadings(model_, this));
     header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header()->setHighlightSections(false);
     header()->setSectionsMovable(false);
     header()->setSectionsClickable(true);
-    // The model's layout changes move rows, never columns: the column header
-    // has nothing to redo for them, and would paint itself again each time.
-    // (Where Qt connects these differently, nothing is disconnected.)
-    disconnect(model_, SIGNAL(layoutAboutToBeChanged(QList<QPersistentModelIndex>,QAbstractItemModel::LayoutChangeHint)),
-               header(), SLOT(_q_sectionsAboutToBeChanged(QList<QPersistentModelIndex>,QAbstractItemModel::LayoutChangeHint)));
-    disconnect(model_, SIGNAL(layoutChanged(QList<QPersistentModelIndex>,QAbstractItemModel::LayoutChangeHint)),
-               header(), SLOT(_q_sectionsChanged(QList<QPersistentModelIndex>,QAbstractItemModel::LayoutChangeHint)));
     fitRowHeight();
     geometryLater_.setSingleShot(true);
     geometryLater_.setInterval(1000);

@@ -1,13 +1,14 @@
 #pragma once
-// Report-style lists that hold up to millions of rows. A row is kept in 24
-// bytes: either four numbers of texts kept beside the rows (the short lists),
-// or three IPv4 addresses and a name key (the active routes), whose texts are
-// made only when a cell is read or painted.
+// Report-style lists that hold up to millions of rows. The model keeps the
+// rows' order, their sort and what the views are told; a row is either a row
+// of texts, kept here, or a derived model's own row, which it stores by its
+// RowId and shows through cell().
 #include <QAbstractTableModel>
 #include <QStringList>
 #include <QTableView>
 #include <QTimer>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -17,18 +18,6 @@
 #include <vector>
 
 using RowId = std::uint32_t; // a row's number, kept while the row exists
-
-struct ListRow {
-    // Address row: three addresses as stored (network byte order), shown in
-    // dotted decimal, and a name key shown as the model's name for it.
-    // Text row: the numbers of its four texts.
-    std::uint32_t cells[4] = {};
-    // The owner's ordering data (a route's metric and TOS); never shown.
-    std::uint32_t extra = 0;
-    std::uint8_t extra2 = 0;
-    bool text = false;
-    bool operator==(const ListRow &) const = default;
-};
 
 class RowListModel : public QAbstractTableModel {
     Q_OBJECT
@@ -48,16 +37,11 @@ public:
 
     int count() const { return int(source_.size()); }
     RowId idAt(int row) const { return sorted() ? order_[std::size_t(row)] : source_[std::size_t(row)]; }
-    const ListRow &row(RowId id) const { return rows_[id]; }
     // Cell 0 is the caption, 1 to 3 the sub-items; missing sub-items are empty.
-    std::string cell(RowId id, int column) const;
+    virtual std::string cell(RowId id, int column) const;
     std::string text(int row, int column) const { return cell(idAt(row), column); }
-    // The address a cell shows, when it is an address cell.
-    std::optional<std::uint32_t> address(RowId id, int column) const
-    {
-        const ListRow &row = rows_[id];
-        return !row.text && column < 3 ? std::optional<std::uint32_t>(row.cells[column]) : std::nullopt;
-    }
+    // Whether the row was given as texts (appendRow).
+    bool textRow(RowId id) const { return !texts_.empty() && texts_.count(id) != 0; }
 
     void clear();
     // A text row; a non-empty `note` is the row's tooltip and accessible
@@ -69,25 +53,7 @@ public:
         const auto found = notes_.find(id);
         return found == notes_.end() ? std::string() : found->second;
     }
-    void appendAddressRow(const ListRow &row);
     void reserve(std::size_t rows);
-
-    // The text shown for a name key of the address rows; a key without one
-    // shows empty text. A change repaints the column.
-    void setName(std::uint32_t key, std::string text);
-    bool hasName(std::uint32_t key) const { return names_.count(key) != 0; }
-    // The name key of an address row.
-    std::optional<std::uint32_t> nameKey(RowId id) const
-    {
-        const ListRow &row = rows_[id];
-        return row.text ? std::nullopt : std::optional<std::uint32_t>(row.cells[3]);
-    }
-    std::vector<std::uint32_t> nameKeys() const;
-    std::string name(std::uint32_t key) const
-    {
-        const auto found = names_.find(key);
-        return found == names_.end() ? std::string() : found->second;
-    }
 
     // The rows in the order they were filled in or placed; shown in it
     // unless sorted.
@@ -95,36 +61,52 @@ public:
     bool sorted() const { return sortColumn_ >= 0; }
     int sortColumn() const { return sortColumn_; } // -1 while in source order
     // Shows the rows ordered by `less`, rows that sort equal in source
-    // order; one layout change. Kept through applyBatch until clear(). Rows
+    // order; one layout change. Kept through placeBatch until clear(). Rows
     // that `key` gives a number are ordered by it alone, each read once.
     void sortRows(int column, const Less &less, const SortKey &key = {});
-
-    // One set of changes, told to the views as a few rows added or taken at
-    // the end and one layout change, whatever the list's size: `removed`
-    // rows go, `added` rows are placed among the others by `sourceLess`
-    // (the source's order, which the rows are in) and, while sorted, by
-    // `shownLess` and then `sourceLess`. The ids of the added rows are
-    // written to `addedIds`.
-    void applyBatch(const std::vector<RowId> &removed, const std::vector<ListRow> &added, const Less &sourceLess,
-                    const Less &shownLess, std::vector<RowId> *addedIds = nullptr);
 
     // Between beginBulk and endBulk the model tells views nothing until the
     // end, where it gives one reset instead of a signal per row.
     void beginBulk();
     void endBulk();
 
+protected:
+    // A derived model's own rows: it takes an id for each new row (one a
+    // removed row had, or the next), stores the row under it, then shows it.
+    RowId newId();
+    template <class Row>
+    static void Store(std::vector<Row> &rows, RowId id, const Row &row)
+    {
+        if (id >= rows.size())
+            rows.resize(std::size_t(id) + 1);
+        rows[id] = row;
+    }
+    // Shows the stored row `id` last.
+    void appendId(RowId id);
+    // One set of changes, told to the views as a few rows added or taken at
+    // the end and one layout change, whatever the list's size: `removed`
+    // rows go, the stored rows `added` are placed among the others by
+    // `sourceLess` (the source's order, which the rows are in) and, while
+    // sorted, by `shownLess` and then `sourceLess`.
+    void placeBatch(const std::vector<RowId> &removed, const std::vector<RowId> &added, const Less &sourceLess,
+                    const Less &shownLess);
+    // Tells the views a column's cells changed (unless filling in bulk).
+    void columnChanged(int column);
+    bool filling() const { return bulk_ > 0; }
+    // What a derived model keeps beside its rows, emptied by clear().
+    virtual void clearRows() {}
+    virtual void reserveRows(std::size_t) {}
+
 private:
-    RowId take(const ListRow &row);
     void changeOrder(std::vector<RowId> &order, const std::vector<RowId> &removed, std::vector<RowId> added,
                      const Less &less);
 
     QStringList headers_;
-    std::vector<ListRow> rows_;              // by RowId
+    RowId next_ = 0;                         // ids below it were given out
     std::vector<RowId> free_;                // ids of rows taken out, for reuse
     std::vector<RowId> source_;              // source order
     std::vector<RowId> order_;               // display order while sorted
-    std::vector<std::string> texts_;         // the cells of text rows
-    std::unordered_map<std::uint32_t, std::string> names_;
+    std::unordered_map<RowId, std::array<std::string, kCells>> texts_; // the text rows' cells
     std::unordered_map<RowId, std::string> notes_;
     int sortColumn_ = -1;
     int bulk_ = 0;
@@ -133,7 +115,10 @@ private:
 class ListView : public QTableView {
     Q_OBJECT
 public:
+    // A list of text rows.
     explicit ListView(QStringList headers, QWidget *parent = nullptr);
+    // A list of `model`'s rows; the view owns it.
+    explicit ListView(RowListModel *model, QWidget *parent = nullptr);
 
     // The column headings, as a tree view names them.
     QHeaderView *header() const { return horizontalHeader(); }

@@ -8,7 +8,6 @@
 // it. Host order exists only inside arithmetic on an IPv4 value (masks,
 // ordering), through Address::v4() and Address::FromV4().
 #include <array>
-#include <compare>
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -3,8 +3,11 @@
 #include "RouteWindow.h"
 
 #include "routes/RouteListUpdate.h"
-#include "routes/RouteRows.h"
+#include "routes/RouteRowModel.h"
 
+#include <arpa/inet.h>
+
+#include <QHeaderView>
 #include <QSignalSpy>
 
 #include <arpa/inet.h>
@@ -54,7 +57,7 @@ void PrintTo(const UpdateCase &c, std::ostream *out)
 // The table as the kernel keeps it after the change.
 void KernelApply(std::vector<net::Ipv4Route> &table, const net::RouteChange &change)
 {
-    const ListRow row = ListRowOf(change.row);
+    const net::Ipv4Route &row = change.row;
     if (!change.added) {
         const auto found = std::find(table.begin(), table.end(), change.row);
         if (found != table.end())
@@ -62,7 +65,7 @@ void KernelApply(std::vector<net::Ipv4Route> &table, const net::RouteChange &cha
         return;
     }
     const auto place = std::upper_bound(table.begin(), table.end(), row,
-                                        [](const ListRow &a, const net::Ipv4Route &b) { return KernelLess(a, ListRowOf(b)); });
+                                        [](const net::Ipv4Route &a, const net::Ipv4Route &b) { return net::KernelLess(a, b); });
     table.insert(place, change.row);
 }
 
@@ -90,7 +93,7 @@ const UpdateCase kCases[] = {
 
 class ListUpdate : public RouteWindow, public ::testing::WithParamInterface<std::tuple<UpdateCase, int>> {
 protected:
-    ListUpdate() : list_({"Destination", "Network Mask", "Gateway", "Interface"})
+    ListUpdate() : list_(new RouteRowModel({"Destination", "Network Mask", "Gateway", "Interface"}))
     {
         addAdapter(2, "eth0", "192.0.2.254");
         addAdapter(3, "wlan0", "0.0.0.0");
@@ -116,7 +119,7 @@ protected:
         net::Changes told;
         told.complete = true;
         told.routes = changes;
-        told.generation = ShownGeneration(&list_) + 1;
+        told.generation = RouteRows(&list_)->shownGeneration() + 1;
         const std::vector<std::string> rows = RowsOf(&list_);
         QSignalSpy resets(list_.Items(), &QAbstractItemModel::modelReset);
         ASSERT_EQ(ApplyRouteChanges(&list_, told), applied);
@@ -125,9 +128,9 @@ protected:
             return;
         }
         EXPECT_EQ(resets.count(), 0);
-        EXPECT_EQ(ShownGeneration(&list_), told.generation);
+        EXPECT_EQ(RouteRows(&list_)->shownGeneration(), told.generation);
         EXPECT_EQ(list_.Items()->sortColumn(), column);
-        ListView fresh({"Destination", "Network Mask", "Gateway", "Interface"});
+        ListView fresh(new RouteRowModel({"Destination", "Network Mask", "Gateway", "Interface"}));
         fill(&fresh, after, column);
         EXPECT_EQ(RowsOf(&list_), RowsOf(&fresh));
     }
@@ -167,7 +170,7 @@ TEST_F(ListUpdate, ABurstOverAThousandRoutes)
         row.ifIndex = 2 + random() % 2;
         table.push_back(row);
     }
-    std::sort(table.begin(), table.end(), [](const auto &a, const auto &b) { return KernelLess(ListRowOf(a), ListRowOf(b)); });
+    std::sort(table.begin(), table.end(), [](const auto &a, const auto &b) { return net::KernelLess(a, b); });
     std::vector<net::RouteChange> changes;
     std::vector<net::Ipv4Route> now = table;
     for (int i = 0; i < 400; ++i) {
@@ -196,7 +199,7 @@ TEST_F(ListUpdate, NotCompleteChangesFillAgain)
     fill(&list_, {RowOf(kNet1)}, -1);
     net::Changes told;
     told.routes = {{true, RowOf(kNet2)}};
-    told.generation = ShownGeneration(&list_) + 1;
+    told.generation = RouteRows(&list_)->shownGeneration() + 1;
     EXPECT_FALSE(ApplyRouteChanges(&list_, told));
 }
 
@@ -208,7 +211,7 @@ TEST_F(ListUpdate, TheSelectedRouteStaysSelected)
     net::Changes told;
     told.complete = true;
     told.routes = {{false, RowOf(kNet1)}, {true, RowOf(kDefault)}, {true, RowOf({"10.1.5.0/24", "192.0.2.254", 2, 0})}};
-    told.generation = ShownGeneration(&list_) + 1;
+    told.generation = RouteRows(&list_)->shownGeneration() + 1;
     ASSERT_TRUE(ApplyRouteChanges(&list_, told));
     ASSERT_EQ(list_.Selected(), 2);
     EXPECT_EQ(list_.Caption(2), "10.2.0.0");
@@ -228,11 +231,29 @@ TEST_F(ListUpdate, ASelectedRouteThatGoesAndComesBackStaysSelected)
         net::Changes told;
         told.complete = true;
         told.routes = {{false, RowOf(kNet2)}, {true, RowOf(kNet2)}};
-        told.generation = ShownGeneration(&list_) + 1;
+        told.generation = RouteRows(&list_)->shownGeneration() + 1;
         ASSERT_TRUE(ApplyRouteChanges(&list_, told)) << column;
         EXPECT_EQ(list_.Selected(), 1) << column;
         EXPECT_EQ(list_.Caption(1), "10.2.0.0") << column;
     }
+}
+
+// The rows move, the columns stay: the column header keeps its headings and
+// is not told of the rows' layout changes.
+TEST_F(ListUpdate, TheColumnHeaderIsNotToldOfRowChanges)
+{
+    fill(&list_, {RowOf(kNet1), RowOf(kNet3)}, 0);
+    QSignalSpy rowLayouts(list_.Items(), &QAbstractItemModel::layoutChanged);
+    QSignalSpy headerLayouts(list_.header()->model(), &QAbstractItemModel::layoutChanged);
+    net::Changes told;
+    told.complete = true;
+    told.routes = {{true, RowOf(kNet2)}};
+    told.generation = RouteRows(&list_)->shownGeneration() + 1;
+    ASSERT_TRUE(ApplyRouteChanges(&list_, told));
+    EXPECT_EQ(rowLayouts.count(), 1);
+    EXPECT_EQ(headerLayouts.count(), 0);
+    ASSERT_EQ(list_.header()->count(), 4);
+    EXPECT_EQ(list_.header()->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Gateway"));
 }
 
 } // namespace

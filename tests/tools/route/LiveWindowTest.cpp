@@ -8,6 +8,7 @@
 #include "netinfo/InterfaceList.h"
 #include "routes/CompareText.h"
 #include "routes/RouteListUpdate.h"
+#include "routes/RouteRowModel.h"
 #include "support/Files.h"
 
 #include <QAction>
@@ -68,7 +69,7 @@ protected:
     // What a menu refresh would show now, in source order.
     static std::vector<std::string> freshActiveRows()
     {
-        ListView fresh({"Destination", "Network Mask", "Gateway", "Interface"});
+        ListView fresh(new RouteRowModel({"Destination", "Network Mask", "Gateway", "Interface"}));
         ListActiveRoutes(&fresh);
         return RowsOf(&fresh);
     }
