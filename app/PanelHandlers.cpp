@@ -5,7 +5,6 @@
 #include "entry/EntryPanel.h"
 #include "routes/ListActions.h"
 #include "update/UpdateCheck.h"
-#include "update/WindowLink.h"
 #include "widgets/Controls.h"
 #include "widgets/OpenLink.h"
 
@@ -94,12 +93,11 @@ void MainWindow::attachUpdateNotice()
 {
     connect(closeNoticeButton, &QAbstractButton::clicked, this, [this] { closeUpdateNotice(); });
     OnClick(updateLink, [this] { openUpdateLink(); });
-    LinkUpdateWindow(this, &updateThread);
 }
 
-void MainWindow::showUpdateNotice(TMessage &Message)
+void MainWindow::showUpdateNotice(const char *Text)
 {
-    if (IsUpdateNotice(Message))
+    if (IsUpdateNotice(Text))
         updateNotice->show();
 }
 
