@@ -73,9 +73,9 @@ void MainWindow::onOctetEdited(QObject *Sender)
 
 void MainWindow::onEntryKey(QObject *Sender, int &Key, Qt::KeyboardModifiers)
 {
-    if (Key == VK_RETURN)
+    if (Key == Qt::Key_Return || Key == Qt::Key_Enter)
         addRoute();
-    if (Key == VK_ESCAPE)
+    if (Key == Qt::Key_Escape)
         std::exit(0);
 }
 
