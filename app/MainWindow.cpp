@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/FirstPaint.h"
+#include "app/ImageList.h"
 #include "app/LiveUpdates.h"
 #include "app/AboutWindow.h"
 #include "app/Version.h"
@@ -116,12 +117,12 @@ void MainWindow::closeProgram()
 
 void MainWindow::persistentPageShown()
 {
-    SetTabImageIndex(routePages, persistentPage, images, 23);
-    SetTabImageIndex(routePages, activePage, images, 26);
+    ShowTabImage(routePages, persistentPage, images, Image::PersistentTab);
+    ShowTabImage(routePages, activePage, images, Image::ActiveTabGreyed);
 }
 
 void MainWindow::activePageShown()
 {
-    SetTabImageIndex(routePages, persistentPage, images, 24);
-    SetTabImageIndex(routePages, activePage, images, 25);
+    ShowTabImage(routePages, persistentPage, images, Image::PersistentTabGreyed);
+    ShowTabImage(routePages, activePage, images, Image::ActiveTab);
 }
