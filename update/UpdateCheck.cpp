@@ -92,8 +92,11 @@ UpdateCheck::~UpdateCheck()
     thread_.request_stop();
     if (!thread_.joinable())
         return;
+    // A check still running is mostly a download stuck in libcurl, which
+    // cannot be made to give up at once: joining could hang the window's
+    // thread, so the thread is left to end by the transfer's own limits.
     if (Running())
-        thread_.detach(); // a download stuck in libcurl cannot be joined; it ends by its own limits
+        thread_.detach();
     else
         thread_.join();
 }

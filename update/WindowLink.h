@@ -28,11 +28,12 @@ public:
     void Cut();
 
 private:
-    // The window, or null once cut. Posting and cutting both hold the mutex,
-    // so nothing is posted to a window on its way out.
+    // Queues Call onto the window's thread; false once the link is cut.
     bool Post(std::function<void()> Call);
 
+    // Posting and cutting both hold the mutex, so nothing is posted to a
+    // window on its way out.
     std::mutex mutex_;
-    QObject *window_;
+    QObject *window_; // null once cut
     NoticeHandler onNotice_;
 };
