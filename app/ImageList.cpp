@@ -1,15 +1,18 @@
 #include "app/ImageList.h"
 
-#include "widgets/Controls.h"
-
+#include <QAbstractButton>
+#include <QAction>
 #include <QDirIterator>
 #include <QImage>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
 #include <QProxyStyle>
 #include <QStyleOptionMenuItem>
 #include <QSvgRenderer>
+#include <QTabWidget>
+#include <QVariant>
 
 // The pictures live in a static library: make sure its resources are registered.
 static void InitResources()
@@ -20,7 +23,7 @@ static void InitResources()
 
 namespace {
 
-constexpr int kImageCount = 29;
+const char kImageProperty[] = "Image";
 
 QImage Render(const QString &file, int side)
 {
@@ -94,16 +97,15 @@ ImageList *LoadImageList(QObject *parent)
 {
     InitResources();
     auto *list = new ImageList(parent);
-    list->Images.resize(kImageCount);
     QDirIterator files(QStringLiteral(":/images"), {QStringLiteral("[0-9][0-9]-*.svg")});
     while (files.hasNext()) {
         const QString file = files.next();
         const int index = files.fileName().left(2).toInt();
-        if (index >= kImageCount)
+        if (index >= ImageCount)
             continue;
         const QImage picture = Render(file, 16);
         list->Images[std::size_t(index)] = QIcon(QPixmap::fromImage(picture));
-        if (index % 2 == 1 && index + 1 < kImageCount)
+        if (index % 2 == 1 && index + 1 < ImageCount)
             list->Images[std::size_t(index + 1)] = QIcon(QPixmap::fromImage(Greyed(picture)));
     }
     return list;
@@ -120,4 +122,30 @@ void UseMenuBarImages(QMenuBar *bar)
     auto *style = new MenuBarImageStyle;
     style->setParent(bar);
     bar->setStyle(style);
+}
+
+void ShowImage(QObject *target, const ImageList *images, Image image)
+{
+    target->setProperty(kImageProperty, int(image));
+    const QIcon icon = images ? images->Icon(image) : QIcon();
+    if (auto *action = qobject_cast<QAction *>(target))
+        action->setIcon(icon);
+    else if (auto *menu = qobject_cast<QMenu *>(target))
+        menu->setIcon(icon);
+    else if (auto *button = qobject_cast<QAbstractButton *>(target))
+        button->setIcon(icon);
+}
+
+void ShowTabImage(QTabWidget *tabs, QWidget *page, const ImageList *images, Image image)
+{
+    page->setProperty(kImageProperty, int(image));
+    tabs->setTabIcon(tabs->indexOf(page), images ? images->Icon(image) : QIcon());
+}
+
+std::optional<Image> ImageOf(const QObject *target)
+{
+    const QVariant value = target->property(kImageProperty);
+    if (!value.isValid())
+        return std::nullopt;
+    return Image(value.toInt());
 }

@@ -123,8 +123,8 @@ void MainWindow::createControls()
     routePages->addTab(persistentPage, tr("Persistent Routes"));
     routePages->addTab(activePage, tr("Active Routes"));
     routePages->setCurrentWidget(persistentPage);
-    SetTabImageIndex(routePages, persistentPage, images, 24);
-    SetTabImageIndex(routePages, activePage, images, 26);
+    ShowTabImage(routePages, persistentPage, images, Image::PersistentTabGreyed);
+    ShowTabImage(routePages, activePage, images, Image::ActiveTabGreyed);
     OnShow(persistentPage, [this] { persistentPageShown(); });
     OnShow(activePage, [this] { activePageShown(); });
     for (ListView *list : {persistentRoutes, activeRoutes}) {
@@ -216,10 +216,10 @@ void MainWindow::createEntryPanel(QWidget *g)
     MakeButtonLabel(keepPersistentCaption, keepPersistent);
     addRouteButton = Named(new HotTrackButton(tr("Add Route"), g), "addRouteButton");
     addRouteButton->setGeometry(16, 199, 113, 25);
-    SetImageIndex(addRouteButton, images, 9);
+    ShowImage(addRouteButton, images, Image::AddRoute);
     deleteRouteButton = Named(new HotTrackButton(tr("Delete Route"), g), "deleteRouteButton");
     deleteRouteButton->setGeometry(136, 199, 113, 25);
-    SetImageIndex(deleteRouteButton, images, 11);
+    ShowImage(deleteRouteButton, images, Image::DeleteRoute);
     for (HotTrackButton *button : {addRouteButton, deleteRouteButton}) {
         button->setFont(TimesFont(10));
         button->setAccessibleName(button->text());
@@ -280,7 +280,7 @@ void MainWindow::createMenus()
     UseMenuBarImages(mainMenu);
     fileMenu = Named(mainMenu->addMenu(tr("&File")), "fileMenu"); // Alt+F
     fileMenu->setAccessibleName(tr("File"));
-    SetImageIndex(fileMenu, images, 27);
+    ShowImage(fileMenu, images, Image::FileMenu);
     refreshAllTablesAction = Named(fileMenu->addAction(tr("Refresh All Tables")), "refreshAllTablesAction");
     refreshInterfacesAction = Named(fileMenu->addAction(tr("Refresh Interfaces")), "refreshInterfacesAction");
     refreshRoutesAction = Named(fileMenu->addAction(tr("Refresh Routes")), "refreshRoutesAction");
@@ -289,9 +289,9 @@ void MainWindow::createMenus()
     closeSeparator = Named(fileMenu->addSeparator(), "closeSeparator");
     closeAction = Named(fileMenu->addAction(tr("Close")), "closeAction");
     for (QAction *refresh : {refreshAllTablesAction, refreshInterfacesAction, refreshRoutesAction})
-        SetImageIndex(refresh, images, 13);
-    SetImageIndex(aboutAction, images, 15);
-    SetImageIndex(closeAction, images, 17);
+        ShowImage(refresh, images, Image::Refresh);
+    ShowImage(aboutAction, images, Image::About);
+    ShowImage(closeAction, images, Image::Close);
     refreshAllTablesAction->setShortcut(QKeySequence(Qt::Key_F5));
     // Ctrl+Q closes the window the way its close button does, with the close
     // handling; the Close command ends the program at once.
@@ -308,8 +308,8 @@ void MainWindow::createMenus()
     routeRowMenu->setAccessibleName(tr("Route actions"));
     copyAction = Named(routeRowMenu->addAction(tr("Copy")), "copyAction");
     deleteAction = Named(routeRowMenu->addAction(tr("Delete")), "deleteAction");
-    SetImageIndex(copyAction, images, 19);
-    SetImageIndex(deleteAction, images, 21);
+    ShowImage(copyAction, images, Image::Copy);
+    ShowImage(deleteAction, images, Image::DeleteRow);
     connect(copyAction, &QAction::triggered, this, [this] { copyRow(); });
     connect(deleteAction, &QAction::triggered, this, [this] { deleteSelectedRoute(); });
     // The Delete key in a route list is the popup's Delete.

@@ -1,11 +1,11 @@
 #include "app/MainWindow.h"
 
 #include "app/FirstPaint.h"
+#include "app/ImageList.h"
 #include "app/LiveUpdates.h"
 #include "app/AboutWindow.h"
 #include "app/Version.h"
 #include "platform/ExePath.h"
-#include "platform/Thread.h"
 #include "netinfo/InterfaceList.h"
 #include "netinfo/IpConfiguration.h"
 #include "routes/RouteLists.h"
@@ -65,34 +65,12 @@ void MainWindow::finishStart()
     WriteVersionFile(versionDigits);
     // Start the update check. The HTTP client is set up before any thread uses it.
     InitHttpClient();
-    updateThread.store(nullptr);
     if (UpdateCheckEnabled())
-        updateThread.store(BeginThread(UpdateCheckThread, nullptr));
-    UpdateThreadHandleStored();
+        updateCheck = std::make_unique<UpdateCheck>(this, [this](const char *text) { showUpdateNotice(text); });
 }
 
-MainWindow::~MainWindow()
-{
-    // Destroyed without a close event: the handle is still in the slot and
-    // ours to release. Whoever takes it out of the slot closes it.
-    if (TThreadHandle *handle = updateThread.exchange(nullptr))
-        CloseHandle(handle);
-}
-
-bool MainWindow::event(QEvent *e)
-{
-    if (e->type() == TMessageEvent::Type()) {
-        dispatch(static_cast<TMessageEvent *>(e)->Message);
-        return true;
-    }
-    return QMainWindow::event(e);
-}
-
-void MainWindow::dispatch(TMessage &Message)
-{
-    if (Message.Msg == WM_USER)
-        showUpdateNotice(Message);
-}
+// The update check, when it still runs, is cut off from the window and left to end by itself.
+MainWindow::~MainWindow() = default;
 
 void MainWindow::closeEvent(QCloseEvent *e)
 {
@@ -102,10 +80,10 @@ void MainWindow::closeEvent(QCloseEvent *e)
 
 void MainWindow::waitForUpdateCheck()
 {
-    if (TThreadHandle *handle = updateThread.exchange(nullptr)) {
-        WaitForSingleObject(handle, 2000);
-        CloseHandle(handle);
-    }
+    // A notice sent meanwhile stays queued, as this thread handles no events
+    // while it waits: the wait then runs its full time.
+    if (updateCheck)
+        updateCheck->WaitFor(std::chrono::milliseconds(2000));
 }
 
 void MainWindow::refreshAllTables()
@@ -139,12 +117,12 @@ void MainWindow::closeProgram()
 
 void MainWindow::persistentPageShown()
 {
-    SetTabImageIndex(routePages, persistentPage, images, 23);
-    SetTabImageIndex(routePages, activePage, images, 26);
+    ShowTabImage(routePages, persistentPage, images, Image::PersistentTab);
+    ShowTabImage(routePages, activePage, images, Image::ActiveTabGreyed);
 }
 
 void MainWindow::activePageShown()
 {
-    SetTabImageIndex(routePages, persistentPage, images, 24);
-    SetTabImageIndex(routePages, activePage, images, 25);
+    ShowTabImage(routePages, persistentPage, images, Image::PersistentTabGreyed);
+    ShowTabImage(routePages, activePage, images, Image::ActiveTab);
 }

@@ -5,11 +5,10 @@
 #include "routes/CommandOutcome.h"
 #include "routes/RouteLists.h"
 #include "widgets/ListView.h"
-#include "widgets/Messages.h"
 
 #include <QMainWindow>
 
-#include <atomic>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -30,7 +29,7 @@ class QWidget;
 class ImageList;
 class HotTrackButton;
 class PaneSplitter;
-struct TThreadHandle;
+class UpdateCheck;
 
 // How much of the start the constructor does: all of it, or the window and
 // its lists only, the rest once the window has been painted the first time.
@@ -100,7 +99,8 @@ public:
     // Follows the kernel and the persistent store (app/LiveUpdates).
     LiveUpdates *liveUpdates = nullptr;
 
-    std::atomic<TThreadHandle *> updateThread{nullptr};
+    // The running update check; null when it is turned off.
+    std::unique_ptr<UpdateCheck> updateCheck;
     int sortColumn = 0;
     // This program's version digits, read once at start.
     std::string versionDigits;
@@ -119,7 +119,6 @@ public:
     // version, the update check. Runs once; the constructor runs it unless told
     // to wait for the first paint.
     void finishStart();
-    void dispatch(TMessage &Message);
 
     // List actions (the work is in routes/)
     void sortByColumn(ListView *Sender, int Column);
@@ -134,7 +133,8 @@ public:
     void deleteRoute();
 
     // Update notice
-    void showUpdateNotice(TMessage &Message);
+    // Shows the notice when Text is the one the update check sends.
+    void showUpdateNotice(const char *Text);
     void closeUpdateNotice();
     void openUpdateLink();
 
@@ -145,7 +145,6 @@ public:
     void showStatus(const QString &Text);
 
 protected:
-    bool event(QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
 
 private:

@@ -5,7 +5,6 @@
 #include "entry/EntryPanel.h"
 #include "routes/ListActions.h"
 #include "update/UpdateCheck.h"
-#include "update/WindowLink.h"
 #include "widgets/Controls.h"
 #include "widgets/OpenLink.h"
 
@@ -74,9 +73,9 @@ void MainWindow::onOctetEdited(QObject *Sender)
 
 void MainWindow::onEntryKey(QObject *Sender, int &Key, Qt::KeyboardModifiers)
 {
-    if (Key == VK_RETURN)
+    if (Key == Qt::Key_Return || Key == Qt::Key_Enter)
         addRoute();
-    if (Key == VK_ESCAPE)
+    if (Key == Qt::Key_Escape)
         std::exit(0);
 }
 
@@ -94,12 +93,11 @@ void MainWindow::attachUpdateNotice()
 {
     connect(closeNoticeButton, &QAbstractButton::clicked, this, [this] { closeUpdateNotice(); });
     OnClick(updateLink, [this] { openUpdateLink(); });
-    LinkUpdateWindow(this, &updateThread);
 }
 
-void MainWindow::showUpdateNotice(TMessage &Message)
+void MainWindow::showUpdateNotice(const char *Text)
 {
-    if (IsUpdateNotice(Message))
+    if (IsUpdateNotice(Text))
         updateNotice->show();
 }
 

@@ -31,11 +31,6 @@ std::string TitleOfDigits(const std::string &digits)
     return "Trellith v" + FirstTwoJoined(digits);
 }
 
-std::string VersionLabelOfDigits(const std::string &digits)
-{
-    return "Version " + FirstTwoJoined(digits);
-}
-
 std::string VersionOfDigits(const std::string &digits)
 {
     return FirstTwoJoined(digits);

@@ -7,7 +7,5 @@
 std::string ReadVersionDigits(const std::string &path);
 // "Trellith v" + first + "." + second character of the digits.
 std::string TitleOfDigits(const std::string &digits);
-// "Version " + first + "." + second character of the digits.
-std::string VersionLabelOfDigits(const std::string &digits);
 // The first and second character of the digits, joined by ".".
 std::string VersionOfDigits(const std::string &digits);

@@ -15,19 +15,6 @@
 
 namespace {
 
-int KeyCodeOf(int key)
-{
-    switch (key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return VK_RETURN;
-    case Qt::Key_Escape:
-        return VK_ESCAPE;
-    default:
-        return key;
-    }
-}
-
 bool ModifierHeld(Qt::KeyboardModifiers modifiers)
 {
     return modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
@@ -52,14 +39,14 @@ protected:
         if (e->type() != QEvent::KeyPress)
             return false;
         auto *event = static_cast<QKeyEvent *>(e);
-        const int code = KeyCodeOf(event->key());
+        const int code = event->key();
 
         if (auto *button = qobject_cast<QPushButton *>(watched); button && !ModifierHeld(event->modifiers())) {
-            if (code == VK_RETURN) {
+            if (code == Qt::Key_Return || code == Qt::Key_Enter) {
                 button->click();
                 return true;
             }
-            if (event->key() == Qt::Key_Space)
+            if (code == Qt::Key_Space)
                 return false; // the button presses itself on release
         }
 

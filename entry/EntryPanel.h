@@ -12,9 +12,6 @@
 class QObject;
 class QPushButton;
 
-constexpr int VK_RETURN = 13;
-constexpr int VK_ESCAPE = 27;
-
 // The change rule shared by the nine octet fields, for a change of `Field`.
 void ApplyChangeRule(const EntryPanel &Panel, QLineEdit *Field);
 // Add Route: the metric becomes 1 when empty; with every field filled the
@@ -29,6 +26,7 @@ struct EntryHandlers {
     std::function<void(QLineEdit *)> Change;
     std::function<void(QObject *)> Add;
     std::function<void(QObject *)> Delete;
+    // Gets the Qt key (Qt::Key_Return, Qt::Key_Escape, ...).
     std::function<void(QObject *, int &, Qt::KeyboardModifiers)> KeyDown;
 };
 

@@ -4,14 +4,12 @@
 #include "update/UpdateFiles.h"
 #include "update/UpdateUrl.h"
 #include "update/VersionNumber.h"
-#include "update/WindowLink.h"
-
-#include "widgets/Messages.h"
 
 #include <QCoreApplication>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <system_error>
 
 namespace {
 
@@ -23,20 +21,16 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-File OpenForReading(const std::string &path, WindowLink *window)
+File OpenForReading(const std::string &path, WindowLink &window)
 {
     File file(std::fopen(path.c_str(), "r"));
-    if (!file && window)
-        window->ShowMessage(QCoreApplication::translate("UpdateCheck", "Cannot open file."));
+    if (!file)
+        window.ShowMessage(QCoreApplication::translate("UpdateCheck", "Cannot open file."));
     return file;
 }
 
-void CheckForUpdate(WindowLink *window)
+void Compare(const std::string &local, const std::string &published, WindowLink &window)
 {
-    const std::string local = UpdateFilePath("update.dat");
-    const std::string published = UpdateFilePath("update2.dat");
-    if (!DownloadToFile(UpdateUrl(), published, UpdateLimits()))
-        return;
     File localFile = OpenForReading(local, window);
     File publishedFile = OpenForReading(published, window);
     if (!localFile || !publishedFile)
@@ -49,34 +43,74 @@ void CheckForUpdate(WindowLink *window)
     const auto publishedNumber = VersionNumber(publishedText);
     if (!localNumber || !publishedNumber)
         return;
-    if (*localNumber < *publishedNumber && window)
-        window->SendNotice(NoticeText);
+    if (*localNumber < *publishedNumber)
+        window.SendNotice(NoticeText);
 }
 
 } // namespace
 
-DWORD UpdateCheckThread(void *)
+void CheckForUpdate(std::stop_token Stop, WindowLink &Window)
 {
-    // Taken once: the window this check reports to, however long it runs.
-    const std::shared_ptr<WindowLink> window = CurrentWindowLink();
     try {
-        CheckForUpdate(window.get());
+        const std::string local = UpdateFilePath("update.dat");
+        const std::string published = UpdateFilePath("update2.dat");
+        // The download runs to its end even when the window has gone: it
+        // leaves the published file for the next start.
+        if (!DownloadToFile(UpdateUrl(), published, UpdateLimits()))
+            return;
+        if (Stop.stop_requested())
+            return;
+        Compare(local, published, Window);
     } catch (...) {
         // Every failure ends the check quietly.
     }
-    if (window)
-        window->CloseThreadHandle();
-    return 0;
 }
 
-void UpdateThreadHandleStored()
+bool IsUpdateNotice(const char *Text)
 {
-    if (const std::shared_ptr<WindowLink> window = CurrentWindowLink())
-        window->HandleStored();
+    return Text && std::strcmp(Text, NoticeText) == 0;
 }
 
-bool IsUpdateNotice(const TMessage &Message)
+UpdateCheck::UpdateCheck(QObject *Window, WindowLink::NoticeHandler OnNotice)
+    : link_(std::make_shared<WindowLink>(Window, std::move(OnNotice)))
 {
-    const auto *text = reinterpret_cast<const char *>(Message.LParam);
-    return Message.Msg == WM_USER && text && std::strcmp(text, NoticeText) == 0;
+    std::promise<void> ended;
+    ended_ = ended.get_future().share();
+    try {
+        thread_ = std::jthread([link = link_, ended = std::move(ended)](std::stop_token stop) mutable {
+            CheckForUpdate(stop, *link);
+            ended.set_value();
+        });
+    } catch (const std::system_error &) {
+        // No thread, no check; the promise is gone, so Ended() is ready.
+    }
+}
+
+UpdateCheck::~UpdateCheck()
+{
+    link_->Cut();
+    thread_.request_stop();
+    if (!thread_.joinable())
+        return;
+    // A check still running is mostly a download stuck in libcurl, which
+    // cannot be made to give up at once: joining could hang the window's
+    // thread, so the thread is left to end by the transfer's own limits.
+    if (Running())
+        thread_.detach();
+    else
+        thread_.join();
+}
+
+bool UpdateCheck::Running() const
+{
+    return ended_.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+}
+
+bool UpdateCheck::WaitFor(std::chrono::milliseconds Limit)
+{
+    if (ended_.wait_for(Limit) != std::future_status::ready)
+        return false;
+    if (thread_.joinable())
+        thread_.join();
+    return true;
 }

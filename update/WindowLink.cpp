@@ -1,105 +1,64 @@
 #include "update/WindowLink.h"
 
-#include "platform/Thread.h"
 #include "widgets/Dialogs.h"
-#include "widgets/Messages.h"
 
-#include <QCoreApplication>
 #include <QObject>
 
 #include <future>
 
 namespace {
 
-// The notice as a posted event. It is destroyed once handled, or unhandled
-// when the window goes; either way the sender is released.
-class NoticeEvent : public TMessageEvent {
-public:
-    NoticeEvent(const TMessage &message, std::promise<void> done)
-        : TMessageEvent(message), done_(std::move(done)) {}
-    ~NoticeEvent() override { done_.set_value(); }
-
-private:
-    std::promise<void> done_;
+// Lets the sender go on when the queued call that holds it is destroyed:
+// after it ran, or unrun when its window went.
+struct Release {
+    std::promise<void> done;
+    ~Release() { done.set_value(); }
 };
-
-std::mutex currentMutex;
-std::shared_ptr<WindowLink> current;
 
 } // namespace
 
-WindowLink::WindowLink(QObject *Window, std::atomic<TThreadHandle *> *HandleSlot)
-    : window_(Window), handleSlot_(HandleSlot)
+WindowLink::WindowLink(QObject *Window, NoticeHandler OnNotice) : window_(Window), onNotice_(std::move(OnNotice))
 {
+}
+
+bool WindowLink::Post(std::function<void()> Call)
+{
+    std::lock_guard lock(mutex_);
+    if (!window_)
+        return false;
+    // Queued calls die with their window; one that is still queued when the
+    // window is cut finds the link empty and does nothing.
+    QMetaObject::invokeMethod(
+        window_,
+        [link = shared_from_this(), call = std::move(Call)] {
+            bool live = false;
+            {
+                std::lock_guard lock(link->mutex_);
+                live = link->window_ != nullptr;
+            }
+            if (live)
+                call();
+        },
+        Qt::QueuedConnection);
+    return true;
 }
 
 void WindowLink::ShowMessage(const QString &Text)
 {
-    std::lock_guard lock(mutex_);
-    if (window_)
-        QMetaObject::invokeMethod(window_, [Text] { ::ShowMessage(Text); }, Qt::QueuedConnection);
+    Post([Text] { ::ShowMessage(Text); });
 }
 
 void WindowLink::SendNotice(const char *Text)
 {
-    TMessage message;
-    message.Msg = WM_USER;
-    message.LParam = reinterpret_cast<std::intptr_t>(Text);
-    std::promise<void> done;
-    std::future<void> handled = done.get_future();
-    {
-        std::lock_guard lock(mutex_);
-        if (!window_)
-            return;
-        QCoreApplication::postEvent(window_, new NoticeEvent(message, std::move(done)));
-    }
-    handled.wait();
+    auto release = std::make_shared<Release>();
+    std::future<void> handled = release->done.get_future();
+    const bool posted = Post([this, Text, release = std::move(release)] { onNotice_(Text); });
+    if (posted)
+        handled.wait();
 }
 
-void WindowLink::HandleStored()
+void WindowLink::Cut()
 {
-    {
-        std::lock_guard lock(mutex_);
-        handleStored_ = true;
-    }
-    stored_.notify_all();
-}
-
-void WindowLink::CloseThreadHandle()
-{
-    std::unique_lock lock(mutex_);
-    stored_.wait(lock, [this] { return handleStored_ || !handleSlot_; });
-    if (!handleSlot_)
-        return;
-    if (TThreadHandle *handle = handleSlot_->exchange(nullptr))
-        CloseHandle(handle);
-}
-
-void WindowLink::WindowGone()
-{
-    {
-        std::lock_guard lock(mutex_);
-        window_ = nullptr;
-        handleSlot_ = nullptr;
-    }
-    stored_.notify_all();
-}
-
-void LinkUpdateWindow(QObject *Window, std::atomic<TThreadHandle *> *HandleSlot)
-{
-    auto link = std::make_shared<WindowLink>(Window, HandleSlot);
-    QObject::connect(Window, &QObject::destroyed, [link] {
-        link->WindowGone();
-        std::lock_guard lock(currentMutex);
-        if (current == link)
-            current.reset();
-    });
-    std::lock_guard lock(currentMutex);
-    current = link;
-}
-
-std::shared_ptr<WindowLink> CurrentWindowLink()
-{
-    std::lock_guard lock(currentMutex);
-    return current;
+    std::lock_guard lock(mutex_);
+    window_ = nullptr;
 }

@@ -1,44 +1,39 @@
 #pragma once
-// How the update thread reaches the main window without touching it: texts
-// and the notice are posted to the window's thread, and the thread handle
-// slot is reached through here only while the window exists.
+// How the update check reaches the window from its own thread without
+// touching it: message texts and the notice become calls queued onto the
+// window's thread, and nothing reaches the window once it has let go.
 #include <QString>
 
-#include <atomic>
-#include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 
 class QObject;
-struct TThreadHandle;
 
-class WindowLink {
+class WindowLink : public std::enable_shared_from_this<WindowLink> {
 public:
-    WindowLink(QObject *Window, std::atomic<TThreadHandle *> *HandleSlot);
+    using NoticeHandler = std::function<void(const char *Text)>;
+
+    // `OnNotice` runs on `Window`'s thread for each notice.
+    WindowLink(QObject *Window, NoticeHandler OnNotice);
 
     // The window's thread shows the text later; the caller goes on at once.
     void ShowMessage(const QString &Text);
-    // Sends WM_USER with Text (a constant the caller owns) and waits until
-    // the window has handled it or is gone.
+    // Has the window's thread run the notice handler with Text (a constant
+    // the caller owns) and waits until it has, or until the call is dropped
+    // unhandled because the window let go or was destroyed.
     void SendNotice(const char *Text);
-    // The window has stored the thread's handle in its slot.
-    void HandleStored();
-    // Takes the handle out of the slot and closes it, if it is still there.
-    // Waits until the handle has been stored (or the window is gone), so a
-    // thread that ends at once cannot miss it.
-    void CloseThreadHandle();
-    // The window is being destroyed: nothing reaches it from now on.
-    void WindowGone();
+    // Called on the window's thread before the window goes: nothing reaches
+    // it from now on, queued calls included.
+    void Cut();
 
 private:
-    std::mutex mutex_;
-    std::condition_variable stored_;
-    bool handleStored_ = false;
-    QObject *window_;
-    std::atomic<TThreadHandle *> *handleSlot_;
-};
+    // Queues Call onto the window's thread; false once the link is cut.
+    bool Post(std::function<void()> Call);
 
-// Makes Window the one the next update thread reaches; cut when it is destroyed.
-void LinkUpdateWindow(QObject *Window, std::atomic<TThreadHandle *> *HandleSlot);
-// The current window's link; null when there is no window.
-std::shared_ptr<WindowLink> CurrentWindowLink();
+    // Posting and cutting both hold the mutex, so nothing is posted to a
+    // window on its way out.
+    std::mutex mutex_;
+    QObject *window_; // null once cut
+    NoticeHandler onNotice_;
+};

@@ -1,20 +1,14 @@
 #include "widgets/Controls.h"
 
-#include <QAction>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QMenu>
 #include <QPainter>
-#include <QTabWidget>
-#include <QVariant>
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-const char kImageIndex[] = "ImageIndex";
 
 // A splitter bar that can draw three bumps across its middle.
 class BumpHandle : public QSplitterHandle {
@@ -200,30 +194,6 @@ void HotTrackButton::paintEvent(QPaintEvent *e)
     QPainter painter(this);
     painter.setPen(QPen(frame, 2));
     painter.drawRect(rect().adjusted(1, 1, -1, -1));
-}
-
-void SetImageIndex(QObject *target, const ImageList *images, int index)
-{
-    target->setProperty(kImageIndex, index);
-    const QIcon icon = images ? images->Icon(index) : QIcon();
-    if (auto *action = qobject_cast<QAction *>(target))
-        action->setIcon(icon);
-    else if (auto *menu = qobject_cast<QMenu *>(target))
-        menu->setIcon(icon);
-    else if (auto *button = qobject_cast<QAbstractButton *>(target))
-        button->setIcon(icon);
-}
-
-void SetTabImageIndex(QTabWidget *tabs, QWidget *page, const ImageList *images, int index)
-{
-    page->setProperty(kImageIndex, index);
-    tabs->setTabIcon(tabs->indexOf(page), images ? images->Icon(index) : QIcon());
-}
-
-int ImageIndexOf(const QObject *target)
-{
-    const QVariant value = target->property(kImageIndex);
-    return value.isValid() ? value.toInt() : -1;
 }
 
 void OnShow(QWidget *widget, std::function<void()> handler)

@@ -1,15 +1,11 @@
 #pragma once
 // The few controls whose behaviour Qt's own widgets do not give as they are.
 #include <QColor>
-#include <QIcon>
 #include <QObject>
 #include <QPushButton>
 #include <QSplitter>
 
 #include <functional>
-#include <vector>
-
-class QTabWidget;
 
 // Two-pane splitter whose bar stays at a percentage of its size (UsePercent)
 // or at a fixed distance in pixels from the left or top edge when resized.
@@ -55,25 +51,6 @@ public:
 protected:
     void paintEvent(QPaintEvent *e) override;
 };
-
-// The window's 16 x 16 images, indexed from 0.
-class ImageList : public QObject {
-    Q_OBJECT
-public:
-    using QObject::QObject;
-    std::vector<QIcon> Images;
-    int Count() const { return int(Images.size()); }
-    QIcon Icon(int index) const
-    {
-        return index >= 0 && index < Count() ? Images[std::size_t(index)] : QIcon();
-    }
-};
-
-// The image index a control, menu item or tab page shows (-1: none). The
-// icon itself is set from `images` along with it.
-void SetImageIndex(QObject *target, const ImageList *images, int index);
-void SetTabImageIndex(QTabWidget *tabs, QWidget *page, const ImageList *images, int index);
-int ImageIndexOf(const QObject *target);
 
 // Runs `handler` each time `widget` becomes visible (an OnShow event).
 void OnShow(QWidget *widget, std::function<void()> handler);

@@ -3,7 +3,6 @@
 #include "support/FormFixture.h"
 
 #include "app/AboutWindow.h"
-#include "widgets/Messages.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -75,15 +74,6 @@ Text TextOf(const QImage &image, QWidget *window, QLabel *label)
     return TextIn(image, QRect(label->mapTo(window, QPoint(0, 0)), label->size()));
 }
 
-void ShowNotice(MainWindow &form)
-{
-    TMessage message;
-    message.Msg = WM_USER;
-    message.LParam = reinterpret_cast<std::intptr_t>("UpdateTrellith");
-    TMessageEvent event(message);
-    QCoreApplication::sendEvent(&form, &event);
-}
-
 // The labels of a window that carry text.
 std::vector<QLabel *> TextLabels(QWidget *window)
 {
@@ -150,7 +140,7 @@ TEST(DarkPalette, EveryTextOfTheWindowsReadsAtLeastFourAndAHalfToOne)
         FormHolder form;
         form->resize(768, 596);
         form->show();
-        ShowNotice(*form);
+        form->showUpdateNotice("UpdateTrellith");
         const QImage image = Grab(form.get());
         const std::vector<QLabel *> labels = TextLabels(form.get());
         ASSERT_GE(labels.size(), 11u); // entry panel, summary, marks and the notice
@@ -176,7 +166,7 @@ TEST(DarkPalette, ThemeChangedWhileTheWindowIsOpenIsFollowed)
 {
     FormHolder form;
     form->show();
-    ShowNotice(*form);
+    form->showUpdateNotice("UpdateTrellith");
     const QRgb lightLink = TextOf(Grab(form.get()), form.get(), form->updateLink).ink;
     ScopedPalette palette(DarkPalettes().front().palette);
     const Text link = TextOf(Grab(form.get()), form.get(), form->updateLink);
@@ -189,7 +179,7 @@ TEST(LightPalette, NoticeIsBlackWithABlueLinkAndTheMarksRed)
 {
     FormHolder form;
     form->show();
-    ShowNotice(*form);
+    form->showUpdateNotice("UpdateTrellith");
     const QImage image = Grab(form.get());
     EXPECT_EQ(TextOf(image, form.get(), form->newVersionLabel).ink, qRgb(0, 0, 0));
     EXPECT_EQ(TextOf(image, form.get(), form->updateLink).ink, qRgb(0, 0, 255));
@@ -203,7 +193,7 @@ TEST(Fit, OneLineLabelsAreAsWideAsTheirText)
 {
     FormHolder form;
     form->show();
-    ShowNotice(*form);
+    form->showUpdateNotice("UpdateTrellith");
     AboutWindow about;
     std::vector<QLabel *> labels = TextLabels(form.get());
     for (QLabel *label : about.findChildren<QLabel *>())

@@ -15,7 +15,7 @@ struct VersionCase {
     const char *file;
     const char *digits;
     const char *title;
-    const char *label;
+    const char *version; // as the About window's label shows it after "Version "
 };
 
 void PrintTo(const VersionCase &c, std::ostream *out)
@@ -25,30 +25,30 @@ void PrintTo(const VersionCase &c, std::ostream *out)
 
 class VersionRules : public ::testing::TestWithParam<VersionCase> {};
 
-TEST_P(VersionRules, DigitsTitleAndAboutLabelOfAStampedFile)
+TEST_P(VersionRules, DigitsTitleAndAboutVersionOfAStampedFile)
 {
     const VersionCase &c = GetParam();
     const std::string digits = ReadVersionDigits(c.file);
     EXPECT_EQ(digits, c.digits);
     EXPECT_EQ(TitleOfDigits(digits), c.title);
-    EXPECT_EQ(VersionLabelOfDigits(digits), c.label);
+    EXPECT_EQ(VersionOfDigits(digits), c.version);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Stamped, VersionRules,
-    ::testing::Values(VersionCase{VERSION_STAMP_1_0_0_0, "1000", "Trellith v1.0", "Version 1.0"},
-                      VersionCase{VERSION_STAMP_2_3_4_5, "2345", "Trellith v2.3", "Version 2.3"},
+    ::testing::Values(VersionCase{VERSION_STAMP_1_0_0_0, "1000", "Trellith v1.0", "1.0"},
+                      VersionCase{VERSION_STAMP_2_3_4_5, "2345", "Trellith v2.3", "2.3"},
                       // The rules take characters, not numbers.
-                      VersionCase{VERSION_STAMP_1_10_0_0, "11000", "Trellith v1.1", "Version 1.1"},
-                      VersionCase{VERSION_STAMP_10_0_0_0, "10000", "Trellith v1.0", "Version 1.0"},
+                      VersionCase{VERSION_STAMP_1_10_0_0, "11000", "Trellith v1.1", "1.1"},
+                      VersionCase{VERSION_STAMP_10_0_0_0, "10000", "Trellith v1.0", "1.0"},
                       // No version note: the fixed fallback, still usable by both rules.
-                      VersionCase{VERSION_STAMP_SOURCE, "0000", "Trellith v0.0", "Version 0.0"},
-                      VersionCase{"/nonexistent/trellith", "0000", "Trellith v0.0", "Version 0.0"}));
+                      VersionCase{VERSION_STAMP_SOURCE, "0000", "Trellith v0.0", "0.0"},
+                      VersionCase{"/nonexistent/trellith", "0000", "Trellith v0.0", "0.0"}));
 
 TEST(VersionRules, ShortDigitStringsStillGiveBothCharacters)
 {
     EXPECT_EQ(TitleOfDigits(""), "Trellith v0.0");
-    EXPECT_EQ(VersionLabelOfDigits("7"), "Version 7.0");
+    EXPECT_EQ(VersionOfDigits("7"), "7.0");
 }
 
 TEST(MainWindow, TitleAndApplicationTitleComeFromTheExecutablesVersion)

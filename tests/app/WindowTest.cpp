@@ -3,6 +3,7 @@
 #include "widgets/Controls.h"
 #include "widgets/ListView.h"
 #include "app/AboutWindow.h"
+#include "app/ImageList.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -22,34 +23,38 @@
 
 namespace {
 
-int TabImage(const MainWindow &form, QWidget *page)
+std::optional<Image> TabImage(const MainWindow &form, QWidget *page)
 {
-    const int index = ImageIndexOf(page);
+    const std::optional<Image> image = ImageOf(page);
+    if (!image) {
+        ADD_FAILURE() << "the tab shows no image";
+        return image;
+    }
     // The icon shown must be that very image of the list.
     const auto *tabs = form.routePages;
-    EXPECT_EQ(tabs->tabIcon(tabs->indexOf(page)).cacheKey(), form.images->Icon(index).cacheKey());
-    return index;
+    EXPECT_EQ(tabs->tabIcon(tabs->indexOf(page)).cacheKey(), form.images->Icon(*image).cacheKey());
+    return image;
 }
 
 TEST(TabImages, GreyedBeforeShowingThenFollowTheShownPage)
 {
     FormHolder form;
-    EXPECT_EQ(TabImage(*form, form->persistentPage), 24);
-    EXPECT_EQ(TabImage(*form, form->activePage), 26);
+    EXPECT_EQ(TabImage(*form, form->persistentPage), Image::PersistentTabGreyed);
+    EXPECT_EQ(TabImage(*form, form->activePage), Image::ActiveTabGreyed);
 
     form->show();
-    EXPECT_EQ(TabImage(*form, form->persistentPage), 23);
-    EXPECT_EQ(TabImage(*form, form->activePage), 26);
+    EXPECT_EQ(TabImage(*form, form->persistentPage), Image::PersistentTab);
+    EXPECT_EQ(TabImage(*form, form->activePage), Image::ActiveTabGreyed);
 
     form->routePages->setCurrentWidget(form->activePage);
-    EXPECT_EQ(TabImage(*form, form->persistentPage), 24);
-    EXPECT_EQ(TabImage(*form, form->activePage), 25);
+    EXPECT_EQ(TabImage(*form, form->persistentPage), Image::PersistentTabGreyed);
+    EXPECT_EQ(TabImage(*form, form->activePage), Image::ActiveTab);
 
     QTest::mouseClick(form->routePages->tabBar(), Qt::LeftButton, {},
                       form->routePages->tabBar()->tabRect(0).center());
     EXPECT_EQ(form->routePages->currentWidget(), form->persistentPage);
-    EXPECT_EQ(TabImage(*form, form->persistentPage), 23);
-    EXPECT_EQ(TabImage(*form, form->activePage), 26);
+    EXPECT_EQ(TabImage(*form, form->persistentPage), Image::PersistentTab);
+    EXPECT_EQ(TabImage(*form, form->activePage), Image::ActiveTabGreyed);
 }
 
 TEST(Splitters, VerticalBarKeepsItsPercentageHorizontalBarItsPixels)
@@ -199,8 +204,8 @@ TEST(ImageList, TwentyNineImagesColouredPicturesFollowedByGreyedTwins)
 {
     FormHolder form;
     const ImageList *images = form->images;
-    ASSERT_EQ(images->Count(), 29);
-    auto picture = [&](int index) { return images->Icon(index).pixmap(16, 16).toImage(); };
+    static_assert(ImageCount == 29);
+    auto picture = [&](int index) { return images->Icon(Image(index)).pixmap(16, 16).toImage(); };
     auto colourful = [](const QImage &image) {
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x) {
@@ -227,21 +232,27 @@ TEST(ImageList, TwentyNineImagesColouredPicturesFollowedByGreyedTwins)
 
 struct ImageUse {
     const char *name;
-    int index;
+    Image image;
 };
 
 TEST(Menus, CommandsCarryTheirCaptionsAndImages)
 {
     FormHolder form;
-    const ImageUse uses[] = {{"fileMenu", 27}, {"refreshAllTablesAction", 13}, {"refreshInterfacesAction", 13},
-                             {"refreshRoutesAction", 13}, {"aboutAction", 15},            {"closeAction", 17},
-                             {"copyAction", 19}, {"deleteAction", 21},           {"addRouteButton", 9},
-                             {"deleteRouteButton", 11}};
+    const ImageUse uses[] = {{"fileMenu", Image::FileMenu},
+                             {"refreshAllTablesAction", Image::Refresh},
+                             {"refreshInterfacesAction", Image::Refresh},
+                             {"refreshRoutesAction", Image::Refresh},
+                             {"aboutAction", Image::About},
+                             {"closeAction", Image::Close},
+                             {"copyAction", Image::Copy},
+                             {"deleteAction", Image::DeleteRow},
+                             {"addRouteButton", Image::AddRoute},
+                             {"deleteRouteButton", Image::DeleteRoute}};
     for (const ImageUse &use : uses) {
         SCOPED_TRACE(use.name);
         QObject *target = form->findChild<QObject *>(QString::fromLatin1(use.name));
         ASSERT_NE(target, nullptr);
-        EXPECT_EQ(ImageIndexOf(target), use.index);
+        EXPECT_EQ(ImageOf(target), use.image);
     }
     QStringList captions;
     for (QAction *action : form->fileMenu->actions())

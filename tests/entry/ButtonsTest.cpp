@@ -18,6 +18,7 @@ enum class Press {
     ClickAdd,
     ClickDelete,
     EnterInEdit5,
+    KeypadEnterInMetric,
     EnterOnFocusedAdd,
     EnterOnFocusedDelete,
     SpaceOnFocusedDelete,
@@ -72,6 +73,7 @@ const ButtonCase kButtonCases[] = {
     {"DeleteWithOnlyTheDestination", {"10", "0", "0", "0", "", "", "", "", "1"}, Press::ClickDelete,
      {"10", "0", "0", "0", "", "", "", "", "1"}, {"Incorrect IP"}, {}},
     {"EnterInAMaskFieldAdds", kFull, Press::EnterInEdit5, kFull, {}, {kAdd}},
+    {"KeypadEnterInTheMetricFieldAdds", kFull, Press::KeypadEnterInMetric, kFull, {}, {kAdd}},
     {"EnterOnTheFocusedAddButtonAddsOnce", kFull, Press::EnterOnFocusedAdd, kFull, {}, {kAdd}},
     {"EnterOnTheFocusedDeleteButtonDeletes", kFull, Press::EnterOnFocusedDelete, kFull, {}, {kDelete}},
     {"SpaceOnTheFocusedDeleteButtonDeletes", kFull, Press::SpaceOnFocusedDelete, kFull, {}, {kDelete}},
@@ -98,6 +100,8 @@ protected:
             return QTest::mouseClick(form().deleteRouteButton, Qt::LeftButton);
         case Press::EnterInEdit5:
             return keyTo(form().maskOctets[0], Qt::Key_Return);
+        case Press::KeypadEnterInMetric:
+            return keyTo(form().metricField, Qt::Key_Enter, Qt::KeypadModifier);
         case Press::EnterOnFocusedAdd:
             return keyTo(form().addRouteButton, Qt::Key_Return);
         case Press::EnterOnFocusedDelete:

@@ -2,7 +2,6 @@
 #include "support/LinkRecorder.h"
 
 #include "widgets/Controls.h"
-#include "widgets/Messages.h"
 
 #include <gtest/gtest.h>
 
@@ -22,15 +21,6 @@
 
 namespace {
 
-void Send(MainWindow &form, unsigned number, const char *text)
-{
-    TMessage message;
-    message.Msg = number;
-    message.LParam = reinterpret_cast<std::intptr_t>(text);
-    TMessageEvent event(message);
-    QCoreApplication::sendEvent(&form, &event);
-}
-
 class NoticePanel : public ::testing::Test {
 protected:
     void SetUp() override
@@ -43,7 +33,7 @@ protected:
 
     void ShowNotice()
     {
-        Send(*form, WM_USER, "UpdateTrellith");
+        form->showUpdateNotice("UpdateTrellith");
         ASSERT_FALSE(form->updateNotice->isHidden());
         QCoreApplication::processEvents();
     }
@@ -61,14 +51,12 @@ TEST_F(NoticePanel, HiddenAtStart)
 TEST_F(NoticePanel, OnlyTheExactTextShowsIt)
 {
     for (const char *text : {"updatetrellith", "UpdateTrellith ", "UpdateTrellit", "UPDATETRELLITH", "", static_cast<const char *>(nullptr)}) {
-        Send(*form, WM_USER, text);
+        form->showUpdateNotice(text);
         EXPECT_TRUE(form->updateNotice->isHidden()) << (text ? text : "(null)");
     }
-    Send(*form, WM_USER + 1, "UpdateTrellith");
-    EXPECT_TRUE(form->updateNotice->isHidden());
-    Send(*form, WM_USER, "UpdateTrellith");
+    form->showUpdateNotice("UpdateTrellith");
     EXPECT_FALSE(form->updateNotice->isHidden());
-    Send(*form, WM_USER, "UpdateTrellith");
+    form->showUpdateNotice("UpdateTrellith");
     EXPECT_FALSE(form->updateNotice->isHidden());
 }
 

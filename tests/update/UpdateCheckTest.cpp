@@ -2,13 +2,14 @@
 
 #include "support/ScopedEnv.h"
 
-#include "platform/Thread.h"
 #include "app/Version.h"
 
 #include <QDir>
 #include <QThread>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <unistd.h>
 
 namespace {
@@ -76,7 +77,7 @@ TEST_F(UpdateWindow, NoServerMeansNothingAtAll)
     WriteAll(file("update2.dat"), "9999");
     form.emplace();
     FinishCheck();
-    EXPECT_EQ((*form)->updateThread.load(), nullptr);
+    EXPECT_FALSE(CheckRunning());
     EXPECT_FALSE(NoticeShown());
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_EQ(ReadAll(file("update2.dat")), "9999");
@@ -156,9 +157,9 @@ TEST_F(UpdateWindow, ANoticeLeftWhenTheWindowGoesReleasesTheThread)
     server.reply(VersionPath, {200, "1010"});
     StartHeld();
     WriteAll(file("update.dat"), "1000");
-    // Taken out of the slot, the handle is the test's to wait on and close.
-    TThreadHandle *handle = (*form)->updateThread.exchange(nullptr);
-    ASSERT_NE(handle, nullptr);
+    // Outlives the window: tells when the check's thread has ended.
+    ASSERT_NE((*form)->updateCheck, nullptr);
+    const std::shared_future<void> ended = (*form)->updateCheck->Ended();
     server.release();
     // The download ends; the notice is then waiting for a window that never
     // handles it, since no events are processed here.
@@ -166,18 +167,18 @@ TEST_F(UpdateWindow, ANoticeLeftWhenTheWindowGoesReleasesTheThread)
         QThread::msleep(10);
     ASSERT_EQ(ReadAll(file("update2.dat")), "1010");
     QThread::msleep(50);
+    EXPECT_TRUE(CheckRunning());
     form.reset();
-    EXPECT_EQ(WaitForSingleObject(handle, 5000), WAIT_OBJECT_0);
-    CloseHandle(handle);
+    EXPECT_EQ(ended.wait_for(std::chrono::seconds(5)), std::future_status::ready);
 }
 
-// The window releases a handle still in its slot; the leak check of the
-// sanitizer run sees it when it does not.
+// The window lets go of a check that still runs; the leak check of the
+// sanitizer run sees what the check then fails to release.
 TEST_F(UpdateWindow, AWindowDestroyedWhileItsCheckRunsLeavesTheCheckToFinish)
 {
     server.reply(VersionPath, {200, "1010"});
     StartHeld();
-    ASSERT_NE((*form)->updateThread.load(), nullptr);
+    ASSERT_TRUE(CheckRunning());
     form.reset();
     server.release();
     for (int i = 0; i < 500 && ReadAll(file("update2.dat")) != "1010"; ++i)

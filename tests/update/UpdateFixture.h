@@ -8,6 +8,7 @@
 #include "support/LocalHttpServer.h"
 
 #include "platform/ExePath.h"
+#include "update/UpdateCheck.h"
 #include "update/UpdateFiles.h"
 #include "update/UpdateUrl.h"
 
@@ -73,7 +74,7 @@ protected:
     void FinishCheck()
     {
         server.release();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (*form)->updateThread.load() == nullptr; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !CheckRunning(); }, 10000));
         QCoreApplication::processEvents();
     }
 
@@ -84,6 +85,12 @@ protected:
         StartHeld();
         WriteAll(file("update.dat"), local);
         FinishCheck();
+    }
+
+    bool CheckRunning() const
+    {
+        const std::unique_ptr<UpdateCheck> &check = (*form)->updateCheck;
+        return check && check->Running();
     }
 
     bool NoticeShown() const { return !(*form)->updateNotice->isHidden(); }

@@ -85,7 +85,7 @@ TEST_F(UpdateWindow, TurnedOffTheWindowStartsNoCheckButStillWritesItsVersion)
     WriteSettingFile(settingsDir.path() + "/user", "[update]\ncheck=false\n");
     server.reply(VersionPath, {200, "1010"});
     form.emplace();
-    EXPECT_EQ((*form)->updateThread.load(), nullptr);
+    EXPECT_EQ((*form)->updateCheck, nullptr);
     // A started check would have asked by now; the server answers at once.
     QTest::qWait(500);
     QCoreApplication::processEvents();
