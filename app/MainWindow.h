@@ -127,8 +127,8 @@ public:
     void deleteSelectedRoute();
 
     // Route entry panel (the work is in entry/)
-    void onOctetEdited(QObject *Sender);
-    void onEntryKey(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift);
+    void onOctetEdited(QLineEdit *field);
+    void onEntryKey(int key);
     void addRoute();
     void deleteRoute();
 

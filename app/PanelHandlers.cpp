@@ -59,23 +59,22 @@ void MainWindow::attachEntryPanel()
 {
     EntryHandlers handlers;
     handlers.Change = [this](QLineEdit *field) { onOctetEdited(field); };
-    handlers.Add = [this](QObject *sender) { addRoute(); };
-    handlers.Delete = [this](QObject *sender) { deleteRoute(); };
-    handlers.KeyDown = [this](QObject *sender, int &key, Qt::KeyboardModifiers shift) { onEntryKey(sender, key, shift); };
+    handlers.Add = [this] { addRoute(); };
+    handlers.Delete = [this] { deleteRoute(); };
+    handlers.KeyDown = [this](int key) { onEntryKey(key); };
     ::AttachEntryPanel(this, *this, closeNoticeButton, handlers);
 }
 
-void MainWindow::onOctetEdited(QObject *Sender)
+void MainWindow::onOctetEdited(QLineEdit *field)
 {
-    if (auto *field = qobject_cast<QLineEdit *>(Sender))
-        ApplyChangeRule(*this, field);
+    ApplyChangeRule(*this, field);
 }
 
-void MainWindow::onEntryKey(QObject *Sender, int &Key, Qt::KeyboardModifiers)
+void MainWindow::onEntryKey(int key)
 {
-    if (Key == Qt::Key_Return || Key == Qt::Key_Enter)
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
         addRoute();
-    if (Key == Qt::Key_Escape)
+    if (key == Qt::Key_Escape)
         std::exit(0);
 }
 

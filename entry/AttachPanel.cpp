@@ -30,7 +30,7 @@ std::array<QObject *, 12> KeyControls(const EntryPanel &panel)
 
 class PanelKeys : public QObject {
 public:
-    PanelKeys(QObject *owner, const EntryPanel &panel, std::function<void(QObject *, int &, Qt::KeyboardModifiers)> keyDown)
+    PanelKeys(QObject *owner, const EntryPanel &panel, std::function<void(int)> keyDown)
         : QObject(owner), controls_(KeyControls(panel)), keyDown_(std::move(keyDown)) {}
 
 protected:
@@ -50,16 +50,14 @@ protected:
                 return false; // the button presses itself on release
         }
 
-        if (std::find(controls_.begin(), controls_.end(), watched) != controls_.end()) {
-            int key = code;
-            RunHandler([&] { keyDown_(watched, key, event->modifiers()); });
-        }
+        if (std::find(controls_.begin(), controls_.end(), watched) != controls_.end())
+            RunHandler([&] { keyDown_(code); });
         return false;
     }
 
 private:
     std::array<QObject *, 12> controls_;
-    std::function<void(QObject *, int &, Qt::KeyboardModifiers)> keyDown_;
+    std::function<void(int)> keyDown_;
 };
 
 } // namespace
@@ -72,9 +70,9 @@ void AttachEntryPanel(QObject *Owner, const EntryPanel &Panel, QPushButton *Canc
                 RunHandler([&] { change(field); });
         });
     QObject::connect(Panel.addRouteButton, &QAbstractButton::clicked, Owner,
-                     [button = Panel.addRouteButton, add = Handlers.Add] { RunHandler([&] { add(button); }); });
+                     [add = Handlers.Add] { RunHandler(add); });
     QObject::connect(Panel.deleteRouteButton, &QAbstractButton::clicked, Owner,
-                     [button = Panel.deleteRouteButton, remove = Handlers.Delete] { RunHandler([&] { remove(button); }); });
+                     [remove = Handlers.Delete] { RunHandler(remove); });
 
     // First, so that the panel's key handler, installed after it, still sees every key.
     AttachFieldJumps(Owner, Panel);

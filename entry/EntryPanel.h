@@ -24,10 +24,10 @@ std::optional<CommandOutcome> DeleteRouteOfPanel(const EntryPanel &Panel, const 
 // The handlers the panel's controls are wired to.
 struct EntryHandlers {
     std::function<void(QLineEdit *)> Change;
-    std::function<void(QObject *)> Add;
-    std::function<void(QObject *)> Delete;
-    // Gets the Qt key (Qt::Key_Return, Qt::Key_Escape, ...).
-    std::function<void(QObject *, int &, Qt::KeyboardModifiers)> KeyDown;
+    std::function<void()> Add;
+    std::function<void()> Delete;
+    // A key pressed in one of the panel's controls (Qt::Key_Return, Qt::Key_Escape, ...).
+    std::function<void(int)> KeyDown;
 };
 
 // Wires the panel's fields, buttons and keys to the handlers. `Cancel` is the

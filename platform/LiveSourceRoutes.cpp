@@ -1,6 +1,6 @@
 // The routes kept in kernel order, changed by the kernel's notifications.
 #include "platform/LiveSourceParts.h"
-#include "platform/MoveInPlace.h"
+#include "base/MoveInPlace.h"
 
 #include <arpa/inet.h>
 #include <linux/rtnetlink.h>

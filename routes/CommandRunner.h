@@ -7,7 +7,7 @@
 #include <vector>
 
 // Runs a program with its arguments (argv[0] names it, no shell) and waits for
-// it up to `waitLimit` milliseconds (INFINITE: until it ends or the user
+// it up to `waitLimit` milliseconds (kUntilItEnds: until it ends or the user
 // stops it, see CommandWait.h), the window painting meanwhile; false, after an error box with `failureMessage`, when it
 // cannot be started. The program is looked for in the command search
 // directory first, then in PATH. When it ended within the limit, `ended`

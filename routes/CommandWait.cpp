@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr std::uint32_t kUntilItEnds = 0xFFFFFFFFu;
 // How long a tool asked to end gets before it is killed.
 constexpr std::chrono::seconds kGraceAfterTerm{2};
 // The window's close key, which closes it as its close button does.

@@ -26,8 +26,11 @@ void SetWaitDisplay(WaitDisplay display);
 // 60 seconds; tests shorten it.
 void SetAnswerLimit(std::chrono::milliseconds limit);
 
+// The wait limit that means none: until the program ends or is stopped.
+constexpr std::uint32_t kUntilItEnds = 0xFFFFFFFFu;
+
 // Runs a local event loop until `program` ends or `milliseconds` pass
-// (0xFFFFFFFF: until it ends), with a busy cursor, the status line naming
+// (kUntilItEnds: until it ends), with a busy cursor, the status line naming
 // `running`. Input the user gives meanwhile is dropped, never run afterwards,
 // but for three ways out: the Cancel button and Esc stop the program
 // (SIGTERM, SIGKILL 2 seconds later); closing a window or Ctrl+Q asks first,

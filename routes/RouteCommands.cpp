@@ -2,7 +2,7 @@
 
 #include "netinfo/AdapterLookups.h"
 #include "routes/CommandRunner.h"
-#include "platform/Thread.h"
+#include "routes/CommandWait.h"
 #include "widgets/Translate.h"
 
 std::vector<std::string> AddCommand(const RouteEntry &Entry)
@@ -38,7 +38,7 @@ CommandOutcome RunRouteCommand(const std::vector<std::string> &Command, const Ro
                                const std::string &InterfaceName)
 {
     std::optional<ProgramResult> ended;
-    const bool started = RunCommand(Command, TranslatedText("CommandOutcome", QT_TRANSLATE_NOOP("CommandOutcome", "Error")), INFINITE,
+    const bool started = RunCommand(Command, TranslatedText("CommandOutcome", QT_TRANSLATE_NOOP("CommandOutcome", "Error")), kUntilItEnds,
                                     &ended);
     RefreshRoutes(Lists);
     if (!started)

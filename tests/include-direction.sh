@@ -8,18 +8,19 @@ cd "$1" || exit 2
 
 # Folder, then the folders it may include from: those it links, directly or
 # through another, as the top CMakeLists.txt lists them.
-rules='platform:platform/model platform/netlink platform/pathsearch
-platform/model:
-platform/netlink:platform/model
-platform/pathsearch:
-widgets:
-netinfo:platform platform/model widgets
-update:platform platform/model widgets
-routes:netinfo platform platform/model widgets
-entry:routes netinfo platform platform/model widgets
-app:entry routes netinfo update platform platform/model widgets
-tools/route:platform platform/model platform/netlink platform/pathsearch'
-qt_free='platform platform/model platform/netlink platform/pathsearch tools/route'
+rules='base:
+platform:platform/model platform/netlink platform/pathsearch base
+platform/model:base
+platform/netlink:platform/model base
+platform/pathsearch:base
+widgets:base
+netinfo:platform platform/model widgets base
+update:platform platform/model widgets base
+routes:netinfo platform platform/model widgets base
+entry:routes netinfo platform platform/model widgets base
+app:entry routes netinfo update platform platform/model widgets base
+tools/route:platform platform/model platform/netlink platform/pathsearch base'
+qt_free='base platform platform/model platform/netlink platform/pathsearch tools/route'
 
 fail() {
     echo "$1"

@@ -1,5 +1,7 @@
 #include "widgets/ListView.h"
 
+#include "base/MoveInPlace.h"
+
 #include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -195,9 +197,8 @@ void RowListModel::sortRows(int column, const Less &less, const SortKey &key)
 }
 
 // Takes the removed rows out of `order`, which `less` orders, and puts the
-// added ones (already stored) in their places. Only the stretches after the
-// first change move, each once: those moving towards the front first, front
-// to back, then those moving towards the end, back to front.
+// added ones (already stored) in their places, moving each stretch between
+// changes once, without a second copy of the order.
 void RowListModel::changeOrder(std::vector<RowId> &order, const std::vector<RowId> &removed, std::vector<RowId> added,
                                const Less &less)
 {
@@ -211,45 +212,28 @@ void RowListModel::changeOrder(std::vector<RowId> &order, const std::vector<RowI
     for (std::size_t i = 0; i < added.size(); ++i)
         at[i] = std::size_t(std::upper_bound(order.begin(), order.end(), added[i], less) - order.begin());
 
-    struct Stretch {
-        std::size_t begin;
-        std::size_t end;
-        std::ptrdiff_t shift;
-    };
-    std::vector<Stretch> stretches;
-    std::vector<std::ptrdiff_t> addedShift(added.size());
-    std::ptrdiff_t shift = 0;
-    std::size_t from = 0;
+    // One gap per row put in (before a removal at the same place) and one
+    // per row taken out, in order.
+    std::vector<Gap> gaps;
+    std::vector<RowId> putIn;
+    gaps.reserve(gone.size() + added.size());
+    putIn.reserve(gaps.capacity());
     std::size_t g = 0;
     std::size_t a = 0;
     while (g < gone.size() || a < added.size()) {
-        // Rows put before a position come before the removal at it.
         if (a < added.size() && (g == gone.size() || at[a] <= gone[g])) {
-            stretches.push_back({from, at[a], shift});
-            from = at[a];
-            addedShift[a++] = shift++;
+            gaps.push_back({at[a], at[a], 1});
+            putIn.push_back(added[a++]);
         } else {
-            stretches.push_back({from, gone[g], shift});
-            from = gone[g++] + 1;
-            --shift;
+            gaps.push_back({gone[g], gone[g] + 1, 0});
+            putIn.push_back(0);
+            ++g;
         }
     }
-    stretches.push_back({from, order.size(), shift});
-    const std::size_t size = order.size();
-    if (shift > 0)
-        order.resize(size + std::size_t(shift));
-    for (const Stretch &stretch : stretches) {
-        if (stretch.shift < 0)
-            std::move(order.begin() + stretch.begin, order.begin() + stretch.end, order.begin() + stretch.begin + stretch.shift);
-    }
-    for (auto it = stretches.rbegin(); it != stretches.rend(); ++it) {
-        if (it->shift > 0)
-            std::move_backward(order.begin() + it->begin, order.begin() + it->end, order.begin() + it->end + it->shift);
-    }
-    for (std::size_t i = 0; i < added.size(); ++i)
-        order[std::size_t(std::ptrdiff_t(at[i]) + addedShift[i])] = added[i];
-    if (shift < 0)
-        order.resize(size - std::size_t(-shift));
+    MoveInPlace(order, gaps, [&](std::size_t gap, std::size_t room) {
+        if (gaps[gap].count)
+            order[room] = putIn[gap];
+    });
 }
 
 void RowListModel::placeBatch(const std::vector<RowId> &removed, const std::vector<RowId> &ids,

@@ -1,5 +1,5 @@
 // Gaps filled in place leave the vector a copy-and-splice would make.
-#include "platform/MoveInPlace.h"
+#include "base/MoveInPlace.h"
 
 #include <gtest/gtest.h>
 

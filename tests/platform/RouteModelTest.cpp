@@ -67,8 +67,9 @@ TEST_P(PrefixText, AcceptsOnlyPrefixesWithoutHostBits)
 {
     const std::optional<net::Prefix> prefix = net::ParsePrefix(GetParam().text);
     ASSERT_EQ(prefix.has_value(), GetParam().accepted);
-    if (prefix)
+    if (prefix) {
         EXPECT_EQ(net::PrefixText(*prefix), GetParam().text);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PrefixText,

@@ -6,7 +6,6 @@
 #include "routes/CommandRunner.h"
 #include "routes/CommandWait.h"
 #include "platform/Spawn.h"
-#include "platform/Thread.h"
 
 #include <gtest/gtest.h>
 
@@ -99,7 +98,7 @@ TEST(RunCommand, RunsTheProgramWithEachArgumentAsGiven)
 {
     RouteRecorder recorder;
     DialogRecorder dialogs;
-    EXPECT_TRUE(RunCommand({"route", "DELETE", "10.0.0.0 extra", ""}, "Error", INFINITE));
+    EXPECT_TRUE(RunCommand({"route", "DELETE", "10.0.0.0 extra", ""}, "Error", kUntilItEnds));
     EXPECT_EQ(recorder.lines(), Lines{"route DELETE 10.0.0.0 extra "});
     ASSERT_EQ(recorder.details().size(), 1u);
     EXPECT_TRUE(recorder.details()[0].starts_with("argc=4 ")) << recorder.details()[0];
@@ -112,7 +111,7 @@ TEST(RunCommand, ShowsTheErrorBoxWhenTheProgramIsNowhere)
     SetCommandSearchDirectory(recorder.path(""));
     ScopedEnv path("PATH", recorder.path(""));
     DialogRecorder dialogs;
-    EXPECT_FALSE(RunCommand({"route", "DELETE", "10.0.0.0"}, "Error", INFINITE));
+    EXPECT_FALSE(RunCommand({"route", "DELETE", "10.0.0.0"}, "Error", kUntilItEnds));
     ExpectErrorBox(dialogs);
     EXPECT_TRUE(recorder.lines().empty());
 }
@@ -124,7 +123,7 @@ TEST(RunCommand, PassesOverAFileThatIsNotExecutable)
     SetCommandSearchDirectory(recorder.path(""));
     ScopedEnv path("PATH", recorder.path(""));
     DialogRecorder dialogs;
-    EXPECT_FALSE(RunCommand({"route"}, "Error", INFINITE));
+    EXPECT_FALSE(RunCommand({"route"}, "Error", kUntilItEnds));
     ExpectErrorBox(dialogs);
 }
 
@@ -137,7 +136,7 @@ TEST(RunCommand, NeverRunsAProgramFromTheCurrentDirectoryThroughPath)
     DialogRecorder dialogs;
     for (const char *relative : {"", ".", "::"}) {
         ScopedEnv path("PATH", relative);
-        EXPECT_FALSE(RunCommand({"route"}, "Error", INFINITE)) << "PATH=" << relative;
+        EXPECT_FALSE(RunCommand({"route"}, "Error", kUntilItEnds)) << "PATH=" << relative;
     }
     ASSERT_EQ(chdir(before.c_str()), 0);
     EXPECT_EQ(dialogs.shown.size(), 3u);
@@ -149,7 +148,7 @@ TEST(RunCommand, FallsBackToPath)
     RouteRecorder recorder;
     SetCommandSearchDirectory(recorder.path(""));
     ScopedEnv path("PATH", "/nonexistent:" + RouteRecorder::Directory());
-    EXPECT_TRUE(RunCommand({"route", "PRINT"}, "Error", INFINITE));
+    EXPECT_TRUE(RunCommand({"route", "PRINT"}, "Error", kUntilItEnds));
     EXPECT_EQ(recorder.lines(), Lines{"route PRINT"});
 }
 
@@ -160,9 +159,9 @@ TEST(RunCommand, PrefersTheSearchDirectoryToPath)
     std::filesystem::create_directory(other);
     WriteFile(other + "/route", "#!/bin/sh\necho from-path >> \"$ROUTE_RECORD\"\n", 0755);
     ScopedEnv path("PATH", other);
-    EXPECT_TRUE(RunCommand({"route", "PRINT"}, "Error", INFINITE));
+    EXPECT_TRUE(RunCommand({"route", "PRINT"}, "Error", kUntilItEnds));
     SetCommandSearchDirectory(recorder.path("empty-search-directory"));
-    EXPECT_TRUE(RunCommand({"route", "PRINT"}, "Error", INFINITE));
+    EXPECT_TRUE(RunCommand({"route", "PRINT"}, "Error", kUntilItEnds));
     EXPECT_EQ(recorder.lines(), (Lines{"route PRINT", "from-path"}));
 }
 
@@ -171,7 +170,7 @@ TEST(RunCommand, AToolThatFailsStillCountsAsRun)
     RouteRecorder recorder;
     ScopedEnv exitCode("ROUTE_EXIT_CODE", "3");
     DialogRecorder dialogs;
-    EXPECT_TRUE(RunCommand({"route", "ADD", "1.2.3.4"}, "Error", INFINITE));
+    EXPECT_TRUE(RunCommand({"route", "ADD", "1.2.3.4"}, "Error", kUntilItEnds));
     EXPECT_EQ(recorder.lines().size(), 1u);
     EXPECT_TRUE(dialogs.shown.empty());
 }
@@ -182,7 +181,7 @@ TEST(RunCommand, TheChildGetsOnlyTheStandardDescriptors)
     int inherited[2];
     ASSERT_EQ(pipe(inherited), 0); // not close-on-exec
     const int file = open("/dev/null", O_RDONLY);
-    EXPECT_TRUE(RunCommand({"route"}, "Error", INFINITE));
+    EXPECT_TRUE(RunCommand({"route"}, "Error", kUntilItEnds));
     close(inherited[0]);
     close(inherited[1]);
     close(file);
@@ -199,7 +198,7 @@ TEST(RunCommand, WaitsUntilTheToolEndsAndReapsIt)
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
         WriteFile(release, "");
     });
-    EXPECT_TRUE(RunCommand({"route"}, "Error", INFINITE));
+    EXPECT_TRUE(RunCommand({"route"}, "Error", kUntilItEnds));
     const pid_t pid = FirstRunPid(recorder);
     releaser.join();
     ASSERT_GT(pid, 0);
@@ -222,7 +221,7 @@ TEST(RunCommand, AFiniteLimitReturnsWhileTheToolRunsAndTheToolIsReapedLater)
 
     WriteFile(release, "");
     ASSERT_TRUE(BecomesZombie(pid));
-    EXPECT_TRUE(RunCommand({"route", "quick"}, "Error", INFINITE));
+    EXPECT_TRUE(RunCommand({"route", "quick"}, "Error", kUntilItEnds));
     EXPECT_EQ(ProcessState(pid), 0) << "the slow tool was left a zombie";
     EXPECT_EQ(recorder.lines(), (Lines{"route slow", "route quick"}));
 }
@@ -233,7 +232,7 @@ TEST(RunCommand, LeavesOtherChildrenToTheirOwners)
     const pid_t other = StartProgram(RouteRecorder::Directory() + "/route", {"route", "other"});
     ASSERT_GT(other, 0);
     ASSERT_TRUE(BecomesZombie(other));
-    EXPECT_TRUE(RunCommand({"route", "mine"}, "Error", INFINITE));
+    EXPECT_TRUE(RunCommand({"route", "mine"}, "Error", kUntilItEnds));
     EXPECT_EQ(ProcessState(other), 'Z');
     EXPECT_EQ(waitpid(other, nullptr, 0), other);
 }
@@ -245,7 +244,7 @@ TEST(RunCommand, GivesTheToolsExitStatusAndLastErrorLine)
     ScopedEnv exitCode("ROUTE_EXIT_CODE", "1");
     DialogRecorder dialogs;
     std::optional<ProgramResult> ended;
-    EXPECT_TRUE(RunCommand({"route", "ADD", "10.0.0.0"}, "Error", INFINITE, &ended));
+    EXPECT_TRUE(RunCommand({"route", "ADD", "10.0.0.0"}, "Error", kUntilItEnds, &ended));
     ASSERT_TRUE(ended.has_value());
     EXPECT_TRUE(ended->exited);
     EXPECT_EQ(ended->status, 1);
@@ -266,7 +265,7 @@ TEST(RunCommand, NoEndToGiveWhenTheToolOutlivesTheLimitOrNeverStarts)
     ScopedEnv path("PATH", recorder.path(""));
     DialogRecorder dialogs;
     ended = ProgramResult{};
-    EXPECT_FALSE(RunCommand({"route"}, "Error", INFINITE, &ended));
+    EXPECT_FALSE(RunCommand({"route"}, "Error", kUntilItEnds, &ended));
     EXPECT_FALSE(ended.has_value());
     ExpectErrorBox(dialogs);
 }
@@ -300,7 +299,7 @@ TEST(RunCommand, TheWindowPaintsWhileTheToolRunsAndInputMeanwhileIsDropped)
     });
     timer.start(100);
     const auto begun = std::chrono::steady_clock::now();
-    EXPECT_TRUE(RunCommand({"route", "slow"}, "Error", INFINITE));
+    EXPECT_TRUE(RunCommand({"route", "slow"}, "Error", kUntilItEnds));
     EXPECT_GE(std::chrono::steady_clock::now() - begun, std::chrono::milliseconds(2900)) << "returned before the tool ended";
     timer.stop();
     QCoreApplication::processEvents();
@@ -339,7 +338,7 @@ TEST(RunCommand, TheDisplaysCancelStopsAToolThatNeverEndsAndTheEndSaysSo)
     });
     timer.start(20);
     std::optional<ProgramResult> ended;
-    EXPECT_TRUE(RunCommand({"route", "DELETE", "10.0.0.0"}, "Error", INFINITE, &ended));
+    EXPECT_TRUE(RunCommand({"route", "DELETE", "10.0.0.0"}, "Error", kUntilItEnds, &ended));
     SetWaitDisplay({});
 
     ASSERT_TRUE(ended.has_value());

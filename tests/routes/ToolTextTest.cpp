@@ -76,7 +76,7 @@ TEST_F(InRussian, TheStatusLineShowsTheRefusalAndItsCauseTranslated)
 {
     const CommandOutcome outcome = DescribeOutcome(
         {"route", "DELETE", "10.99.0.0"}, "", {true, routetext::NoAuthenticationAgent,
-                                               "The route deletion failed: Operation not permitted"});
+                                               "The route deletion failed: Operation not permitted", false, {}, 0});
     EXPECT_EQ(outcome.kind, CommandOutcome::Refused);
     EXPECT_EQ(outcome.text, "Не удалось удалить маршрут: Operation not permitted. Агент аутентификации не запущен, "
                             "а для изменения маршрутов нужны права администратора.");
