@@ -30,23 +30,11 @@ bool SameWord(std::string_view a, std::string_view b)
     return std::ranges::equal(a, b, [](char x, char y) { return (x | 0x20) == (y | 0x20); });
 }
 
-// Decimal octets, leading zeros allowed, as the tool reads them.
+// An IPv4 address as the tool reads it (octets with leading zeros), host order.
 std::optional<std::uint32_t> Address(std::string_view text)
 {
-    std::uint32_t address = 0;
-    for (int octet = 0; octet < 4; ++octet) {
-        const std::size_t dot = text.find('.');
-        if ((dot == std::string_view::npos) != (octet == 3))
-            return std::nullopt;
-        const std::string_view part = text.substr(0, dot);
-        unsigned value = 256;
-        const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
-        if (part.empty() || error != std::errc() || end != part.data() + part.size() || value > 255)
-            return std::nullopt;
-        address = address << 8 | value;
-        text.remove_prefix(octet == 3 ? text.size() : dot + 1);
-    }
-    return address;
+    const auto address = net::ParseAddress(text);
+    return address && address->family == net::Family::V4 ? std::optional(address->v4()) : std::nullopt;
 }
 
 // The text as the kernel would print it, or as given when it is no address.
