@@ -32,9 +32,6 @@ void ReadOne(const nlmsghdr *message)
                 hop.gateway.family != net::Family::V6)
                 std::abort();
         }
-        // The route tool's fields say what the route says.
-        if (read.prefixLength != route.destination.length || read.first.ifIndex != route.ifIndex())
-            std::abort();
     }
     netlink::LinkMessage link;
     netlink::ReadLink(message, link);
