@@ -416,12 +416,18 @@ TEST_F(OtherRoutesTest, ChangesAreFollowedWithoutAReadAndLeaveTheRowsAlone)
     EXPECT_TRUE(changes.routes.empty());
     EXPECT_FALSE(source.changesSince(s.generation).otherRoutes);
 
-    // A row's change tells nothing of the others.
+    // A row's change tells nothing of the others. The kernel may change
+    // routes of its own meanwhile (the link-local ones of IPv6), so the flag
+    // is held against what the other routes did.
     const auto rowsGeneration = s.generation;
+    const std::vector<net::Route> othersBefore = s.otherRoutes;
     Ip("route del 10.6.0.0/16");
-    EXPECT_FALSE(HasRoute(source.current(), "10.6.0.0"));
-    EXPECT_FALSE(source.changesSince(rowsGeneration).otherRoutes);
-    EXPECT_EQ(source.changesSince(rowsGeneration).routes.size(), 1u);
+    const net::Snapshot &after = source.current();
+    EXPECT_FALSE(HasRoute(after, "10.6.0.0"));
+    const net::Changes rowChanges = source.changesSince(rowsGeneration);
+    EXPECT_EQ(rowChanges.routes.size(), 1u);
+    EXPECT_TRUE(!rowChanges.otherRoutes || after.otherRoutes != othersBefore)
+        << "the other routes are told changed while they stayed the same";
     Ip("route del unreachable 10.8.0.0/16");
 }
 
