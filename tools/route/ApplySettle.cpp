@@ -202,6 +202,9 @@ private:
     Asking failedRoutes()
     {
         Asking asking;
+        // Room for all at once: a route moved by a vector's growth is copied, next hops and all.
+        asking.at.reserve(attempts().size());
+        asking.routes.reserve(attempts().size());
         for (std::size_t at = 0; at < attempts().size(); ++at) {
             StoredAttempt &attempt = attempts()[at];
             if (attempt.state != StoredAttempt::Failed || first_[at] != at)
