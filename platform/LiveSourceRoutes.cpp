@@ -203,15 +203,8 @@ bool IsCached(const Route &route)
 
 Ipv4Route RowOf(const Route &route)
 {
-    Ipv4Route row;
-    row.destination = htonl(route.destination.address.v4());
-    row.mask = htonl(MaskOfLength(route.destination.length));
     // An IPv6 gateway (RTA_VIA) has no place in the row: on-link, as before the model read it.
-    row.gateway = htonl(route.gateway().v4());
-    row.ifIndex = route.ifIndex();
-    row.metric = route.metric;
-    row.tos = route.tos;
-    return row;
+    return FirstHopOf(route);
 }
 
 bool InKernelOrder(const std::vector<Ipv4Route> &routes)

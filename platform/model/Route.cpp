@@ -184,6 +184,11 @@ std::optional<Ipv4Route> CompactOf(const Route &route)
     if (route.family() != Family::V4 || route.table != MainTable || route.type != RouteType::Unicast ||
         route.hops.size() != 1 || (!route.gateway().none() && route.gateway().family != Family::V4))
         return std::nullopt;
+    return FirstHopOf(route);
+}
+
+Ipv4Route FirstHopOf(const Route &route)
+{
     Ipv4Route compact;
     compact.destination = htonl(route.destination.address.v4());
     compact.mask = htonl(MaskOfLength(route.destination.length));

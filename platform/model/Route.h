@@ -116,6 +116,9 @@ struct Ipv4Route {
 
 // The compact form of a route, when it has one.
 std::optional<Ipv4Route> CompactOf(const Route &route);
+// An IPv4 route in the compact form whatever else it holds: its first next
+// hop only, and an IPv6 gateway counted as on-link.
+Ipv4Route FirstHopOf(const Route &route);
 Route RouteOf(const Ipv4Route &route);
 
 // The order `ip route show` lists a table in. IPv4: by destination, then
