@@ -182,7 +182,8 @@ std::uint32_t MaskOfLength(int length)
 std::optional<Ipv4Route> CompactOf(const Route &route)
 {
     if (route.family() != Family::V4 || route.table != MainTable || route.type != RouteType::Unicast ||
-        route.hops.size() != 1 || (!route.gateway().none() && route.gateway().family != Family::V4))
+        route.hops.size() != 1 || (!route.gateway().none() && route.gateway().family != Family::V4) ||
+        !route.source.none())
         return std::nullopt;
     return FirstHopOf(route);
 }
@@ -196,6 +197,11 @@ Ipv4Route FirstHopOf(const Route &route)
     compact.ifIndex = route.ifIndex();
     compact.metric = route.metric;
     compact.tos = route.tos;
+    compact.protocol = route.protocol;
+    compact.scope = route.scope;
+    compact.flags = std::uint8_t((route.flags | (route.hops.empty() ? 0 : route.hops.front().flags)) & 0x7f);
+    if (route.hops.size() > 1 || !route.source.none())
+        compact.flags |= Ipv4Route::Detailed;
     return compact;
 }
 
@@ -208,9 +214,13 @@ Route RouteOf(const Ipv4Route &compact)
     if (compact.gateway != 0)
         hop.gateway = Address::FromV4(ntohl(compact.gateway));
     hop.ifIndex = compact.ifIndex;
+    hop.flags = compact.flags & ~Ipv4Route::Detailed;
     route.hops.push_back(hop);
     route.metric = compact.metric;
     route.tos = compact.tos;
+    route.protocol = compact.protocol;
+    route.scope = compact.scope;
+    route.flags = compact.flags & ~Ipv4Route::Detailed;
     return route;
 }
 

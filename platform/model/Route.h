@@ -111,10 +111,24 @@ struct Ipv4Route {
     std::uint32_t ifIndex = 0;
     std::uint32_t metric = 0;
     std::uint8_t tos = 0;          // orders routes that differ only in it, as the kernel does
-    bool operator==(const Ipv4Route &) const = default;
+    // What the route is besides, in the room the fields above leave: who
+    // made it, its scope, and the low byte of its RTNH_F_* flags (dead,
+    // onlink, linkdown) with Detailed. They do not tell routes apart: the
+    // same route keeps being the same row when one of them changes.
+    std::uint8_t protocol = 0;     // RTPROT_*
+    std::uint8_t scope = 0;        // RT_SCOPE_*
+    std::uint8_t flags = 0;
+    // The route has more than this form holds (several next hops, a preferred
+    // source); the live source keeps it whole among the other routes too.
+    static constexpr std::uint8_t Detailed = 0x80;
+    bool operator==(const Ipv4Route &other) const
+    {
+        return destination == other.destination && mask == other.mask && gateway == other.gateway &&
+               ifIndex == other.ifIndex && metric == other.metric && tos == other.tos;
+    }
 };
 
-// The compact form of a route, when it has one.
+// The compact form of a route, when it holds all of it.
 std::optional<Ipv4Route> CompactOf(const Route &route);
 // An IPv4 route in the compact form whatever else it holds: its first next
 // hop only, and an IPv6 gateway counted as on-link.
