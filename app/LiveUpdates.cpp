@@ -1,5 +1,7 @@
 #include "app/LiveUpdates.h"
 
+#include "allroutes/AllRoutesPage.h"
+
 #include "netinfo/InterfaceList.h"
 #include "routes/RouteListUpdate.h"
 #include "routes/RouteRowModel.h"
@@ -160,6 +162,8 @@ void LiveUpdates::showNetworkChanges()
     ListView *active = lists_.routes.Active;
     if (!ApplyRouteChanges(active, changes))
         active->RefillKeeping([&] { ListActiveRoutes(active); }, resort(active));
+    if (lists_.allRoutes)
+        lists_.allRoutes->showNetworkChanges(*source_);
 }
 
 void LiveUpdates::showStore()

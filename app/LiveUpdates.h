@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class AllRoutesPage;
 class ListView;
 class QComboBox;
 class QFileSystemWatcher;
@@ -24,6 +25,7 @@ struct LiveLists {
     RouteLists routes;
     ListView *interfaces = nullptr;
     QComboBox *adapterChoice = nullptr; // keeps its chosen adapter while it is there
+    AllRoutesPage *allRoutes = nullptr;  // follows once it has been shown
 };
 
 class LiveUpdates : public QObject {

@@ -1,6 +1,7 @@
 // The main window's controls with their design settings.
 #include "app/MainWindow.h"
 
+#include "allroutes/AllRoutesPage.h"
 #include "app/ImageList.h"
 #include "routes/RouteRowModel.h"
 #include "update/NoticeGlyph.h"
@@ -122,6 +123,10 @@ void MainWindow::createControls()
     activeRoutes = List(activePage, "activeRoutes", new RouteRowModel(routeColumns), tr("Active Routes"));
     routePages->addTab(persistentPage, tr("Persistent Routes"));
     routePages->addTab(activePage, tr("Active Routes"));
+    // Every route of both families and every table, beside the two lists.
+    allRoutesPage = Named(new AllRoutesPage, "allRoutesPage");
+    allRoutesPage->setAccessibleName(tr("All Routes"));
+    routePages->addTab(allRoutesPage, tr("All Routes"));
     routePages->setCurrentWidget(persistentPage);
     ShowTabImage(routePages, persistentPage, images, Image::PersistentTabGreyed);
     ShowTabImage(routePages, activePage, images, Image::ActiveTabGreyed);
@@ -295,6 +300,11 @@ void MainWindow::createMenus()
     refreshAllTablesAction->setShortcut(QKeySequence(Qt::Key_F5));
     // Ctrl+Q closes the window the way its close button does, with the close
     // handling; the Close command ends the program at once.
+    auto *find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
+    connect(find, &QShortcut::activated, this, [this] {
+        routePages->setCurrentWidget(allRoutesPage);
+        allRoutesPage->focusFilter();
+    });
     auto *quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
     quit->setObjectName(QStringLiteral("CloseKey"));
     connect(quit, &QShortcut::activated, this, &QWidget::close);

@@ -60,7 +60,7 @@ void MainWindow::finishStart()
     if (liveUpdates)
         return;
     // From now on the lists follow changes by themselves.
-    liveUpdates = new LiveUpdates({routeLists(), interfaces, adapterChoice}, this);
+    liveUpdates = new LiveUpdates({routeLists(), interfaces, adapterChoice, allRoutesPage}, this);
     // Record this version where the update check compares it.
     WriteVersionFile(versionDigits);
     // Start the update check. The HTTP client is set up before any thread uses it.

@@ -37,6 +37,8 @@ enum class StartMode { Complete, AfterFirstPaint };
 
 // The entry panel's controls are the window's (destinationOctets[0], adapterChoice, ...); the
 // panel's work in entry/ reaches them through the EntryPanel part alone.
+class AllRoutesPage;
+
 class MainWindow : public QMainWindow, public EntryPanel {
     Q_OBJECT
 public:
@@ -53,6 +55,7 @@ public:
     ListView *persistentRoutes = nullptr;
     QWidget *activePage = nullptr;
     ListView *activeRoutes = nullptr;
+    AllRoutesPage *allRoutesPage = nullptr;
     QFrame *configurationPanel = nullptr;
     QGroupBox *ipConfigurationBox = nullptr;
     QLabel *ipConfigCaptions = nullptr;

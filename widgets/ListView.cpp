@@ -70,7 +70,7 @@ std::string RowListModel::cell(RowId id, int column) const
 
 QVariant RowListModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.column() >= kCells || index.row() >= count())
+    if (!index.isValid() || index.column() >= columnCount() || index.row() >= count())
         return {};
     if (role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole) {
         if (!notes_.empty()) {
@@ -300,6 +300,65 @@ void RowListModel::placeBatch(const std::vector<RowId> &removed, const std::vect
         shown.resize(std::size_t(after));
         endRemoveRows();
     }
+    for (RowId id : removed) {
+        free_.push_back(id);
+        if (!notes_.empty())
+            notes_.erase(id);
+        if (!texts_.empty())
+            texts_.erase(id);
+    }
+}
+
+int RowListModel::rowOfId(RowId id) const
+{
+    const std::vector<RowId> &shown = sorted() ? order_ : source_;
+    const auto found = std::find(shown.begin(), shown.end(), id);
+    return found == shown.end() ? -1 : int(found - shown.begin());
+}
+
+void RowListModel::keepRows(const std::function<bool(RowId)> &keep)
+{
+    const int before = count();
+    std::vector<bool> gone(next_);
+    std::vector<RowId> removed;
+    for (RowId id : source_) {
+        if (!keep(id)) {
+            gone[id] = true;
+            removed.push_back(id);
+        }
+    }
+    if (removed.empty())
+        return;
+    const int after = before - int(removed.size());
+    std::vector<RowId> &shown = sorted() ? order_ : source_;
+
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::HorizontalSortHint);
+    const QModelIndexList persistent = persistentIndexList();
+    std::vector<RowId> persistentIds;
+    persistentIds.reserve(std::size_t(persistent.size()));
+    for (const QModelIndex &index : persistent)
+        persistentIds.push_back(shown[std::size_t(index.row())]);
+    const auto isGone = [&](RowId id) { return bool(gone[id]); };
+    source_.erase(std::remove_if(source_.begin(), source_.end(), isGone), source_.end());
+    if (sorted())
+        order_.erase(std::remove_if(order_.begin(), order_.end(), isGone), order_.end());
+    // The rows taken out stand at the end until the views are told below.
+    shown.insert(shown.end(), removed.begin(), removed.end());
+    std::vector<int> rowOf(next_, -1);
+    for (int row = 0; row < after; ++row)
+        rowOf[shown[std::size_t(row)]] = row;
+    QModelIndexList moved;
+    moved.reserve(persistent.size());
+    for (qsizetype i = 0; i < persistent.size(); ++i) {
+        const int row = rowOf[persistentIds[std::size_t(i)]];
+        moved.append(row >= 0 ? index(row, persistent[i].column()) : QModelIndex());
+    }
+    changePersistentIndexList(persistent, moved);
+    emit layoutChanged({}, QAbstractItemModel::HorizontalSortHint);
+
+    beginRemoveRows({}, after, before - 1);
+    shown.resize(std::size_t(after));
+    endRemoveRows();
     for (RowId id : removed) {
         free_.push_back(id);
         if (!notes_.empty())

@@ -54,6 +54,8 @@ public:
         return found == notes_.end() ? std::string() : found->second;
     }
     void reserve(std::size_t rows);
+    // The shown row of `id`, or -1: a pass over the rows.
+    int rowOfId(RowId id) const;
 
     // The rows in the order they were filled in or placed; shown in it
     // unless sorted.
@@ -90,6 +92,9 @@ protected:
     // sorted, by `shownLess` and then `sourceLess`.
     void placeBatch(const std::vector<RowId> &removed, const std::vector<RowId> &added, const Less &sourceLess,
                     const Less &shownLess);
+    // Takes out every row `keep` refuses, in one pass, the order of the rest
+    // kept: for taking out most of a long list at once.
+    void keepRows(const std::function<bool(RowId)> &keep);
     // Tells the views a column's cells changed (unless filling in bulk).
     void columnChanged(int column);
     bool filling() const { return bulk_ > 0; }

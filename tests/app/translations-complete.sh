@@ -13,7 +13,7 @@ for ts in translations/*.ts; do
     cp "$ts" "$copy"
     before=$(grep -c '<message>' "$copy")
     "$lupdate" -no-obsolete -locations none -extensions cpp \
-        app entry routes netinfo update widgets -ts "$copy" > "$work/log" 2>&1 || { cat "$work/log"; exit 1; }
+        app entry routes netinfo update widgets allroutes -ts "$copy" > "$work/log" 2>&1 || { cat "$work/log"; exit 1; }
     after=$(grep -c '<message>' "$copy")
     unfinished=$(grep -c 'type="unfinished"' "$copy")
     if [ "$before" != "$after" ] || [ "$unfinished" != 0 ]; then

@@ -1,0 +1,289 @@
+#include "allroutes/AllRoutesPage.h"
+
+#include "allroutes/AllRouteModel.h"
+#include "allroutes/IpRouteLine.h"
+#include "allroutes/LookupForm.h"
+#include "platform/NetworkSource.h"
+#include "platform/RuleText.h"
+#include "widgets/Labels.h"
+#include "widgets/ListView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// The selected rows that are kept through a refill: a few are enough to
+// find the user's place again; a select-all of a million is not remembered.
+constexpr int kKeptSelection = 256;
+
+} // namespace
+
+AllRoutesPage::AllRoutesPage(QWidget *parent) : QWidget(parent)
+{
+    layOut();
+}
+
+void AllRoutesPage::layOut()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(2);
+
+    auto *filterRow = new QHBoxLayout;
+    auto *filterLabel = new QLabel(tr("&Filter:"), this);
+    filterLabel->setFont(SansFont(9));
+    filterField = new QLineEdit(this);
+    filterField->setObjectName(QStringLiteral("filterField"));
+    filterField->setFont(SansFont(9));
+    filterField->setClearButtonEnabled(true);
+    filterField->setPlaceholderText(tr("text, address or prefix, dev NAME, via ADDRESS, table T, proto P, metric N, -4, -6"));
+    filterField->setAccessibleName(tr("Filter"));
+    filterField->installEventFilter(this);
+    filterLabel->setBuddy(filterField);
+    shownCount = new QLabel(this);
+    shownCount->setObjectName(QStringLiteral("shownCount"));
+    shownCount->setFont(SansFont(9));
+    filterRow->addWidget(filterLabel);
+    filterRow->addWidget(filterField, 1);
+    filterRow->addWidget(shownCount);
+    layout->addLayout(filterRow);
+    filterProblem = new QLabel(this);
+    filterProblem->setObjectName(QStringLiteral("filterProblem"));
+    filterProblem->setFont(SansFont(9));
+    filterProblem->setAccessibleName(tr("Filter problem"));
+    filterProblem->hide();
+    layout->addWidget(filterProblem);
+
+    auto *split = new QSplitter(Qt::Vertical, this);
+    split->setChildrenCollapsible(false);
+    rows = new AllRouteModel;
+    routes = new ListView(rows, split);
+    routes->setObjectName(QStringLiteral("allRoutes"));
+    routes->setFont(TimesFont(10));
+    routes->setAccessibleName(tr("All Routes"));
+    routes->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    routes->header()->setSortIndicatorShown(true);
+    routes->header()->setSortIndicator(-1, Qt::AscendingOrder);
+    routes->header()->setStretchLastSection(true);
+    routes->setColumnWidth(0, 150);
+    routes->setColumnWidth(1, 130);
+    connect(routes->header(), &QHeaderView::sectionClicked, this, [this](int column) { sortByColumn(column); });
+    auto *copy = new QAction(tr("&Copy"), routes);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetShortcut);
+    connect(copy, &QAction::triggered, this, [this] { copySelectedRoutes(); });
+    routes->addAction(copy);
+    routes->setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    details = new QTabWidget(split);
+    details->setObjectName(QStringLiteral("routeDetails"));
+    details->setFont(SansFont(9));
+    rules = new ListView({tr("Family"), tr("Priority"), tr("Selector"), tr("Action")}, details);
+    rules->setObjectName(QStringLiteral("policyRules"));
+    rules->setFont(TimesFont(10));
+    rules->setAccessibleName(tr("Policy Rules"));
+    rules->header()->setStretchLastSection(true);
+    rules->setColumnWidth(0, 50);
+    rules->setColumnWidth(1, 70);
+    rules->setColumnWidth(2, 250);
+    details->addTab(rules, tr("Policy Rules"));
+    lookup = new LookupForm(details);
+    lookup->setObjectName(QStringLiteral("whichRoute"));
+    lookup->showRoute = [this](const net::Route &route) { select(route); };
+    details->addTab(lookup, tr("Which Route?"));
+    split->addWidget(routes);
+    split->addWidget(details);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 1);
+    layout->addWidget(split, 1);
+
+    connect(filterField, &QLineEdit::textChanged, this, &AllRoutesPage::applyFilter);
+    setTabOrder(filterField, routes);
+    setTabOrder(routes, details);
+}
+
+void AllRoutesPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (filled_)
+        return;
+    filled_ = true;
+    net::NetworkSource &source = net::CurrentSource();
+    fillFrom(source.current());
+}
+
+void AllRoutesPage::fillFrom(const net::Snapshot &state)
+{
+    rows->setInterfaces(state.adapters);
+    rows->fill(state);
+    sortAgain();
+    showRules(state);
+    showCount();
+}
+
+// The filled list keeps what the user had: the sort, the selected routes
+// and the route at the top, found again by what they are.
+void AllRoutesPage::refillKeeping(const net::Snapshot &state)
+{
+    std::vector<net::Route> selected;
+    for (const QModelIndex &index : routes->selectionModel()->selectedRows()) {
+        if (selected.size() == kKeptSelection)
+            break;
+        selected.push_back(rows->route(rows->idAt(index.row())));
+    }
+    const int top = rows->count() > 0 ? std::min(routes->verticalScrollBar()->value(), rows->count() - 1) : -1;
+    const std::optional<net::Route> topRoute = top >= 0 ? std::optional(rows->route(rows->idAt(top))) : std::nullopt;
+    const int current = routes->currentIndex().isValid() ? routes->currentIndex().row() : -1;
+    const std::optional<net::Route> currentRoute =
+        current >= 0 ? std::optional(rows->route(rows->idAt(current))) : std::nullopt;
+
+    rows->setInterfaces(state.adapters);
+    rows->fill(state);
+    sortAgain();
+
+    QItemSelection selection;
+    for (const net::Route &route : selected) {
+        const int row = rows->rowOf(route);
+        if (row >= 0)
+            selection.select(rows->index(row, 0), rows->index(row, rows->columnCount() - 1));
+    }
+    routes->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    if (currentRoute) {
+        if (const int row = rows->rowOf(*currentRoute); row >= 0)
+            routes->selectionModel()->setCurrentIndex(rows->index(row, 0), QItemSelectionModel::NoUpdate);
+    }
+    if (topRoute) {
+        const int row = rows->rowOf(*topRoute);
+        routes->verticalScrollBar()->setValue(row >= 0 ? row : std::min(top, rows->count() - 1));
+    }
+    showCount();
+}
+
+void AllRoutesPage::showNetworkChanges(net::NetworkSource &source)
+{
+    if (!filled_)
+        return;
+    const net::Changes changes = source.changesSince(rows->shownGeneration());
+    const net::Snapshot &state = source.current();
+    if (changes.interfaces)
+        rows->setInterfaces(state.adapters);
+    if (changes.rules || changes.interfaces)
+        showRules(state);
+    bool applied = false;
+    routes->KeepingTopRow([&] { applied = rows->applyChanges(changes, state); });
+    if (!applied)
+        refillKeeping(state);
+    showCount();
+}
+
+void AllRoutesPage::applyFilter(const QString &text)
+{
+    const std::string query = text.toStdString();
+    auto parsed = RouteFilter::Parse(query, rows->names());
+    if (!parsed.filter) {
+        filterProblem->setText(QString::fromStdString(parsed.problem));
+        filterProblem->show();
+        return;
+    }
+    filterProblem->hide();
+    if (!filled_)
+        return rows->setFilter(std::move(*parsed.filter));
+    if (!rows->narrowTo(*parsed.filter)) {
+        rows->setFilter(std::move(*parsed.filter));
+        refillKeeping(net::CurrentSource().current());
+    }
+    showCount();
+}
+
+void AllRoutesPage::sortByColumn(int column)
+{
+    // A second click on the column reverses it.
+    const Qt::SortOrder order = column == sortColumn_ && rows->sortOrder() == Qt::AscendingOrder
+                                    ? Qt::DescendingOrder
+                                    : Qt::AscendingOrder;
+    sortColumn_ = column;
+    rows->sortBy(column, order);
+    routes->header()->setSortIndicator(column, order);
+}
+
+void AllRoutesPage::sortAgain()
+{
+    if (sortColumn_ >= 0)
+        rows->sortBy(sortColumn_, rows->sortOrder());
+}
+
+// The selected rows, in the order shown, as `ip -batch` lines.
+void AllRoutesPage::copySelectedRoutes()
+{
+    QModelIndexList selected = routes->selectionModel()->selectedRows();
+    if (selected.isEmpty())
+        return;
+    std::sort(selected.begin(), selected.end(), [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
+    std::string lines;
+    for (const QModelIndex &index : selected) {
+        lines += IpRouteLine(rows->route(rows->idAt(index.row())), rows->routeText());
+        lines += '\n';
+    }
+    QApplication::clipboard()->setText(QString::fromStdString(lines));
+}
+
+void AllRoutesPage::showRules(const net::Snapshot &state)
+{
+    BulkFill fill(rules);
+    for (const net::Rule &rule : state.rules) {
+        rules->AddRow(rule.family == net::Family::V6 ? "IPv6" : "IPv4", std::to_string(rule.priority),
+                      RuleSelectorText(rule, rows->names()), RuleActionText(rule, rows->names()));
+    }
+}
+
+void AllRoutesPage::showCount()
+{
+    shownCount->setText(tr("%n route(s)", nullptr, rows->count()));
+}
+
+void AllRoutesPage::select(const net::Route &route)
+{
+    const int row = rows->rowOf(route);
+    if (row < 0) {
+        routes->selectionModel()->clearSelection();
+        return;
+    }
+    routes->Select(row);
+    routes->scrollTo(rows->index(row, 0), QAbstractItemView::PositionAtCenter);
+}
+
+void AllRoutesPage::focusFilter()
+{
+    filterField->setFocus(Qt::ShortcutFocusReason);
+    filterField->selectAll();
+}
+
+// Esc in the filter field empties it, before any shortcut of the window
+// takes the key.
+bool AllRoutesPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == filterField && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && !filterField->text().isEmpty()) {
+            event->accept();
+            if (event->type() == QEvent::KeyPress)
+                filterField->clear();
+            return event->type() == QEvent::KeyPress;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,145 @@
+#include "allroutes/LookupForm.h"
+
+#include "allroutes/RouteCells.h"
+#include "platform/NetworkSource.h"
+#include "platform/RouteLookup.h"
+#include "platform/RouteNames.h"
+#include "platform/RuleText.h"
+#include "widgets/Labels.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <charconv>
+
+namespace {
+
+QLineEdit *Field(QWidget *parent, const char *name, const QString &accessibleName, const QString &placeholder)
+{
+    auto *field = new QLineEdit(parent);
+    field->setObjectName(QString::fromLatin1(name));
+    field->setAccessibleName(accessibleName);
+    field->setPlaceholderText(placeholder);
+    field->setFont(SansFont(9));
+    return field;
+}
+
+// A mark as `ip` takes it: decimal or 0x hexadecimal.
+std::optional<std::uint32_t> ParseMark(const std::string &text)
+{
+    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    const char *first = text.data() + (hex ? 2 : 0);
+    const char *last = text.data() + text.size();
+    std::uint32_t value = 0;
+    const auto [end, error] = std::from_chars(first, last, value, hex ? 16 : 10);
+    if (error != std::errc() || end != last || first == last)
+        return std::nullopt;
+    return value;
+}
+
+std::string InterfaceName(const net::Snapshot &state, std::uint32_t index)
+{
+    for (const net::Adapter &adapter : state.adapters) {
+        if (adapter.index == index)
+            return adapter.name;
+    }
+    return std::to_string(index);
+}
+
+} // namespace
+
+LookupForm::LookupForm(QWidget *parent) : QWidget(parent)
+{
+    auto *form = new QFormLayout(this);
+    form->setContentsMargins(4, 4, 4, 4);
+    destination = Field(this, "lookupDestination", tr("Address to look up"), tr("10.9.1.1 or 2001:db8::1"));
+    source = Field(this, "lookupSource", tr("Source address"), tr("optional"));
+    inputInterface = Field(this, "lookupInputInterface", tr("Incoming interface"), tr("optional"));
+    mark = Field(this, "lookupMark", tr("Mark"), tr("optional"));
+    lookUpButton = new QPushButton(tr("&Look Up"), this);
+    lookUpButton->setObjectName(QStringLiteral("lookUpButton"));
+    lookUpButton->setAutoDefault(true);
+    answer = new QLabel(this);
+    answer->setObjectName(QStringLiteral("lookupAnswer"));
+    answer->setAccessibleName(tr("Answer"));
+    answer->setFont(SansFont(9));
+    answer->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    answer->setWordWrap(true);
+    auto *top = new QHBoxLayout;
+    top->addWidget(destination, 1);
+    top->addWidget(lookUpButton);
+    form->addRow(tr("&Address:"), top);
+    form->addRow(tr("&From:"), source);
+    form->addRow(tr("&Incoming interface:"), inputInterface);
+    form->addRow(tr("&Mark:"), mark);
+    form->addRow(answer);
+    for (QLineEdit *field : {destination, source, inputInterface, mark})
+        connect(field, &QLineEdit::returnPressed, this, &LookupForm::lookUp);
+    connect(lookUpButton, &QPushButton::clicked, this, &LookupForm::lookUp);
+}
+
+void LookupForm::lookUp()
+{
+    net::RouteQuery query;
+    const auto address = net::ParseAddress(destination->text().trimmed().toStdString());
+    if (!address) {
+        answer->setText(tr("Not an IPv4 or IPv6 address: %1").arg(destination->text().trimmed()));
+        return;
+    }
+    query.destination = *address;
+    if (const QString from = source->text().trimmed(); !from.isEmpty()) {
+        const auto parsed = net::ParseAddress(from.toStdString());
+        if (!parsed || parsed->family != address->family) {
+            answer->setText(tr("Not a source address of the same family: %1").arg(from));
+            return;
+        }
+        query.source = *parsed;
+    }
+    query.inputInterface = inputInterface->text().trimmed().toStdString();
+    if (const QString text = mark->text().trimmed(); !text.isEmpty()) {
+        query.mark = ParseMark(text.toStdString());
+        if (!query.mark) {
+            answer->setText(tr("Not a mark: %1").arg(text));
+            return;
+        }
+    }
+
+    const net::Snapshot &state = net::CurrentSource().current();
+    std::vector<net::Rule> rules;
+    for (const net::Rule &rule : state.rules) {
+        if (rule.family == address->family)
+            rules.push_back(rule);
+    }
+    const net::RouteAnswer found = net::LookUpRoute(query, rules);
+    const net::RouteNames names = net::RouteNames::Read();
+    QStringList lines;
+    if (found.rule) {
+        const net::Rule &rule = rules[*found.rule];
+        lines << tr("Rule: %1: %2 %3")
+                     .arg(rule.priority)
+                     .arg(QString::fromStdString(RuleSelectorText(rule, names)),
+                          QString::fromStdString(RuleActionText(rule, names)));
+    }
+    if (!found.error.empty()) {
+        lines << tr("No route: %1").arg(QString::fromStdString(found.error));
+        answer->setText(lines.join(QLatin1Char('\n')));
+        return;
+    }
+    const net::Route &route = found.resolved;
+    lines << tr("Table: %1").arg(QString::fromStdString(names.table(route.table)));
+    lines << tr("Route: %1").arg(QString::fromStdString(net::PrefixText(found.matched.destination)));
+    if (!route.gateway().none())
+        lines << tr("Gateway: %1").arg(QString::fromStdString(net::AddressText(route.gateway())));
+    if (route.ifIndex() != 0)
+        lines << tr("Interface: %1").arg(QString::fromStdString(InterfaceName(state, route.ifIndex())));
+    if (!route.source.none())
+        lines << tr("Source address: %1").arg(QString::fromStdString(net::AddressText(route.source)));
+    if (route.type != net::RouteType::Unicast)
+        lines << tr("Type: %1").arg(QString::fromStdString(net::RouteNames::type(route.type)));
+    answer->setText(lines.join(QLatin1Char('\n')));
+    if (showRoute)
+        showRoute(found.matched);
+}
