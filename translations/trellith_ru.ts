@@ -2,6 +2,167 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU">
 <context>
+    <name>AboutWindow</name>
+    <message>
+        <source>Watches the hosts of a local network and lights up the ones that stop answering.</source>
+        <translation>Следит за узлами локальной сети и подсвечивает те, что перестали отвечать.</translation>
+    </message>
+    <message>
+        <source>Lists the open TCP and UDP ports of a machine and the programs that hold them.</source>
+        <translation>Показывает открытые порты TCP и UDP компьютера и программы, которые их заняли.</translation>
+    </message>
+    <message>
+        <source>Counts the traffic of every network interface and keeps a tally for each day.</source>
+        <translation>Считает трафик каждого сетевого интерфейса и ведёт учёт по дням.</translation>
+    </message>
+    <message>
+        <source>Asks several DNS servers the same question at once and compares their answers.</source>
+        <translation>Задаёт один и тот же запрос сразу нескольким DNS-серверам и сравнивает их ответы.</translation>
+    </message>
+    <message>
+        <source>Traces the path to a host and shows the delay and loss of every hop on the way.</source>
+        <translation>Прослеживает путь до узла и показывает задержку и потери на каждом участке пути.</translation>
+    </message>
+    <message>
+        <source>Reads the leases of a DHCP server and shows which machine holds which address.</source>
+        <translation>Читает аренды DHCP-сервера и показывает, какой компьютер получил какой адрес.</translation>
+    </message>
+    <message>
+        <source>Checks the links of a machine: speed, duplex and the error counts of each one.</source>
+        <translation>Проверяет сетевые подключения компьютера: скорость, дуплекс и число ошибок на каждом.</translation>
+    </message>
+    <message>
+        <source>Splits an address range into subnets and prints their masks and host ranges.</source>
+        <translation>Делит диапазон адресов на подсети и выводит их маски и диапазоны узлов.</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>О программе</translation>
+    </message>
+    <message>
+        <source>About Trellith</source>
+        <translation>О программе Trellith</translation>
+    </message>
+    <message>
+        <source>Product</source>
+        <translation>Продукт</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Версия</translation>
+    </message>
+    <message>
+        <source>Freeware by Example Tools</source>
+        <translation>Бесплатно от Example Tools</translation>
+    </message>
+    <message>
+        <source>Other products</source>
+        <translation>Другие продукты</translation>
+    </message>
+    <message>
+        <source>Separator</source>
+        <translation>Разделитель</translation>
+    </message>
+    <message>
+        <source>Version %1</source>
+        <translation>Версия %1</translation>
+    </message>
+</context>
+<context>
+    <name>AllRouteModel</name>
+    <message>
+        <source>Destination</source>
+        <translation type="unfinished">Назначение</translation>
+    </message>
+    <message>
+        <source>Gateway</source>
+        <translation type="unfinished">Шлюз</translation>
+    </message>
+    <message>
+        <source>Interface</source>
+        <translation type="unfinished">Интерфейс</translation>
+    </message>
+    <message>
+        <source>Metric</source>
+        <translation type="unfinished">Метрика</translation>
+    </message>
+    <message>
+        <source>Protocol</source>
+        <translation>Протокол</translation>
+    </message>
+    <message>
+        <source>Table</source>
+        <translation>Таблица</translation>
+    </message>
+    <message>
+        <source>Scope</source>
+        <translation>Область</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Тип</translation>
+    </message>
+</context>
+<context>
+    <name>AllRoutesPage</name>
+    <message>
+        <source>&amp;Filter:</source>
+        <translation>&amp;Фильтр:</translation>
+    </message>
+    <message>
+        <source>text, address or prefix, dev NAME, via ADDRESS, table T, proto P, metric N, -4, -6</source>
+        <translation>текст, адрес или префикс, dev ИМЯ, via АДРЕС, table T, proto P, metric N, -4, -6</translation>
+    </message>
+    <message>
+        <source>Filter</source>
+        <translation>Фильтр</translation>
+    </message>
+    <message>
+        <source>Filter problem</source>
+        <translation>Ошибка фильтра</translation>
+    </message>
+    <message>
+        <source>All Routes</source>
+        <translation>Все маршруты</translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>&amp;Копировать</translation>
+    </message>
+    <message>
+        <source>Family</source>
+        <translation>Семейство</translation>
+    </message>
+    <message>
+        <source>Priority</source>
+        <translation>Приоритет</translation>
+    </message>
+    <message>
+        <source>Selector</source>
+        <translation>Условие</translation>
+    </message>
+    <message>
+        <source>Action</source>
+        <translation>Действие</translation>
+    </message>
+    <message>
+        <source>Policy Rules</source>
+        <translation>Правила маршрутизации</translation>
+    </message>
+    <message>
+        <source>Which Route?</source>
+        <translation>Какой маршрут?</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n route(s)</source>
+        <translation>
+            <numerusform>%n маршрут</numerusform>
+            <numerusform>%n маршрута</numerusform>
+            <numerusform>%n маршрутов</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>Application</name>
     <message>
         <source>&apos;%1&apos; is not a valid integer value</source>
@@ -110,6 +271,320 @@
     <message>
         <source>Incorrect IP</source>
         <translation>Неверный IP-адрес</translation>
+    </message>
+</context>
+<context>
+    <name>LookupForm</name>
+    <message>
+        <source>Address to look up</source>
+        <translation>Адрес для поиска</translation>
+    </message>
+    <message>
+        <source>10.9.1.1 or 2001:db8::1</source>
+        <translation>10.9.1.1 или 2001:db8::1</translation>
+    </message>
+    <message>
+        <source>Source address</source>
+        <translation>Адрес источника</translation>
+    </message>
+    <message>
+        <source>optional</source>
+        <translation>необязательно</translation>
+    </message>
+    <message>
+        <source>Incoming interface</source>
+        <translation>Входящий интерфейс</translation>
+    </message>
+    <message>
+        <source>Mark</source>
+        <translation>Метка</translation>
+    </message>
+    <message>
+        <source>&amp;Look Up</source>
+        <translation>&amp;Найти</translation>
+    </message>
+    <message>
+        <source>Answer</source>
+        <translation>Ответ</translation>
+    </message>
+    <message>
+        <source>&amp;Address:</source>
+        <translation>&amp;Адрес:</translation>
+    </message>
+    <message>
+        <source>&amp;From:</source>
+        <translation>&amp;Откуда:</translation>
+    </message>
+    <message>
+        <source>&amp;Incoming interface:</source>
+        <translation>&amp;Входящий интерфейс:</translation>
+    </message>
+    <message>
+        <source>&amp;Mark:</source>
+        <translation>&amp;Метка:</translation>
+    </message>
+    <message>
+        <source>Not an IPv4 or IPv6 address: %1</source>
+        <translation>Не адрес IPv4 или IPv6: %1</translation>
+    </message>
+    <message>
+        <source>Not a source address of the same family: %1</source>
+        <translation>Не адрес источника того же семейства: %1</translation>
+    </message>
+    <message>
+        <source>Not a mark: %1</source>
+        <translation>Не метка: %1</translation>
+    </message>
+    <message>
+        <source>Rule: %1: %2 %3</source>
+        <translation>Правило: %1: %2 %3</translation>
+    </message>
+    <message>
+        <source>No route: %1</source>
+        <translation>Нет маршрута: %1</translation>
+    </message>
+    <message>
+        <source>Table: %1</source>
+        <translation>Таблица: %1</translation>
+    </message>
+    <message>
+        <source>Route: %1</source>
+        <translation>Маршрут: %1</translation>
+    </message>
+    <message>
+        <source>Gateway: %1</source>
+        <translation>Шлюз: %1</translation>
+    </message>
+    <message>
+        <source>Interface: %1</source>
+        <translation>Интерфейс: %1</translation>
+    </message>
+    <message>
+        <source>Source address: %1</source>
+        <translation>Адрес источника: %1</translation>
+    </message>
+    <message>
+        <source>Type: %1</source>
+        <translation>Тип: %1</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Main panes</source>
+        <translation>Основные панели</translation>
+    </message>
+    <message>
+        <source>Interfaces and routes</source>
+        <translation>Интерфейсы и маршруты</translation>
+    </message>
+    <message>
+        <source>Interfaces</source>
+        <translation>Интерфейсы</translation>
+    </message>
+    <message>
+        <source>Index</source>
+        <translation>Индекс</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Имя</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Описание</translation>
+    </message>
+    <message>
+        <source>Destination</source>
+        <translation>Назначение</translation>
+    </message>
+    <message>
+        <source>Network Mask</source>
+        <translation>Маска сети</translation>
+    </message>
+    <message>
+        <source>Gateway</source>
+        <translation>Шлюз</translation>
+    </message>
+    <message>
+        <source>Interface</source>
+        <translation>Интерфейс</translation>
+    </message>
+    <message>
+        <source>Routes</source>
+        <translation>Маршруты</translation>
+    </message>
+    <message>
+        <source>Persistent Routes</source>
+        <translation>Постоянные маршруты</translation>
+    </message>
+    <message>
+        <source>Active Routes</source>
+        <translation>Активные маршруты</translation>
+    </message>
+    <message>
+        <source>Configuration and route entry</source>
+        <translation>Конфигурация и ввод маршрута</translation>
+    </message>
+    <message>
+        <source>IP configuration and route entry</source>
+        <translation>Конфигурация IP и ввод маршрута</translation>
+    </message>
+    <message>
+        <source>IP Configuration</source>
+        <translation>Конфигурация IP</translation>
+    </message>
+    <message>
+        <source>DNS
+IP
+Subnet mask
+Host
+Domain</source>
+        <translation>DNS
+IP
+Маска подсети
+Узел
+Домен</translation>
+    </message>
+    <message>
+        <source>DNS, IP, Subnet mask, Host, Domain</source>
+        <translation>DNS, IP, маска подсети, узел, домен</translation>
+    </message>
+    <message>
+        <source>Add/Delete Route</source>
+        <translation>Добавить/удалить маршрут</translation>
+    </message>
+    <message>
+        <source>Metric</source>
+        <translation>Метрика</translation>
+    </message>
+    <message>
+        <source>Make Route Persistent</source>
+        <translation>Сделать маршрут постоянным</translation>
+    </message>
+    <message>
+        <source>Required</source>
+        <translation>Обязательное поле</translation>
+    </message>
+    <message>
+        <source>Destination octet 1</source>
+        <translation>Назначение, октет 1</translation>
+    </message>
+    <message>
+        <source>Destination octet 2</source>
+        <translation>Назначение, октет 2</translation>
+    </message>
+    <message>
+        <source>Destination octet 3</source>
+        <translation>Назначение, октет 3</translation>
+    </message>
+    <message>
+        <source>Destination octet 4</source>
+        <translation>Назначение, октет 4</translation>
+    </message>
+    <message>
+        <source>Network mask octet 1</source>
+        <translation>Маска сети, октет 1</translation>
+    </message>
+    <message>
+        <source>Network mask octet 2</source>
+        <translation>Маска сети, октет 2</translation>
+    </message>
+    <message>
+        <source>Network mask octet 3</source>
+        <translation>Маска сети, октет 3</translation>
+    </message>
+    <message>
+        <source>Network mask octet 4</source>
+        <translation>Маска сети, октет 4</translation>
+    </message>
+    <message>
+        <source>Add Route</source>
+        <translation>Добавить</translation>
+    </message>
+    <message>
+        <source>Delete Route</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>Update notice</source>
+        <translation>Уведомление об обновлении</translation>
+    </message>
+    <message>
+        <source>Update notice bar</source>
+        <translation>Полоса уведомления об обновлении</translation>
+    </message>
+    <message>
+        <source>Close notice area</source>
+        <translation>Область закрытия уведомления</translation>
+    </message>
+    <message>
+        <source>Close notice</source>
+        <translation>Закрыть уведомление</translation>
+    </message>
+    <message>
+        <source>New Version!</source>
+        <translation>Новая версия!</translation>
+    </message>
+    <message>
+        <source>Main menu</source>
+        <translation>Главное меню</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Файл</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Файл</translation>
+    </message>
+    <message>
+        <source>Refresh All Tables</source>
+        <translation>Обновить все таблицы</translation>
+    </message>
+    <message>
+        <source>Refresh Interfaces</source>
+        <translation>Обновить интерфейсы</translation>
+    </message>
+    <message>
+        <source>Refresh Routes</source>
+        <translation>Обновить маршруты</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>О программе</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Route actions</source>
+        <translation>Действия с маршрутом</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Копировать</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>Route command outcome</source>
+        <translation>Результат команды для маршрута</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Stops the running route tool</source>
+        <translation>Останавливает работающую программу route</translation>
+    </message>
+    <message>
+        <source>All Routes</source>
+        <translation>Все маршруты</translation>
     </message>
 </context>
 <context>
@@ -331,288 +806,6 @@
     <message>
         <source>%1 is held by another process; gave up after %2 seconds.</source>
         <translation>%1 занят другим процессом; ожидание прекращено через %2 с.</translation>
-    </message>
-</context>
-<context>
-    <name>MainWindow</name>
-    <message>
-        <source>Main panes</source>
-        <translation>Основные панели</translation>
-    </message>
-    <message>
-        <source>Interfaces and routes</source>
-        <translation>Интерфейсы и маршруты</translation>
-    </message>
-    <message>
-        <source>Interfaces</source>
-        <translation>Интерфейсы</translation>
-    </message>
-    <message>
-        <source>Index</source>
-        <translation>Индекс</translation>
-    </message>
-    <message>
-        <source>Name</source>
-        <translation>Имя</translation>
-    </message>
-    <message>
-        <source>Description</source>
-        <translation>Описание</translation>
-    </message>
-    <message>
-        <source>Destination</source>
-        <translation>Назначение</translation>
-    </message>
-    <message>
-        <source>Network Mask</source>
-        <translation>Маска сети</translation>
-    </message>
-    <message>
-        <source>Gateway</source>
-        <translation>Шлюз</translation>
-    </message>
-    <message>
-        <source>Interface</source>
-        <translation>Интерфейс</translation>
-    </message>
-    <message>
-        <source>Routes</source>
-        <translation>Маршруты</translation>
-    </message>
-    <message>
-        <source>Persistent Routes</source>
-        <translation>Постоянные маршруты</translation>
-    </message>
-    <message>
-        <source>Active Routes</source>
-        <translation>Активные маршруты</translation>
-    </message>
-    <message>
-        <source>Configuration and route entry</source>
-        <translation>Конфигурация и ввод маршрута</translation>
-    </message>
-    <message>
-        <source>IP configuration and route entry</source>
-        <translation>Конфигурация IP и ввод маршрута</translation>
-    </message>
-    <message>
-        <source>IP Configuration</source>
-        <translation>Конфигурация IP</translation>
-    </message>
-    <message>
-        <source>DNS
-IP
-Subnet mask
-Host
-Domain</source>
-        <translation>DNS
-IP
-Маска подсети
-Узел
-Домен</translation>
-    </message>
-    <message>
-        <source>DNS, IP, Subnet mask, Host, Domain</source>
-        <translation>DNS, IP, маска подсети, узел, домен</translation>
-    </message>
-    <message>
-        <source>Add/Delete Route</source>
-        <translation>Добавить/удалить маршрут</translation>
-    </message>
-    <message>
-        <source>Metric</source>
-        <translation>Метрика</translation>
-    </message>
-    <message>
-        <source>Make Route Persistent</source>
-        <translation>Сделать маршрут постоянным</translation>
-    </message>
-    <message>
-        <source>Required</source>
-        <translation>Обязательное поле</translation>
-    </message>
-    <message>
-        <source>Destination octet 1</source>
-        <translation>Назначение, октет 1</translation>
-    </message>
-    <message>
-        <source>Destination octet 2</source>
-        <translation>Назначение, октет 2</translation>
-    </message>
-    <message>
-        <source>Destination octet 3</source>
-        <translation>Назначение, октет 3</translation>
-    </message>
-    <message>
-        <source>Destination octet 4</source>
-        <translation>Назначение, октет 4</translation>
-    </message>
-    <message>
-        <source>Network mask octet 1</source>
-        <translation>Маска сети, октет 1</translation>
-    </message>
-    <message>
-        <source>Network mask octet 2</source>
-        <translation>Маска сети, октет 2</translation>
-    </message>
-    <message>
-        <source>Network mask octet 3</source>
-        <translation>Маска сети, октет 3</translation>
-    </message>
-    <message>
-        <source>Network mask octet 4</source>
-        <translation>Маска сети, октет 4</translation>
-    </message>
-    <message>
-        <source>Add Route</source>
-        <translation>Добавить</translation>
-    </message>
-    <message>
-        <source>Delete Route</source>
-        <translation>Удалить</translation>
-    </message>
-    <message>
-        <source>Update notice</source>
-        <translation>Уведомление об обновлении</translation>
-    </message>
-    <message>
-        <source>Update notice bar</source>
-        <translation>Полоса уведомления об обновлении</translation>
-    </message>
-    <message>
-        <source>Close notice area</source>
-        <translation>Область закрытия уведомления</translation>
-    </message>
-    <message>
-        <source>Close notice</source>
-        <translation>Закрыть уведомление</translation>
-    </message>
-    <message>
-        <source>New Version!</source>
-        <translation>Новая версия!</translation>
-    </message>
-    <message>
-        <source>Main menu</source>
-        <translation>Главное меню</translation>
-    </message>
-    <message>
-        <source>&amp;File</source>
-        <translation>&amp;Файл</translation>
-    </message>
-    <message>
-        <source>File</source>
-        <translation>Файл</translation>
-    </message>
-    <message>
-        <source>Refresh All Tables</source>
-        <translation>Обновить все таблицы</translation>
-    </message>
-    <message>
-        <source>Refresh Interfaces</source>
-        <translation>Обновить интерфейсы</translation>
-    </message>
-    <message>
-        <source>Refresh Routes</source>
-        <translation>Обновить маршруты</translation>
-    </message>
-    <message>
-        <source>About</source>
-        <translation>О программе</translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>Закрыть</translation>
-    </message>
-    <message>
-        <source>Route actions</source>
-        <translation>Действия с маршрутом</translation>
-    </message>
-    <message>
-        <source>Copy</source>
-        <translation>Копировать</translation>
-    </message>
-    <message>
-        <source>Delete</source>
-        <translation>Удалить</translation>
-    </message>
-    <message>
-        <source>Route command outcome</source>
-        <translation>Результат команды для маршрута</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Отмена</translation>
-    </message>
-    <message>
-        <source>Stops the running route tool</source>
-        <translation>Останавливает работающую программу route</translation>
-    </message>
-</context>
-<context>
-    <name>AboutWindow</name>
-    <message>
-        <source>Watches the hosts of a local network and lights up the ones that stop answering.</source>
-        <translation>Следит за узлами локальной сети и подсвечивает те, что перестали отвечать.</translation>
-    </message>
-    <message>
-        <source>Lists the open TCP and UDP ports of a machine and the programs that hold them.</source>
-        <translation>Показывает открытые порты TCP и UDP компьютера и программы, которые их заняли.</translation>
-    </message>
-    <message>
-        <source>Counts the traffic of every network interface and keeps a tally for each day.</source>
-        <translation>Считает трафик каждого сетевого интерфейса и ведёт учёт по дням.</translation>
-    </message>
-    <message>
-        <source>Asks several DNS servers the same question at once and compares their answers.</source>
-        <translation>Задаёт один и тот же запрос сразу нескольким DNS-серверам и сравнивает их ответы.</translation>
-    </message>
-    <message>
-        <source>Traces the path to a host and shows the delay and loss of every hop on the way.</source>
-        <translation>Прослеживает путь до узла и показывает задержку и потери на каждом участке пути.</translation>
-    </message>
-    <message>
-        <source>Reads the leases of a DHCP server and shows which machine holds which address.</source>
-        <translation>Читает аренды DHCP-сервера и показывает, какой компьютер получил какой адрес.</translation>
-    </message>
-    <message>
-        <source>Checks the links of a machine: speed, duplex and the error counts of each one.</source>
-        <translation>Проверяет сетевые подключения компьютера: скорость, дуплекс и число ошибок на каждом.</translation>
-    </message>
-    <message>
-        <source>Splits an address range into subnets and prints their masks and host ranges.</source>
-        <translation>Делит диапазон адресов на подсети и выводит их маски и диапазоны узлов.</translation>
-    </message>
-    <message>
-        <source>About</source>
-        <translation>О программе</translation>
-    </message>
-    <message>
-        <source>About Trellith</source>
-        <translation>О программе Trellith</translation>
-    </message>
-    <message>
-        <source>Product</source>
-        <translation>Продукт</translation>
-    </message>
-    <message>
-        <source>Version</source>
-        <translation>Версия</translation>
-    </message>
-    <message>
-        <source>Freeware by Example Tools</source>
-        <translation>Бесплатно от Example Tools</translation>
-    </message>
-    <message>
-        <source>Other products</source>
-        <translation>Другие продукты</translation>
-    </message>
-    <message>
-        <source>Separator</source>
-        <translation>Разделитель</translation>
-    </message>
-    <message>
-        <source>Version %1</source>
-        <translation>Версия %1</translation>
     </message>
 </context>
 <context>
