@@ -72,19 +72,19 @@
     <name>AllRouteModel</name>
     <message>
         <source>Destination</source>
-        <translation type="unfinished">Назначение</translation>
+        <translation>Назначение</translation>
     </message>
     <message>
         <source>Gateway</source>
-        <translation type="unfinished">Шлюз</translation>
+        <translation>Шлюз</translation>
     </message>
     <message>
         <source>Interface</source>
-        <translation type="unfinished">Интерфейс</translation>
+        <translation>Интерфейс</translation>
     </message>
     <message>
         <source>Metric</source>
-        <translation type="unfinished">Метрика</translation>
+        <translation>Метрика</translation>
     </message>
     <message>
         <source>Protocol</source>
