@@ -7,6 +7,9 @@
 #include <map>
 #include <tuple>
 
+using allroutes::RouteCell;
+using allroutes::RouteColumn;
+
 namespace {
 
 // Where a route stands in the kernel's order of every table, for either
@@ -342,11 +345,17 @@ void AllRouteModel::sortBy(int column, Qt::SortOrder order)
     sortRows(column, [this](RowId a, RowId b) { return shownLess(a, b); }, key);
 }
 
-bool AllRouteModel::narrowTo(RouteFilter filter)
+void AllRouteModel::setFilter(allroutes::RouteFilter filter)
+{
+    filter_ = std::move(filter);
+    filter_.prepare(text());
+}
+
+bool AllRouteModel::narrowTo(allroutes::RouteFilter filter)
 {
     if (!filter.narrows(filter_))
         return false;
-    filter_ = std::move(filter);
+    setFilter(std::move(filter));
     keepRows([this](RowId id) {
         const auto whole = whole_.find(id);
         return whole != whole_.end() ? takes(whole->second) : takes(compact_[id]);
@@ -357,6 +366,7 @@ bool AllRouteModel::narrowTo(RouteFilter filter)
 void AllRouteModel::setNames(net::RouteNames names)
 {
     names_ = std::move(names);
+    filter_.prepare(text());
     for (int column : {int(RouteColumn::Protocol), int(RouteColumn::Table), int(RouteColumn::Scope)})
         columnChanged(column);
 }
@@ -369,6 +379,7 @@ void AllRouteModel::setInterfaces(const std::vector<net::Adapter> &adapters)
     if (names == interfaces_)
         return;
     interfaces_ = std::move(names);
+    filter_.prepare(text());
     columnChanged(int(RouteColumn::Interface));
     columnChanged(int(RouteColumn::Type));
 }

@@ -16,7 +16,7 @@
 class AllRouteModel : public RowListModel {
     Q_OBJECT
 public:
-    static constexpr int kColumns = 8; // see RouteColumn
+    static constexpr int kColumns = allroutes::RouteColumnCount;
 
     explicit AllRouteModel(QObject *parent = nullptr);
 
@@ -33,15 +33,15 @@ public:
     // The generation the rows show; 0 before the first fill.
     unsigned long long shownGeneration() const { return generation_; }
 
-    const RouteFilter &filter() const { return filter_; }
+    const allroutes::RouteFilter &filter() const { return filter_; }
     // Takes the rows a narrower filter leaves out away, in place; false when
     // `filter` is not narrower and the list must be filled again.
-    bool narrowTo(RouteFilter filter);
-    void setFilter(RouteFilter filter) { filter_ = std::move(filter); }
+    bool narrowTo(allroutes::RouteFilter filter);
+    void setFilter(allroutes::RouteFilter filter);
 
     const net::RouteNames &names() const { return names_; }
     // What the cells are written with.
-    RouteText routeText() const { return {&names_, &interfaces_}; }
+    allroutes::RouteText routeText() const { return {&names_, &interfaces_}; }
     void setNames(net::RouteNames names);
     // Interface names by index, from the source's adapters; a change repaints.
     void setInterfaces(const std::vector<net::Adapter> &adapters);
@@ -72,13 +72,13 @@ private:
                      std::vector<RowId> &added);
     void clearRows() override;
     void reserveRows(std::size_t rows) override { compact_.reserve(rows); }
-    RouteText text() const { return routeText(); }
+    allroutes::RouteText text() const { return routeText(); }
 
     std::vector<net::Ipv4Route> compact_;            // by RowId; unused for whole rows
     std::unordered_map<RowId, net::Route> whole_;    // the rows kept whole
     net::RouteNames names_;
-    InterfaceNames interfaces_;
-    RouteFilter filter_;
+    allroutes::InterfaceNames interfaces_;
+    allroutes::RouteFilter filter_;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
     unsigned long long generation_ = 0;
 };

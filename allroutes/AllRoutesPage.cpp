@@ -193,17 +193,18 @@ void AllRoutesPage::showNetworkChanges(net::NetworkSource &source)
 void AllRoutesPage::applyFilter(const QString &text)
 {
     const std::string query = text.toStdString();
-    auto parsed = RouteFilter::Parse(query, rows->names());
-    if (!parsed.filter) {
-        filterProblem->setText(QString::fromStdString(parsed.problem));
+    auto parsed = allroutes::RouteFilter::Parse(query, rows->names());
+    if (const auto *problem = std::get_if<std::string>(&parsed)) {
+        filterProblem->setText(QString::fromStdString(*problem));
         filterProblem->show();
         return;
     }
     filterProblem->hide();
+    auto &filter = std::get<allroutes::RouteFilter>(parsed);
     if (!filled_)
-        return rows->setFilter(std::move(*parsed.filter));
-    if (!rows->narrowTo(*parsed.filter)) {
-        rows->setFilter(std::move(*parsed.filter));
+        return rows->setFilter(std::move(filter));
+    if (!rows->narrowTo(filter)) {
+        rows->setFilter(std::move(filter));
         refillKeeping(net::CurrentSource().current());
     }
     showCount();
@@ -235,7 +236,7 @@ void AllRoutesPage::copySelectedRoutes()
     std::sort(selected.begin(), selected.end(), [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
     std::string lines;
     for (const QModelIndex &index : selected) {
-        lines += IpRouteLine(rows->route(rows->idAt(index.row())), rows->routeText());
+        lines += allroutes::IpRouteLine(rows->route(rows->idAt(index.row())), rows->routeText());
         lines += '\n';
     }
     QApplication::clipboard()->setText(QString::fromStdString(lines));

@@ -1,6 +1,5 @@
 #include "allroutes/LookupForm.h"
 
-#include "allroutes/RouteCells.h"
 #include "platform/NetworkSource.h"
 #include "platform/RouteLookup.h"
 #include "platform/RouteNames.h"

@@ -96,6 +96,7 @@ struct Listed {
     std::string scope;
     std::string type;
     bool linkdown = false;
+    bool multipath = false;
 };
 
 std::vector<Listed> ListedByIp()
@@ -116,6 +117,7 @@ std::vector<Listed> ListedByIp()
             Listed item;
             item.identity = Identity(destination, table, std::to_string(route["metric"].toInt(0)));
             const QJsonObject hop = route.contains("nexthops") ? route["nexthops"].toArray()[0].toObject() : route;
+            item.multipath = route.contains("nexthops");
             item.gateway = hop["gateway"].toString().toStdString();
             item.device = hop["dev"].toString().toStdString();
             item.protocol = route["protocol"].toString("boot").toStdString();
@@ -131,7 +133,7 @@ std::vector<Listed> ListedByIp()
 
 // The rows as a fresh page filled now would show them: what a list kept by
 // changes must equal after every batch.
-std::multiset<std::vector<std::string>> FreshRows(const RouteFilter &filter)
+std::multiset<std::vector<std::string>> FreshRows(const allroutes::RouteFilter &filter)
 {
     AllRouteModel fresh;
     fresh.setFilter(filter);
@@ -223,7 +225,7 @@ TEST_F(AllRoutesPageTest, ShowsEveryRouteAsIpListsIt)
         EXPECT_EQ(cells[2].substr(0, want.device.size()), want.device);
         EXPECT_EQ(cells[4], want.protocol);
         EXPECT_EQ(cells[6], want.scope);
-        EXPECT_NE(cells[7].find(want.type), std::string::npos) << cells[7];
+        EXPECT_NE(cells[7].find(want.multipath ? "multipath" : want.type), std::string::npos) << cells[7];
         EXPECT_EQ(cells[7].find("linkdown") != std::string::npos, want.linkdown) << cells[7];
     }
     // Both hops of the multipath route are readable.
