@@ -17,9 +17,6 @@ struct CellCase {
     std::array<const char *, 8> cells; // destination, gateway, interface, metric, protocol, table, scope, type
 };
 
-const net::RouteNames names;
-const allroutes::RouteText text{&names, &Interfaces()};
-
 TEST(RouteCells, ShowEveryColumnOfEachKindOfRoute)
 {
     const CellCase cases[] = {

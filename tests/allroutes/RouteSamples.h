@@ -1,6 +1,7 @@
 #pragma once
 // Routes written the short way, for the tables of cases in these tests.
 #include "allroutes/RouteCells.h"
+#include "platform/RouteNames.h"
 #include "platform/model/Route.h"
 
 #include <cstdint>
@@ -50,5 +51,8 @@ inline const allroutes::InterfaceNames &Interfaces()
     static const allroutes::InterfaceNames names{{1, "lo"}, {2, "eth0"}, {3, "eth1"}, {7, "WLAN-Home"}};
     return names;
 }
+
+inline const net::RouteNames names;
+inline const allroutes::RouteText text{&names, &Interfaces()};
 
 } // namespace samples
