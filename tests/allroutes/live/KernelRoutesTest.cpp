@@ -135,6 +135,8 @@ protected:
         Ip("route add unreachable 198.51.100.0/24 table 52 metric 9");
         Ip("route add prohibit 198.51.100.128/25 proto static");
         Ip("route add throw 10.60.0.0/16 table 52");
+        Ip("route add 10.70.0.0/16 via 192.0.2.8 dev veth0 src 192.0.2.1 table 52");
+        Ip("route add 10.71.0.0/16 via 192.0.2.8 dev veth0 tos 0x10 table 52");
         Ip("route add 10.9.0.0/16 table 52 nexthop via 192.0.2.3 dev veth0 weight 1 "
            "nexthop via 198.18.0.4 dev veth1 weight 2");
         Ip("-6 route add 2001:db8:5::/48 via 2001:db8:f::2 dev veth0 proto static metric 100");
@@ -299,7 +301,7 @@ TEST_F(KernelRoutesTest, IpLinesAddTheSameRoutesBack)
         adds.push_back(allroutes::IpRouteLine(one.route, text));
         deletes.push_back("route del" + adds.back().substr(std::string("route add").size()));
     }
-    ASSERT_GE(adds.size(), 18u);
+    ASSERT_GE(adds.size(), 20u);
     Batch(deletes);
     const std::vector<std::string> emptied = IpTables();
     EXPECT_EQ(emptied.size() + adds.size(), before.size());
