@@ -217,8 +217,15 @@ void LiveSource::State::refresh(std::chrono::steady_clock::time_point now)
             logFloor = snapshot.generation + 1; // the first table is no change to follow
     } else if (!batch.routes.empty()) {
         applied += batch.routes.size();
-        changed |= live::ApplyEvents(snapshot.routes, batch.routes, changes);
+        live::DetailedRoutes detailed{snapshot.otherRoutes, othersOrdered};
+        changed |= live::ApplyEvents(snapshot.routes, batch.routes, changes, &detailed);
         changed |= live::ApplyEvents(routes.defaults, batch.routes);
+        others |= detailed.changed;
+        // The detailed rows' routes went out of step: read all again, told as the rows it changed.
+        if (detailed.lost) {
+            others |= readRoutes(changes);
+            changed = true;
+        }
     }
     changed |= others;
     if (changed && placeGateways())

@@ -72,6 +72,8 @@ private:
             return;
         }
         dump_.routes.push_back(RowOf(route));
+        if (IsDetailed(dump_.routes.back()))
+            dump_.others.push_back(route);
         // Every next hop of a default route may name an adapter's gateway.
         if (route.destination.length == 0)
             dump_.defaults.push_back({dump_.routes.back(), route.hops});

@@ -78,6 +78,8 @@ private:
         event.row = RowOf(route);
         if (route.destination.length == 0)
             event.hops = route.hops;
+        if (event.shown && IsDetailed(event.row))
+            event.whole = route;
         batch_.routes.push_back(std::move(event));
     }
 
