@@ -3,6 +3,7 @@
 
 // glibc's headers before the kernel's, which step aside for them.
 #include <net/if.h>
+#include <linux/if.h> // IFF_LOWER_UP, which glibc does not name
 #include <netinet/in.h>
 #include <libmnl/libmnl.h>
 #include <linux/rtnetlink.h>
@@ -24,6 +25,7 @@ private:
         link.type = read.type;
         link.loopback = (read.flags & IFF_LOOPBACK) != 0;
         link.up = (read.flags & IFF_UP) != 0;
+        link.carrier = (read.flags & IFF_LOWER_UP) != 0;
         link.ipv6 = read.ipv6;
         link.name = read.name;
         link.alias = read.alias;

@@ -17,6 +17,7 @@ struct Link {
     unsigned short type = 0; // ARPHRD_*
     bool loopback = false;
     bool up = false;         // IFF_UP: taking it down drops its routes
+    bool carrier = false;    // IFF_LOWER_UP: losing it marks its routes linkdown
     bool ipv6 = false;       // has an IPv6 device that is not disabled
     std::string name;
     std::string alias;
@@ -118,7 +119,9 @@ private:
 struct Batch {
     bool everything = false; // nothing is known (no socket, or notifications lost): read all again
     bool links = false;      // links or addresses changed: read those small tables again
-    bool routesGone = false; // the kernel may have dropped routes without telling: read the routes again
+    // The kernel may have dropped routes, or changed their flags, without
+    // telling: read the routes again.
+    bool routesGone = false;
     std::vector<RouteEvent> routes; // main-table IPv4 route changes, in order
     std::vector<OtherRouteEvent> others; // changes of every route that is no row, in order
 };
@@ -129,7 +132,7 @@ class Watcher {
 public:
     explicit Watcher(int receiveBuffer) : receiveBuffer_(receiveBuffer) {}
     // Reads what is queued, without blocking. `links` are the links as last
-    // read, to tell which one goes down.
+    // read, to tell which one goes down or gains or loses its carrier.
     void drain(Batch &batch, const std::vector<Link> &links);
     int fd() const { return socket_.fd(); }
 

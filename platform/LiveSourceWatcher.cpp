@@ -4,6 +4,7 @@
 
 #include <arpa/inet.h>
 #include <net/if.h>
+#include <linux/if.h> // IFF_LOWER_UP, which glibc does not name
 #include <linux/rtnetlink.h>
 
 #include <map>
@@ -84,6 +85,7 @@ private:
     }
 
     // A link taken down loses its routes, and a removed one too, silently.
+    // One that gains or loses its carrier changes their linkdown flag, silently too.
     void link(const nlmsghdr *message)
     {
         batch_.links = true;
@@ -92,26 +94,32 @@ private:
             batch_.routesGone = true;
             return;
         }
-        const bool up = !read.removed && (read.flags & IFF_UP);
-        auto seen = up_.find(read.index);
-        const bool wasUp = seen != up_.end() ? seen->second : KnownUp(read.index);
-        up_[read.index] = up;
-        if (wasUp && !up)
+        const LinkState now{!read.removed && (read.flags & IFF_UP) != 0,
+                            !read.removed && (read.flags & IFF_LOWER_UP) != 0};
+        auto seen = states_.find(read.index);
+        const LinkState was = seen != states_.end() ? seen->second : Known(read.index);
+        states_[read.index] = now;
+        if ((was.up && !now.up) || was.carrier != now.carrier)
             batch_.routesGone = true;
     }
 
-    bool KnownUp(std::uint32_t index) const
+    struct LinkState {
+        bool up = false;
+        bool carrier = false;
+    };
+
+    LinkState Known(std::uint32_t index) const
     {
         for (const Link &link : links_) {
             if (link.index == index)
-                return link.up;
+                return {link.up, link.carrier};
         }
-        return false;
+        return {};
     }
 
     Batch &batch_;
     const std::vector<Link> &links_;
-    std::map<std::uint32_t, bool> up_; // as the notifications of this batch left them
+    std::map<std::uint32_t, LinkState> states_; // as the notifications of this batch left them
 };
 
 } // namespace
