@@ -1,4 +1,5 @@
-// Dumps of links, IPv4 addresses and the routes of every table over rtnetlink.
+// Dumps of links, IPv4 addresses, the routes of every table and the policy
+// rules over rtnetlink.
 #include "platform/LiveSourceParts.h"
 
 // glibc's headers before the kernel's, which step aside for them.
@@ -6,7 +7,10 @@
 #include <linux/if.h> // IFF_LOWER_UP, which glibc does not name
 #include <netinet/in.h>
 #include <libmnl/libmnl.h>
+#include <linux/fib_rules.h>
 #include <linux/rtnetlink.h>
+
+#include <cerrno>
 
 namespace net::live {
 
@@ -86,6 +90,18 @@ private:
     std::size_t others_;
 };
 
+class RuleRows final : public netlink::MessageDump<netlink::RuleMessage> {
+public:
+    // Both families add to one list: an attempt made again takes back only its own.
+    explicit RuleRows(std::vector<Rule> &rules) : rules_(rules), kept_(rules.size()) {}
+
+private:
+    void begin() override { rules_.resize(kept_); }
+    void use(const netlink::RuleMessage &read) override { rules_.push_back(read.rule); }
+    std::vector<Rule> &rules_;
+    std::size_t kept_;
+};
+
 template <typename Header>
 nlmsghdr *Request(char *buf, uint16_t type, Header **header)
 {
@@ -141,6 +157,24 @@ bool Netlink::dumpRoutes(RouteDump &dump)
         rtm->rtm_family = family;
         RouteRows rows(dump);
         if (!socket_.dump(nlh, rows))
+            return false;
+    }
+    return true;
+}
+
+bool Netlink::dumpRules(std::vector<Rule> &rules)
+{
+    if (!ready())
+        return false;
+    rules.clear();
+    for (const unsigned char family : {AF_INET, AF_INET6}) {
+        char buf[MNL_SOCKET_BUFFER_SIZE];
+        fib_rule_hdr *frh;
+        nlmsghdr *nlh = Request(buf, RTM_GETRULE, &frh);
+        frh->family = family;
+        RuleRows rows(rules);
+        // A kernel without IPv6 has no IPv6 rules to list.
+        if (const netlink::Status status = socket_.dump(nlh, rows); !status && status.error != EAFNOSUPPORT)
             return false;
     }
     return true;

@@ -99,7 +99,7 @@ struct OtherOutcome {
 // Stops at the first event it is unsure of.
 OtherOutcome ApplyOtherEvents(std::vector<Route> &routes, const std::vector<OtherRouteEvent> &events);
 
-// The request side: dumps of the three tables. The socket opens on first
+// The request side: dumps of links, addresses, routes and rules. The socket opens on first
 // use and again after a failure, so a process short of descriptors fails its
 // queries until one is free, and then recovers.
 class Netlink {
@@ -110,6 +110,8 @@ public:
     bool dumpAddresses(std::vector<AddressRow> &addresses);
     // Every table of both families.
     bool dumpRoutes(RouteDump &dump);
+    // IPv4 then IPv6; a family the kernel has no rules for has none.
+    bool dumpRules(std::vector<Rule> &rules);
 
 private:
     netlink::Socket socket_;
@@ -122,6 +124,7 @@ struct Batch {
     // The kernel may have dropped routes, or changed their flags, without
     // telling: read the routes again.
     bool routesGone = false;
+    bool rules = false;      // policy rules changed: read them again (they are few)
     std::vector<RouteEvent> routes; // main-table IPv4 route changes, in order
     std::vector<OtherRouteEvent> others; // changes of every route that is no row, in order
 };

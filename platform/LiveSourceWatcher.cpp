@@ -1,5 +1,6 @@
-// Netlink notifications of link, IPv4 address, route (both families) and
-// next-hop changes, sorted into what the live source must do about them.
+// Netlink notifications of link, IPv4 address, route and rule (both
+// families) and next-hop changes, sorted into what the live source must do
+// about them.
 #include "platform/LiveSourceParts.h"
 
 #include <arpa/inet.h>
@@ -13,8 +14,8 @@ namespace net::live {
 
 namespace {
 
-constexpr unsigned kGroups =
-    RTMGRP_LINK | RTMGRP_IPV4_IFADDR | RTMGRP_IPV4_ROUTE | RTMGRP_IPV6_ROUTE | (1u << (RTNLGRP_NEXTHOP - 1));
+constexpr unsigned kGroups = RTMGRP_LINK | RTMGRP_IPV4_IFADDR | RTMGRP_IPV4_ROUTE | RTMGRP_IPV6_ROUTE |
+                             RTMGRP_IPV4_RULE | (1u << (RTNLGRP_IPV6_RULE - 1)) | (1u << (RTNLGRP_NEXTHOP - 1));
 
 class Sorter : public netlink::NotificationReceiver {
 public:
@@ -37,6 +38,10 @@ public:
             // Routes through a removed address go without a notification of their own.
             if (message->nlmsg_type == RTM_DELADDR)
                 batch_.routesGone = true;
+            break;
+        case RTM_NEWRULE:
+        case RTM_DELRULE:
+            batch_.rules = true;
             break;
         case RTM_NEWNEXTHOP:
         case RTM_DELNEXTHOP:
