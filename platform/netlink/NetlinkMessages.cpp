@@ -396,6 +396,9 @@ Read ReadRule(const nlmsghdr *message, RuleMessage &read)
     const auto u8 = [&](int type) { return attrs[type] ? mnl_attr_get_u8(attrs[type]) : std::uint8_t(0); };
     rule.priority = u32(FRA_PRIORITY, 0);
     rule.invert = (frh->flags & FIB_RULE_INVERT) != 0;
+    rule.unresolved = (frh->flags & FIB_RULE_UNRESOLVED) != 0;
+    rule.inputDetached = (frh->flags & FIB_RULE_IIF_DETACHED) != 0;
+    rule.outputDetached = (frh->flags & FIB_RULE_OIF_DETACHED) != 0;
     if (attrs[FRA_IIFNAME])
         rule.inputInterface = Text(attrs[FRA_IIFNAME]);
     if (attrs[FRA_OIFNAME])
