@@ -86,12 +86,19 @@ RouteType TypeOfError(int error)
     }
 }
 
-RouteAnswer Refused(int error, const RouteQuery &query, const std::vector<Rule> &rules)
+RouteAnswer Failed(int error)
 {
     RouteAnswer answer;
     answer.error = std::strerror(error);
-    answer.resolved.type = TypeOfError(error);
     answer.resolved.table = 0;
+    return answer;
+}
+
+// The kernel's refusal, with the refusing rule where one took the query.
+RouteAnswer Refused(int error, const RouteQuery &query, const std::vector<Rule> &rules)
+{
+    RouteAnswer answer = Failed(error);
+    answer.resolved.type = TypeOfError(error);
     if (answer.resolved.type != RouteType::Unicast)
         answer.rule = RuleFor(query, rules, answer.resolved);
     return answer;
@@ -183,16 +190,16 @@ RouteAnswer LookUpRoute(const RouteQuery &query, const std::vector<Rule> &rules)
 {
     const Family family = query.destination.family;
     if (family == Family::None || (!query.source.none() && query.source.family != family))
-        return Refused(EINVAL, query, {});
+        return Failed(EINVAL);
     std::uint32_t inputIndex = 0;
     if (!query.inputInterface.empty()) {
         inputIndex = if_nametoindex(query.inputInterface.c_str());
         if (inputIndex == 0)
-            return Refused(ENODEV, query, {});
+            return Failed(ENODEV);
     }
     netlink::Socket socket;
     if (const int error = socket.open())
-        return Refused(error, query, {});
+        return Failed(error);
     RouteAnswer answer;
     if (netlink::Status status = AskRoute(socket, query, inputIndex, 0, answer.resolved); !status)
         return Refused(status.error, query, rules);
