@@ -293,7 +293,10 @@ void AllRoutesPage::select(const net::Route &route)
         routes->selectionModel()->clearSelection();
         return;
     }
-    routes->Select(row);
+    // Selected whatever modifier keys are held: a plain current-index move
+    // would toggle or extend the selection with Ctrl or Shift down.
+    routes->selectionModel()->setCurrentIndex(rows->index(row, 0),
+                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     routes->scrollTo(rows->index(row, 0), QAbstractItemView::PositionAtCenter);
 }
 
