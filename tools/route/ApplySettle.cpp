@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <ranges>
+#include <tuple>
 #include <unordered_map>
 
 namespace routetool {
@@ -26,12 +28,17 @@ constexpr std::size_t ListAtMost = 1000000;
 constexpr std::size_t PicksAtMost = 64;
 
 // A listed route is the stored one when it has its key and nexthop; a stored
-// line without an interface is satisfied on any.
+// line without an interface (ifIndex 0) is satisfied on any.
+bool Satisfies(const net::Route &listed, const net::Prefix &destination, const net::Address &gateway,
+               std::uint32_t metric, std::uint32_t ifIndex)
+{
+    return listed.type == net::RouteType::Unicast && listed.tos == 0 && listed.destination == destination &&
+           listed.gateway() == gateway && listed.metric == metric && (ifIndex == 0 || listed.ifIndex() == ifIndex);
+}
+
 bool Satisfies(const net::Route &listed, const net::Route &wanted)
 {
-    return listed.type == net::RouteType::Unicast && listed.tos == 0 && listed.destination == wanted.destination &&
-           listed.gateway() == wanted.gateway() && listed.metric == wanted.metric &&
-           (wanted.ifIndex() == 0 || listed.ifIndex() == wanted.ifIndex());
+    return Satisfies(listed, wanted.destination, wanted.gateway(), wanted.metric, wanted.ifIndex());
 }
 
 // How a log names the route holding a stored route's key: by its gateway,
@@ -60,13 +67,18 @@ std::string HolderText(const net::Route &route)
     }
 }
 
-struct StoredRouteHash {
-    std::size_t operator()(const StoredRoute &route) const
-    {
-        const std::uint64_t packed = std::uint64_t(route.gateway.v4()) << 32 ^ route.metric;
-        return PrefixHash(route.destination) ^ std::hash<std::uint64_t>()(packed) * 7 ^
-               std::hash<std::string>()(route.ifName);
-    }
+// A stored route by its key, then the rest of it: the stored routes of a key
+// are found by a binary search, and a repeated line sits right after its
+// first occurrence. Stored routes are IPv4; the addresses in host order, as
+// they compare.
+struct Ordered {
+    std::uint32_t destination = 0;
+    std::uint8_t length = 0;
+    std::uint32_t metric = 0;
+    std::uint32_t gateway = 0;
+    std::uint32_t at = 0;  // the attempt
+    auto key() const { return std::tuple(destination, length, metric); }
+    auto route() const { return std::tuple(destination, length, metric, gateway); }
 };
 
 // Stored routes to ask the kernel about, with the attempts they settle.
@@ -103,13 +115,28 @@ public:
     }
 
 private:
-    // A line repeated in the store is settled by its first occurrence.
+    // A line repeated in the store is settled by its first occurrence. Sorted
+    // rather than hashed: one block for the whole store, no node per route.
     void markRepeats()
     {
-        std::unordered_map<StoredRoute, std::size_t, StoredRouteHash> first;
-        first.reserve(attempts().size());
-        for (std::size_t at = 0; at < attempts().size(); ++at)
-            first_.push_back(first.try_emplace(attempts()[at].route, at).first->second);
+        order_.reserve(attempts().size());
+        for (std::size_t at = 0; at < attempts().size(); ++at) {
+            const StoredRoute &route = attempts()[at].route;
+            order_.push_back({route.destination.address.v4(), route.destination.length, route.metric,
+                              route.gateway.v4(), static_cast<std::uint32_t>(at)});
+        }
+        std::ranges::sort(order_, [&](const Ordered &a, const Ordered &b) {
+            if (a.route() != b.route())
+                return a.route() < b.route();
+            const int names = attempts()[a.at].route.ifName.compare(attempts()[b.at].route.ifName);
+            return names != 0 ? names < 0 : a.at < b.at;
+        });
+        first_.resize(attempts().size());
+        for (std::size_t n = 0; n < order_.size(); ++n) {
+            const std::uint32_t at = order_[n].at;
+            const bool repeat = n > 0 && attempts()[order_[n - 1].at].route == attempts()[at].route;
+            first_[at] = repeat ? first_[order_[n - 1].at] : at;
+        }
     }
 
     void settleRepeats()
@@ -126,36 +153,61 @@ private:
     }
 
     // Settles the routes the table holds, or whose key another route holds,
-    // when the table is small enough to list; the rest are asked about.
+    // when the table is small enough to list; the rest are asked about. Each
+    // listed route is looked up as read, and copied only when it holds a
+    // stored route's key without being that route.
     Outcome settleListed()
     {
-        const Asking asking = failedRoutes();
-        RouteKeys keys;
-        keys.reserve(asking.routes.size());
-        for (const net::Route &route : asking.routes)
-            keys.insert(KeyOf(route));
-        RoutesByKey listed;
-        listed.reserve(asking.routes.size());
+        std::vector<bool> present;
+        std::unordered_map<std::size_t, std::string> holders;  // the first route listed with the key
+        const auto restart = [&] {
+            present.assign(attempts().size(), false);
+            holders.clear();
+        };
+        const auto use = [&](const net::Route &listed) {
+            if (listed.tos != 0)
+                return;  // no stored route has one
+            const auto key = std::tuple(listed.destination.address.v4(), listed.destination.length, listed.metric);
+            const auto [from, to] = std::ranges::equal_range(order_, key, {}, &Ordered::key);
+            for (const Ordered &stored : std::ranges::subrange(from, to)) {
+                const std::size_t at = stored.at;
+                std::uint32_t ifIndex = 0;
+                if (first_[at] != at || !wantedIfIndex(at, ifIndex))
+                    continue;
+                const StoredRoute &route = attempts()[at].route;
+                if (Satisfies(listed, route.destination, route.gateway.unspecified() ? net::Address{} : route.gateway,
+                              route.metric, ifIndex))
+                    present[at] = true;
+                else if (!holders.contains(at))
+                    holders.emplace(at, HolderText(listed));
+            }
+        };
         const Outcome outcome =
-            ListHolders(socket_, keys, listed, std::min(ListPerStored * attempts().size(), ListAtMost));
+            ListRoutes(socket_, restart, use, std::min(ListPerStored * attempts().size(), ListAtMost));
         if (outcome.error == ECANCELED) {
             const int error = socket_.open();
             return error ? FromErrno(error) : Outcome{};
         }
         if (!outcome)
             return outcome;
-        for (std::size_t n = 0; n < asking.at.size(); ++n) {
-            const auto found = listed.find(KeyOf(asking.routes[n]));
-            if (found == listed.end())
-                continue;
-            if (std::ranges::any_of(found->second, [&](const net::Route &r) { return Satisfies(r, asking.routes[n]); })) {
-                settle(asking.at[n], StoredAttempt::Present, {});
-            } else {
-                settle(asking.at[n], StoredAttempt::Held, {});
-                attempts()[asking.at[n]].holder = HolderText(found->second.front());
+        for (std::size_t at = 0; at < attempts().size(); ++at) {
+            if (present[at]) {
+                settle(at, StoredAttempt::Present, {});
+            } else if (const auto held = holders.find(at); held != holders.end()) {
+                settle(at, StoredAttempt::Held, {});
+                attempts()[at].holder = std::move(held->second);
             }
         }
         return {};
+    }
+
+    // The interface a stored route names, 0 for none; false when it names one
+    // that is not there, which asking about it says.
+    bool wantedIfIndex(std::size_t at, std::uint32_t &ifIndex)
+    {
+        const std::string &name = attempts()[at].route.ifName;
+        ifIndex = name.empty() ? 0 : interfaceIndex(name);
+        return name.empty() || ifIndex != 0;
     }
 
     // The failed routes, checked and then added where missing. `added` tells
@@ -287,6 +339,7 @@ private:
     ApplyPass &pass_;
     const ApplyOptions &options_;
     netlink::Socket socket_;
+    std::vector<Ordered> order_;
     std::vector<std::size_t> first_;  // for each attempt, the first with its route
     std::unordered_map<std::string, std::uint32_t> interfaces_;
 };
