@@ -154,10 +154,10 @@ private:
 
     void watchKeys(const ApplyPass &applied)
     {
-        RouteKeys keys;
+        std::vector<RouteKey> keys;
         keys.reserve(applied.attempts.size());
         for (const StoredAttempt &attempt : applied.attempts)
-            keys.insert(KeyOf(attempt.route));
+            keys.push_back(KeyOf(attempt.route));
         feed_.watchKeys(std::move(keys));
     }
 
