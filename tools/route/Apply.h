@@ -18,7 +18,7 @@ struct StoredAttempt {
         Failed,
         Held,  // its key is taken by a route that is not this one, which is left alone
     };
-    std::string line;  // as stored
+    std::string line;  // as stored; only when Failed or Held, which a log names by it
     StoredRoute route;
     State state = Present;
     Outcome outcome;     // why it failed
