@@ -31,7 +31,7 @@ Outcome ApplyStore(const Store &store, ApplyPass &pass, const ApplyOptions &opti
         if (routestore::IsStoreNote(line))
             continue;
         if (auto route = ParseStoreLine(line)) {
-            pass.attempts.push_back({{}, std::move(*route), StoredAttempt::Failed, {}, {}});
+            pass.attempts.emplace_back(std::string(), std::move(*route), StoredAttempt::Failed);
             lines.push_back(line);
         } else {
             pass.unread.push_back(routetext::Fill(

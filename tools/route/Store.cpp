@@ -101,8 +101,10 @@ Outcome ReadText(int directory, const std::string &name, const std::string &path
     Descriptor file;
     if (Outcome opened = OpenTrusted(directory, name, path, owner, O_RDONLY, file); !opened)
         return opened.error == ENOENT ? Outcome{} : opened;
-    if (const int error = routestore::ReadToEnd(file.get(), text))
+    if (const int error = routestore::ReadToEnd(file.get(), text)) {
+        text.clear();
         return Failure(routetext::CannotRead, path, error);
+    }
     return {};
 }
 
@@ -111,7 +113,7 @@ Outcome ReadLines(int directory, const std::string &name, const std::string &pat
 {
     std::string text;
     const Outcome read = ReadText(directory, name, path, owner, text);
-    lines = routestore::StoreTextLines(text);
+    lines = routestore::StoreTextLines(text);  // none when it failed
     return read;
 }
 
@@ -219,7 +221,7 @@ Outcome Store::readShared(std::vector<std::string> &lines, Descriptor &hold) con
 {
     std::string text;
     const Outcome read = readShared(text, hold);
-    lines = routestore::StoreTextLines(text);
+    lines = routestore::StoreTextLines(text);  // none when it failed
     return read;
 }
 
