@@ -21,8 +21,8 @@ Outcome ApplyStore(const Store &store, ApplyPass &pass, const ApplyOptions &opti
     // lines costs more than the rest of a pass.
     const std::size_t most = std::ranges::count(text, '\n') + 1;
     pass.attempts.reserve(most);
-    std::vector<std::string_view> lines;  // of the attempts
-    lines.reserve(most);
+    std::vector<std::size_t> starts;  // where the attempts' lines start in the text
+    starts.reserve(most);
     std::string_view rest = text;
     for (std::size_t number = 1; !rest.empty(); ++number) {
         const std::size_t newline = rest.find('\n');
@@ -32,7 +32,7 @@ Outcome ApplyStore(const Store &store, ApplyPass &pass, const ApplyOptions &opti
             continue;
         if (auto route = ParseStoreLine(line)) {
             pass.attempts.emplace_back(std::string(), std::move(*route), StoredAttempt::Failed);
-            lines.push_back(line);
+            starts.push_back(line.data() - text.data());
         } else {
             pass.unread.push_back(routetext::Fill(
                 routetext::StoredLineUnread,
@@ -45,7 +45,7 @@ Outcome ApplyStore(const Store &store, ApplyPass &pass, const ApplyOptions &opti
     const Outcome settled = SettleAttempts(pass, options);
     for (std::size_t n = 0; n < pass.attempts.size(); ++n) {
         if (pass.attempts[n].state == StoredAttempt::Failed || pass.attempts[n].state == StoredAttempt::Held)
-            pass.attempts[n].line = lines[n];
+            pass.attempts[n].line = text.substr(starts[n], text.find('\n', starts[n]) - starts[n]);
     }
     return settled;
 }

@@ -340,7 +340,7 @@ private:
     const ApplyOptions &options_;
     netlink::Socket socket_;
     std::vector<Ordered> order_;
-    std::vector<std::size_t> first_;  // for each attempt, the first with its route
+    std::vector<std::uint32_t> first_;  // for each attempt, the first with its route
     std::unordered_map<std::string, std::uint32_t> interfaces_;
 };
 
