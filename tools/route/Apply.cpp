@@ -20,8 +20,9 @@ Outcome ApplyStore(const Store &store, ApplyPass &pass, const ApplyOptions &opti
     // left out of the table keeps its line: copying all of a large store's
     // lines costs more than the rest of a pass.
     const std::size_t most = std::ranges::count(text, '\n') + 1;
-    pass.attempts.reserve(most);
-    std::vector<std::size_t> starts;  // where the attempts' lines start in the text
+    std::vector<StoredRoute> routes;
+    routes.reserve(most);
+    std::vector<std::size_t> starts;  // where the routes' lines start in the text
     starts.reserve(most);
     std::string_view rest = text;
     for (std::size_t number = 1; !rest.empty(); ++number) {
@@ -31,7 +32,7 @@ Outcome ApplyStore(const Store &store, ApplyPass &pass, const ApplyOptions &opti
         if (routestore::IsStoreNote(line))
             continue;
         if (auto route = ParseStoreLine(line)) {
-            pass.attempts.emplace_back(std::string(), std::move(*route), StoredAttempt::Failed);
+            routes.push_back(std::move(*route));
             starts.push_back(line.data() - text.data());
         } else {
             pass.unread.push_back(routetext::Fill(
@@ -40,12 +41,17 @@ Outcome ApplyStore(const Store &store, ApplyPass &pass, const ApplyOptions &opti
                  Printable(line) + " (" + Printable(routestore::StoreLineProblem(line)) + ")"}));
         }
     }
-    if (pass.attempts.empty())
+    if (routes.empty())
         return {};
-    const Outcome settled = SettleAttempts(pass, options);
+    pass.keys.reserve(routes.size());
+    for (const StoredRoute &route : routes)
+        pass.keys.push_back(KeyOf(route));
+    std::vector<std::size_t> kept;
+    const Outcome settled = SettleAttempts(pass, routes, kept, options);
     for (std::size_t n = 0; n < pass.attempts.size(); ++n) {
+        const std::size_t start = starts[kept[n]];
         if (pass.attempts[n].state == StoredAttempt::Failed || pass.attempts[n].state == StoredAttempt::Held)
-            pass.attempts[n].line = text.substr(starts[n], text.find('\n', starts[n]) - starts[n]);
+            pass.attempts[n].line = text.substr(start, text.find('\n', start) - start);
     }
     return settled;
 }

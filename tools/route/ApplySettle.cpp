@@ -76,7 +76,7 @@ struct Ordered {
     std::uint8_t length = 0;
     std::uint32_t metric = 0;
     std::uint32_t gateway = 0;
-    std::uint32_t at = 0;  // the attempt
+    std::uint32_t at = 0;  // the stored route, or its attempt
     auto key() const { return std::tuple(destination, length, metric); }
     auto route() const { return std::tuple(destination, length, metric, gateway); }
 };
@@ -93,15 +93,17 @@ class Pass {
 public:
     Pass(ApplyPass &pass, const ApplyOptions &options) : pass_(pass), options_(options) {}
 
-    Outcome run()
+    Outcome run(std::vector<StoredRoute> &routes, std::vector<std::size_t> &kept)
     {
-        markRepeats();
         if (const int error = socket_.open())
             return FromErrno(error);
-        if (attempts().size() >= ListFrom) {
-            if (Outcome listed = settleListed(); !listed)
-                return listed;
+        Listing listed;
+        if (routes.size() >= ListFrom) {
+            if (Outcome outcome = list(routes, listed); !outcome)
+                return outcome;
         }
+        makeAttempts(routes, listed, kept);
+        markRepeats(attempts().size(), [&](std::size_t at) -> const StoredRoute & { return attempts()[at].route; });
         Asking taken;
         for (bool added = true; added;) {
             Outcome asked = round(taken, added);
@@ -117,24 +119,26 @@ public:
 private:
     // A line repeated in the store is settled by its first occurrence. Sorted
     // rather than hashed: one block for the whole store, no node per route.
-    void markRepeats()
+    template <typename RouteAt>
+    void markRepeats(std::size_t count, const RouteAt &routeAt)
     {
-        order_.reserve(attempts().size());
-        for (std::size_t at = 0; at < attempts().size(); ++at) {
-            const StoredRoute &route = attempts()[at].route;
+        order_.clear();
+        order_.reserve(count);
+        for (std::size_t at = 0; at < count; ++at) {
+            const StoredRoute &route = routeAt(at);
             order_.push_back({route.destination.address.v4(), route.destination.length, route.metric,
                               route.gateway.v4(), static_cast<std::uint32_t>(at)});
         }
         std::ranges::sort(order_, [&](const Ordered &a, const Ordered &b) {
             if (a.route() != b.route())
                 return a.route() < b.route();
-            const int names = attempts()[a.at].route.ifName.compare(attempts()[b.at].route.ifName);
+            const int names = routeAt(a.at).ifName.compare(routeAt(b.at).ifName);
             return names != 0 ? names < 0 : a.at < b.at;
         });
-        first_.resize(attempts().size());
+        first_.assign(count, 0);
         for (std::size_t n = 0; n < order_.size(); ++n) {
             const std::uint32_t at = order_[n].at;
-            const bool repeat = n > 0 && attempts()[order_[n - 1].at].route == attempts()[at].route;
+            const bool repeat = n > 0 && routeAt(order_[n - 1].at) == routeAt(at);
             first_[at] = repeat ? first_[order_[n - 1].at] : at;
         }
     }
@@ -152,60 +156,75 @@ private:
         }
     }
 
-    // Settles the routes the table holds, or whose key another route holds,
-    // when the table is small enough to list; the rest are asked about. Each
-    // listed route is looked up as read, and copied only when it holds a
-    // stored route's key without being that route.
-    Outcome settleListed()
-    {
-        std::vector<bool> present;
+    // What one listing of the table said of the stored routes.
+    struct Listing {
+        std::vector<bool> present;  // empty when the table was not listed
         std::unordered_map<std::size_t, std::string> holders;  // the first route listed with the key
+    };
+
+    // Finds the stored routes the table holds, or whose key another route
+    // holds, when the table is small enough to list; the rest are asked about.
+    // Each listed route is looked up as read, and copied only when it holds a
+    // stored route's key without being that route.
+    Outcome list(const std::vector<StoredRoute> &routes, Listing &listed)
+    {
+        markRepeats(routes.size(), [&](std::size_t at) -> const StoredRoute & { return routes[at]; });
         const auto restart = [&] {
-            present.assign(attempts().size(), false);
-            holders.clear();
+            listed.present.assign(routes.size(), false);
+            listed.holders.clear();
         };
-        const auto use = [&](const net::Route &listed) {
-            if (listed.tos != 0)
+        const auto use = [&](const net::Route &route) {
+            if (route.tos != 0)
                 return;  // no stored route has one
-            const auto key = std::tuple(listed.destination.address.v4(), listed.destination.length, listed.metric);
+            const auto key = std::tuple(route.destination.address.v4(), route.destination.length, route.metric);
             const auto [from, to] = std::ranges::equal_range(order_, key, {}, &Ordered::key);
             for (const Ordered &stored : std::ranges::subrange(from, to)) {
                 const std::size_t at = stored.at;
+                const StoredRoute &wanted = routes[at];
                 std::uint32_t ifIndex = 0;
-                if (first_[at] != at || !wantedIfIndex(at, ifIndex))
+                if (first_[at] != at || !wantedIfIndex(wanted.ifName, ifIndex))
                     continue;
-                const StoredRoute &route = attempts()[at].route;
-                if (Satisfies(listed, route.destination, route.gateway.unspecified() ? net::Address{} : route.gateway,
-                              route.metric, ifIndex))
-                    present[at] = true;
-                else if (!holders.contains(at))
-                    holders.emplace(at, HolderText(listed));
+                if (Satisfies(route, wanted.destination, wanted.gateway.unspecified() ? net::Address{} : wanted.gateway,
+                              wanted.metric, ifIndex))
+                    listed.present[at] = true;
+                else if (!listed.holders.contains(at))
+                    listed.holders.emplace(at, HolderText(route));
             }
         };
-        const Outcome outcome =
-            ListRoutes(socket_, restart, use, std::min(ListPerStored * attempts().size(), ListAtMost));
+        const Outcome outcome = ListRoutes(socket_, restart, use, std::min(ListPerStored * routes.size(), ListAtMost));
         if (outcome.error == ECANCELED) {
+            listed = {};
             const int error = socket_.open();
             return error ? FromErrno(error) : Outcome{};
         }
         if (!outcome)
             return outcome;
-        for (std::size_t at = 0; at < attempts().size(); ++at) {
-            if (present[at]) {
-                settle(at, StoredAttempt::Present, {});
-            } else if (const auto held = holders.find(at); held != holders.end()) {
-                settle(at, StoredAttempt::Held, {});
-                attempts()[at].holder = std::move(held->second);
+        for (std::size_t at = 0; at < routes.size(); ++at)
+            listed.present[at] = listed.present[first_[at]];
+        return {};
+    }
+
+    // An attempt for each stored route but those the table was seen to hold.
+    void makeAttempts(std::vector<StoredRoute> &routes, Listing &listed, std::vector<std::size_t> &kept)
+    {
+        const auto present = [&](std::size_t at) { return !listed.present.empty() && listed.present[at]; };
+        attempts().reserve(routes.size() - std::ranges::count(listed.present, true));
+        for (std::size_t at = 0; at < routes.size(); ++at) {
+            if (present(at))
+                continue;
+            kept.push_back(at);
+            StoredAttempt &attempt = attempts().emplace_back(std::string(), std::move(routes[at]), StoredAttempt::Failed);
+            if (const auto held = listed.holders.find(at); held != listed.holders.end()) {
+                attempt.state = StoredAttempt::Held;
+                attempt.holder = std::move(held->second);
             }
         }
-        return {};
     }
 
     // The interface a stored route names, 0 for none; false when it names one
     // that is not there, which asking about it says.
-    bool wantedIfIndex(std::size_t at, std::uint32_t &ifIndex)
+    bool wantedIfIndex(const std::string &name, std::uint32_t &ifIndex)
     {
-        const std::string &name = attempts()[at].route.ifName;
         ifIndex = name.empty() ? 0 : interfaceIndex(name);
         return name.empty() || ifIndex != 0;
     }
@@ -351,9 +370,10 @@ net::Route KernelRoute(const StoredRoute &stored, std::uint32_t ifIndex)
     return StaticRoute(stored.destination, stored.gateway, stored.metric, ifIndex);
 }
 
-Outcome SettleAttempts(ApplyPass &pass, const ApplyOptions &options)
+Outcome SettleAttempts(ApplyPass &pass, std::vector<StoredRoute> &routes, std::vector<std::size_t> &kept,
+                       const ApplyOptions &options)
 {
-    return Pass(pass, options).run();
+    return Pass(pass, options).run(routes, kept);
 }
 
 } // namespace routetool
