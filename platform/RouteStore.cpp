@@ -5,8 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
+#include <ranges>
+#include <span>
 
 namespace routestore {
 
@@ -120,24 +124,19 @@ std::optional<std::vector<std::string>> SplitStoreLine(std::string_view line)
 
 namespace {
 
-// The route a line holds; otherwise, when `problem` is given, why not.
-std::optional<StoredRoute> ParseLine(std::string_view line, std::string *problem)
+// The route the fields of a line hold; otherwise, when `problem` is given, why not.
+std::optional<StoredRoute> ParseFields(std::span<const std::string_view> fields, std::string *problem)
 {
     const auto refuse = [problem](auto &&...words) {
         if (problem)
             *problem = (std::string(words) + ...);
         return std::nullopt;
     };
-    const auto fields = SplitStoreLine(line);
-    if (!fields)
-        return refuse("A \\ stands before neither a comma nor a \\.");
-    if (fields->empty())
-        return std::nullopt;
-    if (fields->size() != 4 && fields->size() != 5)
-        return refuse("It has ", std::to_string(fields->size()), fields->size() == 1 ? " field" : " fields",
+    if (fields.size() != 4 && fields.size() != 5)
+        return refuse("It has ", std::to_string(fields.size()), fields.size() == 1 ? " field" : " fields",
                       "; a stored route has four or five: DEST,MASK,GATEWAY,METRIC[,IFNAME].");
-    const std::string &destinationText = (*fields)[0];
-    const std::string &maskText = (*fields)[1];
+    const std::string_view destinationText = fields[0];
+    const std::string_view maskText = fields[1];
     const auto destination = ParseIpv4(destinationText);
     if (!destination)
         return refuse("Bad destination address: \"", destinationText, "\".");
@@ -149,19 +148,43 @@ std::optional<StoredRoute> ParseLine(std::string_view line, std::string *problem
         return refuse("The network mask ", maskText, " is not contiguous.");
     if ((destination->v4() & mask->v4()) != destination->v4())
         return refuse("The specified mask parameter is invalid. (Destination & Mask) != Destination.");
-    const auto gateway = ParseIpv4((*fields)[2]);
+    const auto gateway = ParseIpv4(fields[2]);
     if (!gateway)
-        return refuse("Bad gateway address: \"", (*fields)[2], "\".");
-    const auto metric = ParseMetric((*fields)[3]);
+        return refuse("Bad gateway address: \"", fields[2], "\".");
+    const auto metric = ParseMetric(fields[3]);
     if (!metric)
-        return refuse("Bad metric: \"", (*fields)[3], "\" (0 to 9999).");
+        return refuse("Bad metric: \"", fields[3], "\" (0 to 9999).");
     StoredRoute route{{*destination, static_cast<std::uint8_t>(*length)}, *gateway, *metric, {}};
-    if (fields->size() == 5) {
-        if (!ValidIfName((*fields)[4]))
-            return refuse("Bad interface name: \"", (*fields)[4], "\".");
-        route.ifName = (*fields)[4];
+    if (fields.size() == 5) {
+        if (!ValidIfName(fields[4]))
+            return refuse("Bad interface name: \"", fields[4], "\".");
+        route.ifName = fields[4];
     }
     return route;
+}
+
+// The route a line holds; otherwise, when `problem` is given, why not.
+std::optional<StoredRoute> ParseLine(std::string_view line, std::string *problem)
+{
+    if (IsStoreNote(line))
+        return std::nullopt;
+    // A line without escapes, as most are, is read in place; others unescaped first.
+    const std::string_view body = Body(line);
+    std::array<std::string_view, 5> plain;
+    std::size_t count = 0;
+    if (body.find('\\') == std::string_view::npos && std::ranges::count(body, ',') + 1 <= std::ssize(plain)) {
+        for (const auto field : std::views::split(body, ','))
+            plain[count++] = Trimmed(std::string_view(field.begin(), field.end()));
+        return ParseFields(std::span(plain.data(), count), problem);
+    }
+    const auto fields = SplitStoreLine(line);
+    if (!fields) {
+        if (problem)
+            *problem = "A \\ stands before neither a comma nor a \\.";
+        return std::nullopt;
+    }
+    const std::vector<std::string_view> views(fields->begin(), fields->end());
+    return ParseFields(views, problem);
 }
 
 } // namespace
@@ -181,6 +204,7 @@ std::string StoreLineProblem(std::string_view line)
 std::vector<std::string> StoreTextLines(std::string_view text)
 {
     std::vector<std::string> lines;
+    lines.reserve(std::ranges::count(text, '\n') + 1);  // at once: a large store is not moved as it grows
     while (!text.empty()) {
         const std::size_t newline = text.find('\n');
         lines.emplace_back(text.substr(0, newline));
@@ -208,10 +232,18 @@ std::vector<StoreEntry> ReadStoreText(std::string_view text)
 
 int ReadToEnd(int fd, std::string &text)
 {
+    // Read in place, into room for the whole file as it stands, so a large
+    // store is neither copied nor moved as it grows.
+    struct stat status {};
+    const std::size_t chunk = 65536;
     text.clear();
-    char buffer[65536];
+    if (::fstat(fd, &status) == 0 && status.st_size > 0)
+        text.reserve(static_cast<std::size_t>(status.st_size) + 1);
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        const std::size_t size = text.size();
+        text.resize(text.capacity() > size ? text.capacity() : size + chunk);
+        const ssize_t got = ::read(fd, text.data() + size, text.size() - size);
+        text.resize(size + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -219,7 +251,6 @@ int ReadToEnd(int fd, std::string &text)
         }
         if (got == 0)
             return 0;
-        text.append(buffer, static_cast<std::size_t>(got));
     }
 }
 

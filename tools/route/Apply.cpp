@@ -4,6 +4,7 @@
 #include "Parse.h"
 #include "platform/RouteToolText.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace routetool {
@@ -12,29 +13,52 @@ Outcome ApplyStore(const Store &store, ApplyPass &pass, const ApplyOptions &opti
 {
     pass = {};
     Descriptor lock;
-    std::vector<std::string> lines;
-    if (Outcome read = store.readShared(lines, lock); !read)
+    std::string text;
+    if (Outcome read = store.readShared(text, lock); !read)
         return read;
-    pass.attempts.reserve(lines.size());
-    for (std::size_t at = 0; at < lines.size(); ++at) {
-        if (routestore::IsStoreNote(lines[at]))
+    // Lines are read in place, cut as StoreTextLines cuts them. Only a route
+    // left out of the table keeps its line: copying all of a large store's
+    // lines costs more than the rest of a pass.
+    const std::size_t most = std::ranges::count(text, '\n') + 1;
+    std::vector<StoredRoute> routes;
+    routes.reserve(most);
+    std::vector<std::size_t> starts;  // where the routes' lines start in the text
+    starts.reserve(most);
+    std::string_view rest = text;
+    for (std::size_t number = 1; !rest.empty(); ++number) {
+        const std::size_t newline = rest.find('\n');
+        const std::string_view line = rest.substr(0, newline);
+        rest.remove_prefix(newline == std::string_view::npos ? rest.size() : newline + 1);
+        if (routestore::IsStoreNote(line))
             continue;
-        if (auto route = ParseStoreLine(lines[at]))
-            pass.attempts.push_back({std::move(lines[at]), std::move(*route), StoredAttempt::Failed, {}, {}});
-        else
+        if (auto route = ParseStoreLine(line)) {
+            routes.push_back(std::move(*route));
+            starts.push_back(line.data() - text.data());
+        } else {
             pass.unread.push_back(routetext::Fill(
                 routetext::StoredLineUnread,
-                {std::to_string(at + 1), store.path(),
-                 Printable(lines[at]) + " (" + Printable(routestore::StoreLineProblem(lines[at])) + ")"}));
+                {std::to_string(number), store.path(),
+                 Printable(line) + " (" + Printable(routestore::StoreLineProblem(line)) + ")"}));
+        }
     }
-    if (pass.attempts.empty())
+    if (routes.empty())
         return {};
-    return SettleAttempts(pass, options);
+    pass.keys.reserve(routes.size());
+    for (const StoredRoute &route : routes)
+        pass.keys.push_back(KeyOf(route));
+    std::vector<std::size_t> kept;
+    const Outcome settled = SettleAttempts(pass, routes, kept, options);
+    for (std::size_t n = 0; n < pass.attempts.size(); ++n) {
+        const std::size_t start = starts[kept[n]];
+        if (pass.attempts[n].state == StoredAttempt::Failed || pass.attempts[n].state == StoredAttempt::Held)
+            pass.attempts[n].line = text.substr(start, text.find('\n', start) - start);
+    }
+    return settled;
 }
 
 RouteKey KeyOf(const StoredRoute &route)
 {
-    return KeyOf(KernelRoute(route, 0));
+    return {route.destination, 0, route.metric};  // KernelRoute's, without making the route
 }
 
 std::string DestinationText(const net::Prefix &destination)

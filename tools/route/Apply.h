@@ -18,7 +18,7 @@ struct StoredAttempt {
         Failed,
         Held,  // its key is taken by a route that is not this one, which is left alone
     };
-    std::string line;  // as stored
+    std::string line;  // as stored; only when Failed or Held, which a log names by it
     StoredRoute route;
     State state = Present;
     Outcome outcome;     // why it failed
@@ -26,9 +26,13 @@ struct StoredAttempt {
 };
 
 struct ApplyPass {
-    std::vector<StoredAttempt> attempts;  // one per route line, in store order
-    std::vector<std::string> unread;      // a sentence for each line that is neither a route nor a note
-    bool interrupted = false;             // ended early by ApplyOptions::interrupt
+    // One per route line, in store order, but for the lines of a large store
+    // that one listing of the table found there: what is in place needs no
+    // attempt, and a large store is mostly in place.
+    std::vector<StoredAttempt> attempts;
+    std::vector<std::string> unread;  // a sentence for each line that is neither a route nor a note
+    bool interrupted = false;         // ended early by ApplyOptions::interrupt
+    std::vector<RouteKey> keys{};     // of every route line, in store order
 };
 
 struct ApplyOptions {

@@ -15,10 +15,11 @@ constexpr std::size_t BatchRoutes = 64;
 // Room for one RTM_NEWROUTE of ours: header, rtmsg and four attributes.
 constexpr std::size_t RequestRoom = 128;
 
-class HolderList final : public netlink::MessageDump<netlink::RouteMessage> {
+class RouteList final : public netlink::MessageDump<netlink::RouteMessage> {
 public:
-    HolderList(const RouteKeys &keys, RoutesByKey &holders, std::size_t most)
-        : keys_(keys), holders_(holders), most_(most)
+    RouteList(const std::function<void()> &restart, const std::function<void(const net::Route &)> &use,
+              std::size_t most)
+        : restart_(restart), use_(use), most_(most)
     {
     }
     bool enough() const override { return routes_ > most_; }
@@ -27,20 +28,17 @@ private:
     void begin() override
     {
         routes_ = 0;
-        for (const RouteKey &key : keys_)
-            holders_.erase(key);
+        restart_();
     }
     void use(const netlink::RouteMessage &read) override
     {
         if (!IsMainIpv4(read))
             return;
         ++routes_;
-        const net::Route route = RouteOf(read);
-        if (const RouteKey key = KeyOf(route); keys_.contains(key))
-            holders_[key].push_back(route);
+        use_(read.route);
     }
-    const RouteKeys &keys_;
-    RoutesByKey &holders_;
+    const std::function<void()> &restart_;
+    const std::function<void(const net::Route &)> &use_;
     std::size_t most_;
     std::size_t routes_ = 0;
 };
@@ -122,7 +120,8 @@ std::optional<net::Route> PickedHolder(netlink::Socket &socket, const RouteKey &
     return picked.route;
 }
 
-Outcome ListHolders(netlink::Socket &socket, const RouteKeys &keys, RoutesByKey &holders, std::size_t most)
+Outcome ListRoutes(netlink::Socket &socket, const std::function<void()> &restart,
+                   const std::function<void(const net::Route &)> &use, std::size_t most)
 {
     char buffer[MNL_SOCKET_BUFFER_SIZE];
     nlmsghdr *message = mnl_nlmsg_put_header(buffer);
@@ -131,10 +130,24 @@ Outcome ListHolders(netlink::Socket &socket, const RouteKeys &keys, RoutesByKey 
     header->rtm_family = AF_INET;
     header->rtm_table = RT_TABLE_MAIN;
     mnl_attr_put_u32(message, RTA_TABLE, RT_TABLE_MAIN);
-    HolderList list(keys, holders, most);
+    RouteList list(restart, use, most);
     if (const netlink::Status status = socket.dump(message, list); !status)
         return FromErrno(status.error, status.message);
     return {};
+}
+
+Outcome ListHolders(netlink::Socket &socket, const RouteKeys &keys, RoutesByKey &holders, std::size_t most)
+{
+    const auto restart = [&] {
+        for (const RouteKey &key : keys)
+            holders.erase(key);
+    };
+    // Only a route that holds a key is copied, with its first next hop.
+    const auto use = [&](const net::Route &route) {
+        if (const RouteKey key = KeyOf(route); keys.contains(key))
+            holders[key].push_back(RouteOf(route));
+    };
+    return ListRoutes(socket, restart, use, most);
 }
 
 } // namespace routetool

@@ -20,7 +20,7 @@ struct RouteKey {
     net::Prefix destination;
     std::uint8_t tos = 0;
     std::uint32_t metric = 0;
-    bool operator==(const RouteKey &) const = default;
+    auto operator<=>(const RouteKey &) const = default;
 };
 
 // A prefix's bits as one value, for the hashes of keys and stored routes.
@@ -59,9 +59,14 @@ Outcome OfferRoutes(netlink::Socket &socket, std::span<const net::Route> routes,
 // metric) or none; then only a listing tells.
 std::optional<net::Route> PickedHolder(netlink::Socket &socket, const RouteKey &key);
 
-// The main-table routes that hold one of `keys`, from one dump. A table of
-// more than `most` routes ends the dump early with ECANCELED and closes the
-// socket.
+// Hands each main-table IPv4 route of one dump to `use`, as read: every next
+// hop, the kernel's flags. `restart` runs before each attempt, as the kernel
+// may interrupt a dump that is then made again. A table of more than `most`
+// routes ends the dump early with ECANCELED and closes the socket.
+Outcome ListRoutes(netlink::Socket &socket, const std::function<void()> &restart,
+                   const std::function<void(const net::Route &)> &use, std::size_t most = SIZE_MAX);
+
+// The main-table routes that hold one of `keys`, from one dump (see ListRoutes).
 Outcome ListHolders(netlink::Socket &socket, const RouteKeys &keys, RoutesByKey &holders,
                     std::size_t most = SIZE_MAX);
 

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <ranges>
+#include <tuple>
 #include <unordered_map>
 
 namespace routetool {
@@ -26,12 +28,17 @@ constexpr std::size_t ListAtMost = 1000000;
 constexpr std::size_t PicksAtMost = 64;
 
 // A listed route is the stored one when it has its key and nexthop; a stored
-// line without an interface is satisfied on any.
+// line without an interface (ifIndex 0) is satisfied on any.
+bool Satisfies(const net::Route &listed, const net::Prefix &destination, const net::Address &gateway,
+               std::uint32_t metric, std::uint32_t ifIndex)
+{
+    return listed.type == net::RouteType::Unicast && listed.tos == 0 && listed.destination == destination &&
+           listed.gateway() == gateway && listed.metric == metric && (ifIndex == 0 || listed.ifIndex() == ifIndex);
+}
+
 bool Satisfies(const net::Route &listed, const net::Route &wanted)
 {
-    return listed.type == net::RouteType::Unicast && listed.tos == 0 && listed.destination == wanted.destination &&
-           listed.gateway() == wanted.gateway() && listed.metric == wanted.metric &&
-           (wanted.ifIndex() == 0 || listed.ifIndex() == wanted.ifIndex());
+    return Satisfies(listed, wanted.destination, wanted.gateway(), wanted.metric, wanted.ifIndex());
 }
 
 // How a log names the route holding a stored route's key: by its gateway,
@@ -60,13 +67,18 @@ std::string HolderText(const net::Route &route)
     }
 }
 
-struct StoredRouteHash {
-    std::size_t operator()(const StoredRoute &route) const
-    {
-        const std::uint64_t packed = std::uint64_t(route.gateway.v4()) << 32 ^ route.metric;
-        return PrefixHash(route.destination) ^ std::hash<std::uint64_t>()(packed) * 7 ^
-               std::hash<std::string>()(route.ifName);
-    }
+// A stored route by its key, then the rest of it: the stored routes of a key
+// are found by a binary search, and a repeated line sits right after its
+// first occurrence. Stored routes are IPv4; the addresses in host order, as
+// they compare.
+struct Ordered {
+    std::uint32_t destination = 0;
+    std::uint8_t length = 0;
+    std::uint32_t metric = 0;
+    std::uint32_t gateway = 0;
+    std::uint32_t at = 0;  // the stored route, or its attempt
+    auto key() const { return std::tuple(destination, length, metric); }
+    auto route() const { return std::tuple(destination, length, metric, gateway); }
 };
 
 // Stored routes to ask the kernel about, with the attempts they settle.
@@ -81,15 +93,17 @@ class Pass {
 public:
     Pass(ApplyPass &pass, const ApplyOptions &options) : pass_(pass), options_(options) {}
 
-    Outcome run()
+    Outcome run(std::vector<StoredRoute> &routes, std::vector<std::size_t> &kept)
     {
-        markRepeats();
         if (const int error = socket_.open())
             return FromErrno(error);
-        if (attempts().size() >= ListFrom) {
-            if (Outcome listed = settleListed(); !listed)
-                return listed;
+        Listing listed;
+        if (routes.size() >= ListFrom) {
+            if (Outcome outcome = list(routes, listed); !outcome)
+                return outcome;
         }
+        makeAttempts(routes, listed, kept);
+        markRepeats(attempts().size(), [&](std::size_t at) -> const StoredRoute & { return attempts()[at].route; });
         Asking taken;
         for (bool added = true; added;) {
             Outcome asked = round(taken, added);
@@ -103,13 +117,30 @@ public:
     }
 
 private:
-    // A line repeated in the store is settled by its first occurrence.
-    void markRepeats()
+    // A line repeated in the store is settled by its first occurrence. Sorted
+    // rather than hashed: one block for the whole store, no node per route.
+    template <typename RouteAt>
+    void markRepeats(std::size_t count, const RouteAt &routeAt)
     {
-        std::unordered_map<StoredRoute, std::size_t, StoredRouteHash> first;
-        first.reserve(attempts().size());
-        for (std::size_t at = 0; at < attempts().size(); ++at)
-            first_.push_back(first.try_emplace(attempts()[at].route, at).first->second);
+        order_.clear();
+        order_.reserve(count);
+        for (std::size_t at = 0; at < count; ++at) {
+            const StoredRoute &route = routeAt(at);
+            order_.push_back({route.destination.address.v4(), route.destination.length, route.metric,
+                              route.gateway.v4(), static_cast<std::uint32_t>(at)});
+        }
+        std::ranges::sort(order_, [&](const Ordered &a, const Ordered &b) {
+            if (a.route() != b.route())
+                return a.route() < b.route();
+            const int names = routeAt(a.at).ifName.compare(routeAt(b.at).ifName);
+            return names != 0 ? names < 0 : a.at < b.at;
+        });
+        first_.assign(count, 0);
+        for (std::size_t n = 0; n < order_.size(); ++n) {
+            const std::uint32_t at = order_[n].at;
+            const bool repeat = n > 0 && routeAt(order_[n - 1].at) == routeAt(at);
+            first_[at] = repeat ? first_[order_[n - 1].at] : at;
+        }
     }
 
     void settleRepeats()
@@ -125,37 +156,77 @@ private:
         }
     }
 
-    // Settles the routes the table holds, or whose key another route holds,
-    // when the table is small enough to list; the rest are asked about.
-    Outcome settleListed()
+    // What one listing of the table said of the stored routes.
+    struct Listing {
+        std::vector<bool> present;  // empty when the table was not listed
+        std::unordered_map<std::size_t, std::string> holders;  // the first route listed with the key
+    };
+
+    // Finds the stored routes the table holds, or whose key another route
+    // holds, when the table is small enough to list; the rest are asked about.
+    // Each listed route is looked up as read, and copied only when it holds a
+    // stored route's key without being that route.
+    Outcome list(const std::vector<StoredRoute> &routes, Listing &listed)
     {
-        const Asking asking = failedRoutes();
-        RouteKeys keys;
-        keys.reserve(asking.routes.size());
-        for (const net::Route &route : asking.routes)
-            keys.insert(KeyOf(route));
-        RoutesByKey listed;
-        listed.reserve(asking.routes.size());
-        const Outcome outcome =
-            ListHolders(socket_, keys, listed, std::min(ListPerStored * attempts().size(), ListAtMost));
+        markRepeats(routes.size(), [&](std::size_t at) -> const StoredRoute & { return routes[at]; });
+        const auto restart = [&] {
+            listed.present.assign(routes.size(), false);
+            listed.holders.clear();
+        };
+        const auto use = [&](const net::Route &route) {
+            if (route.tos != 0)
+                return;  // no stored route has one
+            const auto key = std::tuple(route.destination.address.v4(), route.destination.length, route.metric);
+            const auto [from, to] = std::ranges::equal_range(order_, key, {}, &Ordered::key);
+            for (const Ordered &stored : std::ranges::subrange(from, to)) {
+                const std::size_t at = stored.at;
+                const StoredRoute &wanted = routes[at];
+                std::uint32_t ifIndex = 0;
+                if (first_[at] != at || !wantedIfIndex(wanted.ifName, ifIndex))
+                    continue;
+                if (Satisfies(route, wanted.destination, wanted.gateway.unspecified() ? net::Address{} : wanted.gateway,
+                              wanted.metric, ifIndex))
+                    listed.present[at] = true;
+                else if (!listed.holders.contains(at))
+                    listed.holders.emplace(at, HolderText(route));
+            }
+        };
+        const Outcome outcome = ListRoutes(socket_, restart, use, std::min(ListPerStored * routes.size(), ListAtMost));
         if (outcome.error == ECANCELED) {
+            listed = {};
             const int error = socket_.open();
             return error ? FromErrno(error) : Outcome{};
         }
         if (!outcome)
             return outcome;
-        for (std::size_t n = 0; n < asking.at.size(); ++n) {
-            const auto found = listed.find(KeyOf(asking.routes[n]));
-            if (found == listed.end())
+        for (std::size_t at = 0; at < routes.size(); ++at)
+            listed.present[at] = listed.present[first_[at]];
+        return {};
+    }
+
+    // An attempt for each stored route but those the table was seen to hold.
+    void makeAttempts(std::vector<StoredRoute> &routes, Listing &listed, std::vector<std::size_t> &kept)
+    {
+        const auto present = [&](std::size_t at) { return !listed.present.empty() && listed.present[at]; };
+        attempts().reserve(routes.size() - std::ranges::count(listed.present, true));
+        for (std::size_t at = 0; at < routes.size(); ++at) {
+            if (present(at))
                 continue;
-            if (std::ranges::any_of(found->second, [&](const net::Route &r) { return Satisfies(r, asking.routes[n]); })) {
-                settle(asking.at[n], StoredAttempt::Present, {});
-            } else {
-                settle(asking.at[n], StoredAttempt::Held, {});
-                attempts()[asking.at[n]].holder = HolderText(found->second.front());
+            kept.push_back(at);
+            StoredAttempt &attempt = attempts().emplace_back(std::string(), std::move(routes[at]), StoredAttempt::Failed);
+            if (const auto held = listed.holders.find(at); held != listed.holders.end()) {
+                attempt.state = StoredAttempt::Held;
+                attempt.holder = std::move(held->second);
             }
         }
-        return {};
+    }
+
+    // The interface a stored route names, 0 for none; false when it names one
+    // that is not there, which asking about it says.
+    bool wantedIfIndex(const std::string &name, std::uint32_t &ifIndex)
+    {
+        ifIndex = name.empty() ? 0 : interfaceIndex(name);
+        return name.empty() || ifIndex != 0;
     }
 
     // The failed routes, checked and then added where missing. `added` tells
@@ -287,7 +358,8 @@ private:
     ApplyPass &pass_;
     const ApplyOptions &options_;
     netlink::Socket socket_;
-    std::vector<std::size_t> first_;  // for each attempt, the first with its route
+    std::vector<Ordered> order_;
+    std::vector<std::uint32_t> first_;  // for each attempt, the first with its route
     std::unordered_map<std::string, std::uint32_t> interfaces_;
 };
 
@@ -298,9 +370,10 @@ net::Route KernelRoute(const StoredRoute &stored, std::uint32_t ifIndex)
     return StaticRoute(stored.destination, stored.gateway, stored.metric, ifIndex);
 }
 
-Outcome SettleAttempts(ApplyPass &pass, const ApplyOptions &options)
+Outcome SettleAttempts(ApplyPass &pass, std::vector<StoredRoute> &routes, std::vector<std::size_t> &kept,
+                       const ApplyOptions &options)
 {
-    return Pass(pass, options).run();
+    return Pass(pass, options).run(routes, kept);
 }
 
 } // namespace routetool

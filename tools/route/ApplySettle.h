@@ -8,7 +8,10 @@ namespace routetool {
 // The kernel route a stored route stands for; ifIndex 0: wherever its gateway is on-link.
 net::Route KernelRoute(const StoredRoute &stored, std::uint32_t ifIndex);
 
-// Asks the kernel about every attempt of `pass` and settles it.
-Outcome SettleAttempts(ApplyPass &pass, const ApplyOptions &options);
+// Makes an attempt of each of the store's `routes` (taking their contents),
+// but of those a listing of the table found there, asks the kernel about
+// each and settles it. `kept` gets, for each attempt, the route it was made of.
+Outcome SettleAttempts(ApplyPass &pass, std::vector<StoredRoute> &routes, std::vector<std::size_t> &kept,
+                       const ApplyOptions &options);
 
 } // namespace routetool

@@ -6,6 +6,7 @@
 #include <linux/if.h>
 #include <linux/rtnetlink.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace routetool {
@@ -25,8 +26,10 @@ Outcome ChangeFeed::open()
     return {};
 }
 
-void ChangeFeed::watchKeys(RouteKeys keys)
+void ChangeFeed::watchKeys(std::vector<RouteKey> keys)
 {
+    std::ranges::sort(keys);
+    keys.erase(std::ranges::unique(keys).begin(), keys.end());
     keys_ = std::move(keys);
     prefixLengths_ = 0;
     for (const RouteKey &key : keys_)
@@ -107,8 +110,8 @@ bool ChangeFeed::relevantRoute(const nlmsghdr *message)
         return result == netlink::Read::Invalid;
     if (!IsMainIpv4(read))
         return false;
-    const RouteKey key = KeyOf(RouteOf(read));
-    const bool stored = keys_.contains(key);
+    const RouteKey key = KeyOf(read.route);
+    const bool stored = std::ranges::binary_search(keys_, key);
     if (stored)
         news_.touched.insert(key);
     return read.removed || (stored && (message->nlmsg_flags & NLM_F_REPLACE));

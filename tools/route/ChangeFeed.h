@@ -9,6 +9,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace routetool {
 
@@ -17,8 +18,8 @@ public:
     Outcome open();
     int fd() const { return socket_.fd(); }
 
-    // The keys of the stored routes, as of the last pass.
-    void watchKeys(RouteKeys keys);
+    // The keys of the stored routes, as of the last pass, in any order.
+    void watchKeys(std::vector<RouteKey> keys);
 
     struct News {
         bool relevant = false;  // something that may let a stored route in
@@ -44,7 +45,7 @@ private:
 
     netlink::Socket socket_;
     std::unordered_map<std::uint32_t, Link> links_;
-    RouteKeys keys_;
+    std::vector<RouteKey> keys_;  // sorted: a store's worth of keys in one block
     std::uint64_t prefixLengths_ = 0;  // bit n: a stored route has prefix length n
     News news_;  // what the drain under way found
 };

@@ -115,7 +115,12 @@ net::Route StaticRoute(const net::Prefix &destination, const net::Address &gatew
 
 net::Route RouteOf(const netlink::RouteMessage &read)
 {
-    net::Route route = read.route;
+    return RouteOf(read.route);
+}
+
+net::Route RouteOf(const net::Route &read)
+{
+    net::Route route = read;
     // The first next hop alone, without the kernel's flags, so that a delete
     // built from it names the route as the tool's own requests do.
     net::NextHop hop = route.hops.empty() ? net::NextHop{} : route.hops.front();

@@ -27,6 +27,7 @@ net::Route StaticRoute(const net::Prefix &destination, const net::Address &gatew
 // A main-table route as a dump or a notification carries it, with its first
 // next hop only: the tool adds, finds and deletes routes by that one.
 net::Route RouteOf(const netlink::RouteMessage &read);
+net::Route RouteOf(const net::Route &read);
 // Whether a message is of the only routes the tool keeps: IPv4, main table.
 bool IsMainIpv4(const netlink::RouteMessage &read);
 

@@ -95,18 +95,26 @@ Outcome MakeDirectories(const std::string &directory)
     return {};
 }
 
-Outcome ReadLines(int directory, const std::string &name, const std::string &path, uid_t owner,
-                  std::vector<std::string> &lines)
+Outcome ReadText(int directory, const std::string &name, const std::string &path, uid_t owner, std::string &text)
 {
-    lines.clear();
+    text.clear();
     Descriptor file;
     if (Outcome opened = OpenTrusted(directory, name, path, owner, O_RDONLY, file); !opened)
         return opened.error == ENOENT ? Outcome{} : opened;
-    std::string text;
-    if (const int error = routestore::ReadToEnd(file.get(), text))
+    if (const int error = routestore::ReadToEnd(file.get(), text)) {
+        text.clear();
         return Failure(routetext::CannotRead, path, error);
-    lines = routestore::StoreTextLines(text);
+    }
     return {};
+}
+
+Outcome ReadLines(int directory, const std::string &name, const std::string &path, uid_t owner,
+                  std::vector<std::string> &lines)
+{
+    std::string text;
+    const Outcome read = ReadText(directory, name, path, owner, text);
+    lines = routestore::StoreTextLines(text);  // none when it failed
+    return read;
 }
 
 Outcome WriteAll(int fd, const std::string &text)
@@ -211,7 +219,15 @@ Outcome Store::read(std::vector<std::string> &lines) const
 
 Outcome Store::readShared(std::vector<std::string> &lines, Descriptor &hold) const
 {
-    lines.clear();
+    std::string text;
+    const Outcome read = readShared(text, hold);
+    lines = routestore::StoreTextLines(text);  // none when it failed
+    return read;
+}
+
+Outcome Store::readShared(std::string &text, Descriptor &hold) const
+{
+    text.clear();
     hold.reset();
     Descriptor directory;
     if (Outcome opened = OpenDirectory(DirectoryOf(path_), owner_, directory); !opened)
@@ -223,7 +239,7 @@ Outcome Store::readShared(std::vector<std::string> &lines, Descriptor &hold) con
     } else if (Outcome waited = locked ? WaitForLock(hold.get(), lockPath, LOCK_SH) : locked; !waited) {
         return waited;
     }
-    return ReadLines(directory.get(), NameOf(path_), path_, owner_, lines);
+    return ReadText(directory.get(), NameOf(path_), path_, owner_, text);
 }
 
 Outcome Store::lock(LockedStore &locked) const

@@ -71,6 +71,9 @@ public:
     // meanwhile; waits at most LockWait. Creates nothing: without a lock file
     // (or the right to open it) no writer is waited for and nothing is held.
     Outcome readShared(std::vector<std::string> &lines, Descriptor &hold) const;
+    // The same, as the text of the store: a large store's lines are then not
+    // each copied into a list before they are read.
+    Outcome readShared(std::string &text, Descriptor &hold) const;
 
     // Makes a missing directory (0755) and takes the store's lock, waiting at
     // most LockWait for another writer.

@@ -148,17 +148,8 @@ private:
         if (!outcome)
             coalescer_.retryAt(Clock::now() + RetryAfter);
         else
-            watchKeys(applied);
+            feed_.watchKeys(std::move(applied.keys));
         return true;
-    }
-
-    void watchKeys(const ApplyPass &applied)
-    {
-        RouteKeys keys;
-        keys.reserve(applied.attempts.size());
-        for (const StoredAttempt &attempt : applied.attempts)
-            keys.insert(KeyOf(attempt.route));
-        feed_.watchKeys(std::move(keys));
     }
 
     bool stopWaiting() const
