@@ -140,7 +140,7 @@ void AllRoutesPage::layOut()
     details->addTab(lookup, tr("Which Route?"));
     split->addWidget(routes);
     split->addWidget(details);
-    split->setStretchFactor(0, 3);
+    split->setStretchFactor(0, 4);
     split->setStretchFactor(1, 1);
     layout->addWidget(split, 1);
 

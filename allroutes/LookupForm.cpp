@@ -6,8 +6,7 @@
 #include "platform/RuleText.h"
 #include "widgets/Labels.h"
 
-#include <QFormLayout>
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -52,8 +51,6 @@ std::string InterfaceName(const net::Snapshot &state, std::uint32_t index)
 
 LookupForm::LookupForm(QWidget *parent) : QWidget(parent)
 {
-    auto *form = new QFormLayout(this);
-    form->setContentsMargins(4, 4, 4, 4);
     destination = Field(this, "lookupDestination", tr("Address to look up"), tr("10.9.1.1 or 2001:db8::1"));
     source = Field(this, "lookupSource", tr("Source address"), tr("optional"));
     inputInterface = Field(this, "lookupInputInterface", tr("Incoming interface"), tr("optional"));
@@ -66,15 +63,31 @@ LookupForm::LookupForm(QWidget *parent) : QWidget(parent)
     answer->setAccessibleName(tr("Answer"));
     answer->setFont(SansFont(9));
     answer->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    answer->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     answer->setWordWrap(true);
-    auto *top = new QHBoxLayout;
-    top->addWidget(destination, 1);
-    top->addWidget(lookUpButton);
-    form->addRow(tr("&Address:"), top);
-    form->addRow(tr("&From:"), source);
-    form->addRow(tr("&Incoming interface:"), inputInterface);
-    form->addRow(tr("&Mark:"), mark);
-    form->addRow(answer);
+    answer->setMinimumHeight(answer->fontMetrics().lineSpacing() * 3 + 4);
+
+    // The address and its button on one line, the optional parts of the
+    // question on the next, the answer below: a short pane under the list.
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(4, 4, 4, 4);
+    const auto label = [this](const QString &text, QWidget *buddy) {
+        auto *caption = new QLabel(text, this);
+        caption->setFont(SansFont(9));
+        caption->setBuddy(buddy);
+        return caption;
+    };
+    grid->addWidget(label(tr("&Address:"), destination), 0, 0);
+    grid->addWidget(destination, 0, 1, 1, 3);
+    grid->addWidget(lookUpButton, 0, 4, 1, 2);
+    grid->addWidget(label(tr("&From:"), source), 1, 0);
+    grid->addWidget(source, 1, 1);
+    grid->addWidget(label(tr("&Incoming interface:"), inputInterface), 1, 2);
+    grid->addWidget(inputInterface, 1, 3);
+    grid->addWidget(label(tr("&Mark:"), mark), 1, 4);
+    grid->addWidget(mark, 1, 5);
+    grid->addWidget(answer, 2, 0, 1, 6);
+    grid->setRowStretch(2, 1);
     for (QLineEdit *field : {destination, source, inputInterface, mark})
         connect(field, &QLineEdit::returnPressed, this, &LookupForm::lookUp);
     connect(lookUpButton, &QPushButton::clicked, this, &LookupForm::lookUp);
@@ -114,7 +127,9 @@ void LookupForm::lookUp()
     }
     const net::RouteAnswer found = net::LookUpRoute(query, rules);
     const net::RouteNames names = net::RouteNames::Read();
+    // The rule on a line of its own, what the kernel does after it on the next.
     QStringList lines;
+    QStringList parts;
     if (found.rule) {
         const net::Rule &rule = rules[*found.rule];
         lines << tr("Rule: %1: %2 %3")
@@ -128,16 +143,17 @@ void LookupForm::lookUp()
         return;
     }
     const net::Route &route = found.resolved;
-    lines << tr("Table: %1").arg(QString::fromStdString(names.table(route.table)));
-    lines << tr("Route: %1").arg(QString::fromStdString(net::PrefixText(found.matched.destination)));
+    parts << tr("Table: %1").arg(QString::fromStdString(names.table(route.table)));
+    parts << tr("Route: %1").arg(QString::fromStdString(net::PrefixText(found.matched.destination)));
     if (!route.gateway().none())
-        lines << tr("Gateway: %1").arg(QString::fromStdString(net::AddressText(route.gateway())));
+        parts << tr("Gateway: %1").arg(QString::fromStdString(net::AddressText(route.gateway())));
     if (route.ifIndex() != 0)
-        lines << tr("Interface: %1").arg(QString::fromStdString(InterfaceName(state, route.ifIndex())));
+        parts << tr("Interface: %1").arg(QString::fromStdString(InterfaceName(state, route.ifIndex())));
     if (!route.source.none())
-        lines << tr("Source address: %1").arg(QString::fromStdString(net::AddressText(route.source)));
+        parts << tr("Source address: %1").arg(QString::fromStdString(net::AddressText(route.source)));
     if (route.type != net::RouteType::Unicast)
-        lines << tr("Type: %1").arg(QString::fromStdString(net::RouteNames::type(route.type)));
+        parts << tr("Type: %1").arg(QString::fromStdString(net::RouteNames::type(route.type)));
+    lines << parts.join(QStringLiteral(" \u00b7 "));
     answer->setText(lines.join(QLatin1Char('\n')));
     if (showRoute)
         showRoute(found.matched);
