@@ -16,6 +16,9 @@ struct RouteQuery {
     Address source;                  // none: the kernel picks one
     std::string inputInterface;      // empty: a packet this machine sends
     std::optional<std::uint32_t> mark;
+    // The sending user, for uidrange rules; none: this process's user for a
+    // packet this machine sends, no user for one that comes in.
+    std::optional<std::uint32_t> uid;
 };
 
 struct RouteAnswer {
@@ -26,7 +29,9 @@ struct RouteAnswer {
     // in the list).
     Route matched;
     // What the kernel does: the table, the type, the gateway, the output
-    // interface (hops) and the source address it picks (source).
+    // interface (hops) and the source address it picks (source). With an
+    // error, only the type the error stands for: blackhole (EINVAL),
+    // prohibit (EACCES) or unreachable (ENETUNREACH, EHOSTUNREACH).
     Route resolved;
     // The rule that sent the lookup to that table, by its place in `rules`;
     // nothing when none can be told.
@@ -37,10 +42,13 @@ struct RouteAnswer {
 // rules of the query's family in priority order, to tell which one matched.
 RouteAnswer LookUpRoute(const RouteQuery &query, const std::vector<Rule> &rules);
 
-// The first rule, in priority order, whose selector takes the query and whose
-// action leads to `table` (a lookup of it, or a blackhole, unreachable or
-// prohibit rule when that is the answer's type); nothing when none does.
-std::optional<std::size_t> RuleFor(const RouteQuery &query, std::uint32_t inputIfIndex, const std::vector<Rule> &rules,
-                                   std::uint32_t table, RouteType type);
+// The first rule, in priority order and following gotos, whose selector
+// takes the query and whose action leads to `answer`: a lookup of its table
+// that the rule's suppress_prefixlength does not turn down, or a blackhole,
+// unreachable or prohibit rule when that is the answer's type (table 0: the
+// kernel refused the packet and did not say which table). Nothing when none
+// does. Selectors the query cannot take (ipproto, ports, tos, oif, l3mdev)
+// never match, as for `ip route get` without them.
+std::optional<std::size_t> RuleFor(const RouteQuery &query, const std::vector<Rule> &rules, const Route &answer);
 
 } // namespace net

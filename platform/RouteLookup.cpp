@@ -1,0 +1,202 @@
+#include "platform/RouteLookup.h"
+
+#include "platform/netlink/NetlinkMessages.h"
+#include "platform/netlink/NetlinkSocket.h"
+
+// glibc's headers before the kernel's, which step aside for them.
+#include <net/if.h>
+#include <unistd.h>
+#include <libmnl/libmnl.h>
+#include <linux/rtnetlink.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace net {
+
+namespace {
+
+// The first route of a reply.
+class RouteReply final : public netlink::DumpReceiver {
+public:
+    std::optional<Route> route;
+
+    void start() override { route.reset(); }
+    void take(const nlmsghdr *message) override
+    {
+        netlink::RouteMessage read;
+        if (!route && netlink::ReadRoute(message, read) == netlink::Read::Ok)
+            route = std::move(read.route);
+    }
+};
+
+void PutAddress(nlmsghdr *message, std::uint16_t type, const Address &address)
+{
+    mnl_attr_put(message, type, static_cast<std::size_t>(address.bits() / 8), address.bytes.data());
+}
+
+// One RTM_GETROUTE as `ip route get` makes it, with `flags` saying which answer.
+netlink::Status AskRoute(netlink::Socket &socket, const RouteQuery &query, std::uint32_t inputIndex, unsigned flags,
+                    Route &route)
+{
+    alignas(nlmsghdr) char buffer[512];
+    nlmsghdr *message = mnl_nlmsg_put_header(buffer);
+    message->nlmsg_type = RTM_GETROUTE;
+    auto *header = static_cast<rtmsg *>(mnl_nlmsg_put_extra_header(message, sizeof(rtmsg)));
+    header->rtm_family = static_cast<unsigned char>(query.destination.family);
+    header->rtm_flags = flags;
+    header->rtm_dst_len = static_cast<unsigned char>(query.destination.bits());
+    PutAddress(message, RTA_DST, query.destination);
+    if (!query.source.none()) {
+        header->rtm_src_len = static_cast<unsigned char>(query.source.bits());
+        PutAddress(message, RTA_SRC, query.source);
+    }
+    if (inputIndex != 0)
+        mnl_attr_put_u32(message, RTA_IIF, inputIndex);
+    if (query.mark)
+        mnl_attr_put_u32(message, RTA_MARK, *query.mark);
+    if (query.uid)
+        mnl_attr_put_u32(message, RTA_UID, *query.uid);
+    RouteReply reply;
+    netlink::Status status = socket.ask(message, reply);
+    if (status && !reply.route)
+        status.error = EBADMSG;
+    if (status)
+        route = std::move(*reply.route);
+    return status;
+}
+
+// What the kernel's refusal stands for, as its route types and rule actions
+// give their errors.
+RouteType TypeOfError(int error)
+{
+    switch (error) {
+    case EINVAL:
+        return RouteType::Blackhole;
+    case EACCES:
+        return RouteType::Prohibit;
+    case ENETUNREACH:
+    case EHOSTUNREACH:
+        return RouteType::Unreachable;
+    default:
+        return RouteType::Unicast;
+    }
+}
+
+RouteAnswer Refused(int error, const RouteQuery &query, const std::vector<Rule> &rules)
+{
+    RouteAnswer answer;
+    answer.error = std::strerror(error);
+    answer.resolved.type = TypeOfError(error);
+    answer.resolved.table = 0;
+    if (answer.resolved.type != RouteType::Unicast)
+        answer.rule = RuleFor(query, rules, answer.resolved);
+    return answer;
+}
+
+std::uint32_t MarkMaskOf(const Rule &rule)
+{
+    return rule.markMask != 0 ? rule.markMask : 0xffffffff;
+}
+
+// The selector alone, as the kernel's fib_rule_match and its families' match
+// functions test it, before "not".
+bool SelectorTakes(const Rule &rule, const RouteQuery &query)
+{
+    // A packet this machine sends comes in, for the rules, on the loopback.
+    const std::string &input = query.inputInterface.empty() ? std::string("lo") : query.inputInterface;
+    if (!rule.inputInterface.empty() && rule.inputInterface != input)
+        return false;
+    if (!rule.outputInterface.empty() || rule.l3mdev != 0)
+        return false;
+    if (rule.hasMark && ((rule.mark ^ query.mark.value_or(0)) & MarkMaskOf(rule)) != 0)
+        return false;
+    if (rule.hasUidRange) {
+        const std::uint32_t uid = query.uid ? *query.uid : query.inputInterface.empty() ? getuid() : 0xffffffff;
+        if (uid < rule.uidStart || uid > rule.uidEnd)
+            return false;
+    }
+    if (rule.from.length != 0) {
+        // Without a source IPv4 matches with 0.0.0.0; IPv6 takes no source rule.
+        if (query.source.none() && query.destination.family == Family::V6)
+            return false;
+        const Address source = query.source.none() ? Address::FromBytes(query.destination.family, "\0\0\0\0")
+                                                   : query.source;
+        if (!rule.from.contains(source))
+            return false;
+    }
+    if (rule.to.length != 0 && !rule.to.contains(query.destination))
+        return false;
+    return rule.tos == 0 && rule.ipProtocol == 0 && rule.sourcePorts.any() && rule.destinationPorts.any();
+}
+
+bool Takes(const Rule &rule, const RouteQuery &query)
+{
+    if (rule.family != query.destination.family)
+        return false;
+    return SelectorTakes(rule, query) != rule.invert;
+}
+
+bool Refuses(RuleAction action)
+{
+    return action == RuleAction::Blackhole || action == RuleAction::Unreachable || action == RuleAction::Prohibit;
+}
+
+} // namespace
+
+std::optional<std::size_t> RuleFor(const RouteQuery &query, const std::vector<Rule> &rules, const Route &answer)
+{
+    std::size_t at = 0;
+    while (at < rules.size()) {
+        const Rule &rule = rules[at];
+        if (!Takes(rule, query)) {
+            ++at;
+            continue;
+        }
+        if (rule.action == RuleAction::Goto) {
+            // To the first rule of the target priority; an unresolved goto is passed over.
+            std::size_t target = at + 1;
+            while (target < rules.size() && rules[target].priority != rule.gotoPriority)
+                ++target;
+            at = target < rules.size() ? target : at + 1;
+            continue;
+        }
+        if (Refuses(rule.action)) {
+            // The kernel stops here whatever the type.
+            if (static_cast<std::uint8_t>(rule.action) == static_cast<std::uint8_t>(answer.type))
+                return at;
+            return std::nullopt;
+        }
+        const bool suppressed = rule.suppressPrefixLength >= 0 &&
+                                answer.destination.length <= rule.suppressPrefixLength;
+        if (rule.action == RuleAction::Lookup && answer.table != 0 && rule.table == answer.table && !suppressed)
+            return at;
+        ++at;
+    }
+    return std::nullopt;
+}
+
+RouteAnswer LookUpRoute(const RouteQuery &query, const std::vector<Rule> &rules)
+{
+    const Family family = query.destination.family;
+    if (family == Family::None || (!query.source.none() && query.source.family != family))
+        return Refused(EINVAL, query, {});
+    std::uint32_t inputIndex = 0;
+    if (!query.inputInterface.empty()) {
+        inputIndex = if_nametoindex(query.inputInterface.c_str());
+        if (inputIndex == 0)
+            return Refused(ENODEV, query, {});
+    }
+    netlink::Socket socket;
+    if (const int error = socket.open())
+        return Refused(error, query, {});
+    RouteAnswer answer;
+    if (netlink::Status status = AskRoute(socket, query, inputIndex, RTM_F_LOOKUP_TABLE, answer.resolved); !status)
+        return Refused(status.error, query, rules);
+    if (netlink::Status status = AskRoute(socket, query, inputIndex, RTM_F_FIB_MATCH, answer.matched); !status)
+        return Refused(status.error, query, rules);
+    answer.rule = RuleFor(query, rules, answer.matched);
+    return answer;
+}
+
+} // namespace net
