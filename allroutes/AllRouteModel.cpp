@@ -70,8 +70,8 @@ std::string AllRouteModel::cell(RowId id, int column) const
         return {};
     const auto whole = whole_.find(id);
     if (whole != whole_.end())
-        return RouteCell(whole->second, RouteColumn(column), text());
-    return RouteCell(compact_[id], RouteColumn(column), text());
+        return RouteCell(whole->second, RouteColumn(column), routeText());
+    return RouteCell(compact_[id], RouteColumn(column), routeText());
 }
 
 net::Route AllRouteModel::route(RowId id) const
@@ -102,12 +102,12 @@ RowId AllRouteModel::store(const net::Route &route)
 bool AllRouteModel::takes(const net::Ipv4Route &row) const
 {
     // A detailed row is among the other routes, whole.
-    return !(row.flags & net::Ipv4Route::Detailed) && filter_.matches(row, text());
+    return !(row.flags & net::Ipv4Route::Detailed) && filter_.matches(row, routeText());
 }
 
 bool AllRouteModel::takes(const net::Route &route) const
 {
-    return (route.table != net::LocalTable || filter_.showsLocal()) && filter_.matches(route, text());
+    return (route.table != net::LocalTable || filter_.showsLocal()) && filter_.matches(route, routeText());
 }
 
 bool AllRouteModel::kernelLess(RowId a, RowId b) const
@@ -348,7 +348,7 @@ void AllRouteModel::sortBy(int column, Qt::SortOrder order)
 void AllRouteModel::setFilter(allroutes::RouteFilter filter)
 {
     filter_ = std::move(filter);
-    filter_.prepare(text());
+    filter_.prepare(routeText());
 }
 
 bool AllRouteModel::narrowTo(allroutes::RouteFilter filter)
@@ -366,20 +366,20 @@ bool AllRouteModel::narrowTo(allroutes::RouteFilter filter)
 void AllRouteModel::setNames(net::RouteNames names)
 {
     names_ = std::move(names);
-    filter_.prepare(text());
+    filter_.prepare(routeText());
     for (int column : {int(RouteColumn::Protocol), int(RouteColumn::Table), int(RouteColumn::Scope)})
         columnChanged(column);
 }
 
 void AllRouteModel::setInterfaces(const std::vector<net::Adapter> &adapters)
 {
-    InterfaceNames names;
+    allroutes::InterfaceNames names;
     for (const net::Adapter &adapter : adapters)
         names.emplace(std::uint32_t(adapter.index), adapter.name);
     if (names == interfaces_)
         return;
     interfaces_ = std::move(names);
-    filter_.prepare(text());
+    filter_.prepare(routeText());
     columnChanged(int(RouteColumn::Interface));
     columnChanged(int(RouteColumn::Type));
 }

@@ -72,7 +72,6 @@ private:
                      std::vector<RowId> &added);
     void clearRows() override;
     void reserveRows(std::size_t rows) override { compact_.reserve(rows); }
-    allroutes::RouteText text() const { return routeText(); }
 
     std::vector<net::Ipv4Route> compact_;            // by RowId; unused for whole rows
     std::unordered_map<RowId, net::Route> whole_;    // the rows kept whole

@@ -3,6 +3,7 @@
 // fixture a test fills in.
 #include "platform/IpHelper.h"
 #include "platform/model/Route.h"
+#include "platform/model/Rule.h"
 
 #include <functional>
 #include <memory>
@@ -46,6 +47,7 @@ struct Changes {
     bool complete = false;   // false: more changed than is told here; read the whole snapshot again
     bool interfaces = false; // adapters, interface rows or addresses changed
     bool otherRoutes = false; // Snapshot::otherRoutes changed
+    bool rules = false;      // Snapshot::rules changed
     std::vector<RouteChange> routes; // in the order they happened
     unsigned long long generation = 0; // the generation these changes lead to
 };
@@ -79,6 +81,9 @@ struct Snapshot {
     // Every other route: IPv6, other tables (local included), other types.
     // IPv4 before IPv6, each in kernel order (see KernelLess).
     std::vector<Route> otherRoutes;
+    // The policy rules: IPv4, then IPv6, each in the order the kernel tries
+    // them (by priority), as `ip rule` lists them.
+    std::vector<Rule> rules;
     NetworkParams params;
     unsigned long long generation = 0;
 };

@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+namespace pagetest {
 namespace {
 
 std::string Output(const std::string &command)
@@ -409,3 +410,4 @@ TEST_F(AllRoutesPageTest, WhichRouteAnswersAsIpRouteGetAndSelectsTheRoute)
 }
 
 } // namespace
+} // namespace pagetest
