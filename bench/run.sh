@@ -271,6 +271,9 @@ wait "$feeder" 2>/dev/null || true
 feeder=""
 wait "$applier" || true
 unchurn
+# Each kind of query apart, and the queries with the slowest keys, for the log.
+grep '^key_' "$work/filter.out" || true
+awk '/slowest key/ { print $(NF - 1), $0 }' "$work/filter.err" | sort -rn | head -5 | cut -d' ' -f2- || true
 typed="$(field keys "$work/filter.out") keys of $(field queries "$work/filter.out") queries"
 row "All Routes filter: key to list shown, median ($typed, under churn)" "$(field key_p50_ms "$work/filter.out") ms" "" "" ""
 row "All Routes filter: key to list shown, 99th percentile" "$(field key_p99_ms "$work/filter.out") ms" "" "" "≤ 100 ms"
