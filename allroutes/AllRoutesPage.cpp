@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
@@ -29,6 +30,35 @@ namespace {
 // The selected rows that are kept through a refill: a few are enough to
 // find the user's place again; a select-all of a million is not remembered.
 constexpr int kKeptSelection = 256;
+
+// The filter's reason, in the user's language: the filter says it in one of
+// a few fixed English forms around the word it could not read.
+QString ProblemText(const std::string &problem)
+{
+    static const QRegularExpression needsValue(QStringLiteral("^\u201c(.*)\u201d needs a value after it$"));
+    static const QRegularExpression isNot(QStringLiteral("^\u201c(.*)\u201d is not (.*)$"));
+    const QString text = QString::fromStdString(problem);
+    if (const auto match = needsValue.match(text); match.hasMatch())
+        return AllRoutesPage::tr("\u201c%1\u201d needs a value after it").arg(match.captured(1));
+    const auto match = isNot.match(text);
+    if (!match.hasMatch())
+        return text;
+    const QString word = match.captured(1);
+    const QString what = match.captured(2);
+    if (what == QLatin1String("an address"))
+        return AllRoutesPage::tr("\u201c%1\u201d is not an address").arg(word);
+    if (what == QLatin1String("a table"))
+        return AllRoutesPage::tr("\u201c%1\u201d is not a table").arg(word);
+    if (what == QLatin1String("a protocol"))
+        return AllRoutesPage::tr("\u201c%1\u201d is not a protocol").arg(word);
+    if (what == QLatin1String("a metric"))
+        return AllRoutesPage::tr("\u201c%1\u201d is not a metric").arg(word);
+    if (what == QLatin1String("a scope"))
+        return AllRoutesPage::tr("\u201c%1\u201d is not a scope").arg(word);
+    if (what == QLatin1String("a route type"))
+        return AllRoutesPage::tr("\u201c%1\u201d is not a route type").arg(word);
+    return text;
+}
 
 } // namespace
 
@@ -195,7 +225,7 @@ void AllRoutesPage::applyFilter(const QString &text)
     const std::string query = text.toStdString();
     auto parsed = allroutes::RouteFilter::Parse(query, rows->names());
     if (const auto *problem = std::get_if<std::string>(&parsed)) {
-        filterProblem->setText(QString::fromStdString(*problem));
+        filterProblem->setText(ProblemText(*problem));
         filterProblem->show();
         return;
     }

@@ -1,7 +1,7 @@
 // The rtnetlink reader over any bytes taken as a kernel reply: each message
 // the walk finds is copied to a heap block of exactly its length, so a read
 // past its end is an overread the address sanitizer sees, and handed to the
-// route, link and address readers, which read what their type names.
+// route, link, address and rule readers, which read what their type names.
 #include "platform/netlink/NetlinkMessages.h"
 
 #include <linux/netlink.h>
@@ -30,6 +30,16 @@ void ReadOne(const nlmsghdr *message)
         for (const net::NextHop &hop : route.hops) {
             if (hop.gateway.family != net::Family::None && hop.gateway.family != net::Family::V4 &&
                 hop.gateway.family != net::Family::V6)
+                std::abort();
+        }
+    }
+    netlink::RuleMessage rule;
+    if (netlink::ReadRule(message, rule) == netlink::Read::Ok) {
+        const net::Rule &r = rule.rule;
+        if (r.family != net::Family::V4 && r.family != net::Family::V6)
+            std::abort();
+        for (const net::Prefix &selector : {r.from, r.to}) {
+            if (selector.address.family != r.family || selector.length > selector.address.bits())
                 std::abort();
         }
     }

@@ -33,6 +33,7 @@ struct LiveSource::State {
     live::Netlink netlink;
     bool linksStale = true;
     bool routesStale = true;
+    bool rulesStale = true;
     // The last read failed: the answers built from it fail too, rather than
     // show a table that may be wrong.
     bool linksFailed = false;
@@ -51,6 +52,7 @@ struct LiveSource::State {
     unsigned long long logFloor = 0;         // every change after this generation is in the log
     unsigned long long interfacesChanged = 0; // generation of the last link or address change
     unsigned long long othersChanged = 0;     // generation of the last change of the other routes
+    unsigned long long rulesChanged = 0;      // generation of the last change of the rules
     std::function<void()> hook;
     std::chrono::steady_clock::time_point checked;
     std::chrono::steady_clock::time_point paramsRead;
@@ -58,6 +60,7 @@ struct LiveSource::State {
 
     void readLinks();
     bool readRoutes(std::vector<RouteChange> &changes);
+    bool readRules();
     bool applyOthers(const std::vector<live::OtherRouteEvent> &events, bool &changed);
     bool placeGateways();
     bool readParams(std::chrono::steady_clock::time_point now);
@@ -121,6 +124,20 @@ bool LiveSource::State::readRoutes(std::vector<RouteChange> &changes)
     std::swap(snapshot.routes, routes.routes);
     std::swap(snapshot.otherRoutes, routes.others);
     return othersChanged;
+}
+
+// True when the rules changed. A failed read is made again at the next question.
+bool LiveSource::State::readRules()
+{
+    dumps += 2; // one for each family
+    std::vector<Rule> rules;
+    if (!netlink.dumpRules(rules))
+        return false;
+    rulesStale = false;
+    if (rules == snapshot.rules)
+        return false;
+    snapshot.rules = std::move(rules);
+    return true;
 }
 
 // Applies the notifications of the other routes; false when they must be read again.
@@ -189,7 +206,9 @@ void LiveSource::State::refresh(std::chrono::steady_clock::time_point now)
     live::Batch batch;
     watcher.drain(batch, links);
     if (batch.everything)
-        linksStale = routesStale = true;
+        linksStale = routesStale = rulesStale = true;
+    if (batch.rules)
+        rulesStale = true;
     if (batch.links)
         linksStale = true;
     if (batch.routesGone || (!batch.routes.empty() && !routesOrdered))
@@ -198,6 +217,7 @@ void LiveSource::State::refresh(std::chrono::steady_clock::time_point now)
     bool changed = false;
     bool interfaces = false;
     bool others = false;
+    bool rules = false;
     std::vector<RouteChange> changes;
     if (!routesStale && !batch.others.empty()) {
         if (applyOthers(batch.others, others))
@@ -217,10 +237,19 @@ void LiveSource::State::refresh(std::chrono::steady_clock::time_point now)
             logFloor = snapshot.generation + 1; // the first table is no change to follow
     } else if (!batch.routes.empty()) {
         applied += batch.routes.size();
-        changed |= live::ApplyEvents(snapshot.routes, batch.routes, changes);
+        live::DetailedRoutes detailed{snapshot.otherRoutes, othersOrdered};
+        changed |= live::ApplyEvents(snapshot.routes, batch.routes, changes, &detailed);
         changed |= live::ApplyEvents(routes.defaults, batch.routes);
+        others |= detailed.changed;
+        // The detailed rows' routes went out of step: read all again, told as the rows it changed.
+        if (detailed.lost) {
+            others |= readRoutes(changes);
+            changed = true;
+        }
     }
-    changed |= others;
+    if (rulesStale)
+        rules = readRules();
+    changed |= others || rules;
     if (changed && placeGateways())
         interfaces = true;
     if (readParams(now))
@@ -232,6 +261,8 @@ void LiveSource::State::refresh(std::chrono::steady_clock::time_point now)
         interfacesChanged = snapshot.generation;
     if (others)
         othersChanged = snapshot.generation;
+    if (rules)
+        rulesChanged = snapshot.generation;
     keep(changes, snapshot.generation);
     if (hook)
         hook();
@@ -290,6 +321,7 @@ Changes LiveSource::changesSince(unsigned long long generation) const
     changes.complete = true;
     changes.interfaces = s.interfacesChanged > generation;
     changes.otherRoutes = s.othersChanged > generation;
+    changes.rules = s.rulesChanged > generation;
     auto from = std::upper_bound(s.log.begin(), s.log.end(), generation,
                                  [](unsigned long long g, const Logged &logged) { return g < logged.generation; });
     for (auto it = from; it != s.log.end(); ++it)

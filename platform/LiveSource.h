@@ -24,9 +24,11 @@ public:
 
     // Applies what the kernel sent since the last call. The tables are dumped
     // at the first call, after lost notifications, after changes that drop
-    // routes without a notification of their own (a link taken down or
-    // removed, an IPv4 address removed, a next-hop object changed), and after
-    // an IPv6 change it cannot place: a multipath route gaining or losing a hop.
+    // routes or change their flags without a notification of their own (a
+    // link taken down or removed, or gaining or losing its carrier, an IPv4
+    // address removed, a next-hop object changed), and after an IPv6 change
+    // it cannot place: a multipath route gaining or losing a hop. The rules
+    // are dumped at the first call and after any rule notification.
     const Snapshot &current() override;
     // A failure code while the kernel's tables cannot be read (no socket,
     // a failed dump): the call then fails as the system's own would.
@@ -40,7 +42,8 @@ public:
     // Route changes since `generation`, for the last 65536 of them at most;
     // "removed" means one row equal to it goes. A full read after lost
     // notifications is told as the rows it changed. Changes of the other
-    // routes are told by a flag only: they are few, read them again.
+    // routes and of the rules are told by a flag only: they are few, read
+    // them again.
     Changes changesSince(unsigned long long generation) const override;
 
     // Kernel dumps made so far: what an answer cost.

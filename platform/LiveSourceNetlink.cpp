@@ -1,11 +1,16 @@
-// Dumps of links, IPv4 addresses and the routes of every table over rtnetlink.
+// Dumps of links, IPv4 addresses, the routes of every table and the policy
+// rules over rtnetlink.
 #include "platform/LiveSourceParts.h"
 
 // glibc's headers before the kernel's, which step aside for them.
 #include <net/if.h>
+#include <linux/if.h> // IFF_LOWER_UP, which glibc does not name
 #include <netinet/in.h>
 #include <libmnl/libmnl.h>
+#include <linux/fib_rules.h>
 #include <linux/rtnetlink.h>
+
+#include <cerrno>
 
 namespace net::live {
 
@@ -24,6 +29,7 @@ private:
         link.type = read.type;
         link.loopback = (read.flags & IFF_LOOPBACK) != 0;
         link.up = (read.flags & IFF_UP) != 0;
+        link.carrier = (read.flags & IFF_LOWER_UP) != 0;
         link.ipv6 = read.ipv6;
         link.name = read.name;
         link.alias = read.alias;
@@ -72,6 +78,8 @@ private:
             return;
         }
         dump_.routes.push_back(RowOf(route));
+        if (IsDetailed(dump_.routes.back()))
+            dump_.others.push_back(route);
         // Every next hop of a default route may name an adapter's gateway.
         if (route.destination.length == 0)
             dump_.defaults.push_back({dump_.routes.back(), route.hops});
@@ -80,6 +88,18 @@ private:
     std::size_t routes_;
     std::size_t defaults_;
     std::size_t others_;
+};
+
+class RuleRows final : public netlink::MessageDump<netlink::RuleMessage> {
+public:
+    // Both families add to one list: an attempt made again takes back only its own.
+    explicit RuleRows(std::vector<Rule> &rules) : rules_(rules), kept_(rules.size()) {}
+
+private:
+    void begin() override { rules_.resize(kept_); }
+    void use(const netlink::RuleMessage &read) override { rules_.push_back(read.rule); }
+    std::vector<Rule> &rules_;
+    std::size_t kept_;
 };
 
 template <typename Header>
@@ -137,6 +157,24 @@ bool Netlink::dumpRoutes(RouteDump &dump)
         rtm->rtm_family = family;
         RouteRows rows(dump);
         if (!socket_.dump(nlh, rows))
+            return false;
+    }
+    return true;
+}
+
+bool Netlink::dumpRules(std::vector<Rule> &rules)
+{
+    if (!ready())
+        return false;
+    rules.clear();
+    for (const unsigned char family : {AF_INET, AF_INET6}) {
+        char buf[MNL_SOCKET_BUFFER_SIZE];
+        fib_rule_hdr *frh;
+        nlmsghdr *nlh = Request(buf, RTM_GETRULE, &frh);
+        frh->family = family;
+        RuleRows rows(rules);
+        // A kernel without IPv6 has no IPv6 rules to list.
+        if (const netlink::Status status = socket_.dump(nlh, rows); !status && status.error != EAFNOSUPPORT)
             return false;
     }
     return true;

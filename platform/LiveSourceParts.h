@@ -17,6 +17,7 @@ struct Link {
     unsigned short type = 0; // ARPHRD_*
     bool loopback = false;
     bool up = false;         // IFF_UP: taking it down drops its routes
+    bool carrier = false;    // IFF_LOWER_UP: losing it marks its routes linkdown
     bool ipv6 = false;       // has an IPv6 device that is not disabled
     std::string name;
     std::string alias;
@@ -31,7 +32,8 @@ struct DefaultRoute {        // a main-table default route, every next hop of it
 struct RouteDump {
     std::vector<Ipv4Route> routes;      // the rows: IPv4 unicast routes of the main table
     std::vector<DefaultRoute> defaults; // in route order
-    std::vector<Route> others;          // every other route, IPv4 then IPv6, as dumped
+    // Every other route, and the detailed rows whole, IPv4 then IPv6, as dumped.
+    std::vector<Route> others;
 };
 
 // A main-table IPv4 unicast route: a row of the table, of its first next hop.
@@ -40,6 +42,10 @@ bool IsRow(const Route &route);
 bool IsCached(const Route &route);
 // The table's row for a route.
 Ipv4Route RowOf(const Route &route);
+// A row with more than its compact form holds: kept whole among the other routes too.
+bool IsDetailed(const Ipv4Route &row);
+// Equal in every field, the spare bytes (protocol, scope, flags) included.
+bool SameInFull(const Ipv4Route &a, const Ipv4Route &b);
 
 // One route notification of the main table.
 struct RouteEvent {
@@ -48,6 +54,7 @@ struct RouteEvent {
     bool shown = false;      // a unicast route, a row of the table
     Ipv4Route row;
     std::vector<NextHop> hops; // default routes only
+    Route whole;             // detailed rows only: the route itself
 };
 
 // One notification of any other route.
@@ -61,11 +68,23 @@ struct OtherRouteEvent {
 // the order the kernel keeps them. True when a dump came in that order.
 bool InKernelOrder(const std::vector<Ipv4Route> &routes);
 bool InKernelOrder(const std::vector<Route> &routes);
-// Applies the events in order, noting in `log` each row that came or went.
-// True when anything changed.
-bool ApplyEvents(std::vector<Ipv4Route> &routes, const std::vector<RouteEvent> &events, std::vector<RouteChange> &log);
+// The other routes, in kernel order, where the rows' events keep the
+// detailed rows whole: each such row stands among the routes of its key in
+// the order of the rows, the routes that are no rows left where they are.
+struct DetailedRoutes {
+    std::vector<Route> &routes;
+    bool ordered = true; // else they cannot be changed in place
+    bool changed = false;
+    bool lost = false;   // a detailed row that could not be changed in place: read them again
+};
+// Applies the events in order, noting in `log` each row that came or went; a
+// row whose spare bytes changed is noted as gone and come again. True when
+// any row changed.
+bool ApplyEvents(std::vector<Ipv4Route> &routes, const std::vector<RouteEvent> &events, std::vector<RouteChange> &log,
+                 DetailedRoutes *detailed = nullptr);
 bool ApplyEvents(std::vector<DefaultRoute> &defaults, const std::vector<RouteEvent> &events);
-// The changes that turn one table in kernel order into another.
+// The changes that turn one table in kernel order into another. Rows are
+// compared in full: one whose spare bytes changed goes and comes again.
 void Difference(const std::vector<Ipv4Route> &before, const std::vector<Ipv4Route> &after,
                 std::vector<RouteChange> &log);
 
@@ -76,10 +95,11 @@ struct OtherOutcome {
     bool unsure = false;
 };
 // Applies the events in order to routes in kernel order, as the kernel does:
-// see ApplyEvents. Stops at the first event it is unsure of.
+// see ApplyEvents. The detailed rows among them are left to the rows' events.
+// Stops at the first event it is unsure of.
 OtherOutcome ApplyOtherEvents(std::vector<Route> &routes, const std::vector<OtherRouteEvent> &events);
 
-// The request side: dumps of the three tables. The socket opens on first
+// The request side: dumps of links, addresses, routes and rules. The socket opens on first
 // use and again after a failure, so a process short of descriptors fails its
 // queries until one is free, and then recovers.
 class Netlink {
@@ -90,6 +110,8 @@ public:
     bool dumpAddresses(std::vector<AddressRow> &addresses);
     // Every table of both families.
     bool dumpRoutes(RouteDump &dump);
+    // IPv4 then IPv6; a family the kernel has no rules for has none.
+    bool dumpRules(std::vector<Rule> &rules);
 
 private:
     netlink::Socket socket_;
@@ -99,7 +121,10 @@ private:
 struct Batch {
     bool everything = false; // nothing is known (no socket, or notifications lost): read all again
     bool links = false;      // links or addresses changed: read those small tables again
-    bool routesGone = false; // the kernel may have dropped routes without telling: read the routes again
+    // The kernel may have dropped routes, or changed their flags, without
+    // telling: read the routes again.
+    bool routesGone = false;
+    bool rules = false;      // policy rules changed: read them again (they are few)
     std::vector<RouteEvent> routes; // main-table IPv4 route changes, in order
     std::vector<OtherRouteEvent> others; // changes of every route that is no row, in order
 };
@@ -110,7 +135,7 @@ class Watcher {
 public:
     explicit Watcher(int receiveBuffer) : receiveBuffer_(receiveBuffer) {}
     // Reads what is queued, without blocking. `links` are the links as last
-    // read, to tell which one goes down.
+    // read, to tell which one goes down or gains or loses its carrier.
     void drain(Batch &batch, const std::vector<Link> &links);
     int fd() const { return socket_.fd(); }
 

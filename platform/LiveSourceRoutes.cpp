@@ -46,12 +46,140 @@ void Note(std::vector<RouteChange> *log, bool added, const Ipv4Route &row)
         log->push_back({added, row});
 }
 
+bool Differs(const Ipv4Route &a, const Ipv4Route &b) { return !SameInFull(a, b); }
+bool Differs(const DefaultRoute &a, const DefaultRoute &b) { return !SameInFull(a.row, b.row) || a.hops != b.hops; }
+
+// Keeps the detailed rows of one key whole among the other routes, in step
+// with that key's rows: the k-th detailed row is the k-th row among the other
+// routes of its key. Does nothing without other routes to keep (the defaults).
+class Mirror {
+public:
+    explicit Mirror(DetailedRoutes *detailed) : detailed_(detailed) {}
+
+    // Before rows[at] goes.
+    template <typename T>
+    void removing(const std::vector<T> &rows, std::size_t at)
+    {
+        if (keeps() && IsDetailed(RowOf(rows[at])))
+            erase(RowOf(rows[at]), DetailedBefore(rows, at));
+    }
+    // After rows[at] came from the event.
+    template <typename T>
+    void added(const std::vector<T> &rows, std::size_t at, const RouteEvent &event)
+    {
+        if (keeps() && IsDetailed(event.row))
+            insert(event, DetailedBefore(rows, at), at == 0);
+    }
+    // After rows[at], which was `before`, was made the event's.
+    template <typename T>
+    void changed(const std::vector<T> &rows, std::size_t at, const Ipv4Route &before, const RouteEvent &event)
+    {
+        if (!keeps() || (!IsDetailed(before) && !IsDetailed(event.row)))
+            return;
+        const std::size_t k = DetailedBefore(rows, at);
+        if (!IsDetailed(event.row)) {
+            erase(before, k);
+        } else if (!IsDetailed(before)) {
+            insert(event, k, at == 0);
+        } else if (const Spot spot = find(event.row, k); spot.found) {
+            if (!(*spot.kth == event.whole)) {
+                *spot.kth = event.whole;
+                detailed_->changed = true;
+            }
+        } else {
+            detailed_->lost = true;
+        }
+    }
+
+private:
+    using Iterator = std::vector<Route>::iterator;
+
+    // None for the defaults, and none once out of step.
+    bool keeps() const { return detailed_ && !detailed_->lost; }
+    struct Spot {
+        Iterator first, last; // the routes of the key
+        Iterator kth;         // its k-th row, else `last`
+        Iterator afterRows;   // after its last row, else `last`
+        bool found = false;
+        bool anyRow = false;
+    };
+
+    template <typename T>
+    static std::size_t DetailedBefore(const std::vector<T> &rows, std::size_t at)
+    {
+        return std::size_t(std::count_if(rows.begin(), rows.begin() + std::ptrdiff_t(at),
+                                         [](const T &row) { return IsDetailed(RowOf(row)); }));
+    }
+
+    Spot find(const Ipv4Route &row, std::size_t k)
+    {
+        std::vector<Route> &routes = detailed_->routes;
+        if (!detailed_->ordered) {
+            detailed_->lost = true;
+            return {routes.end(), routes.end(), routes.end(), routes.end()};
+        }
+        auto [first, last] = std::equal_range(routes.begin(), routes.end(), RouteOf(row),
+                                              [](const Route &a, const Route &b) { return KernelLess(a, b); });
+        Spot spot{first, last, last, last};
+        for (auto it = first; it != last; ++it) {
+            if (!IsRow(*it))
+                continue;
+            if (!spot.found && k-- == 0) {
+                spot.kth = it;
+                spot.found = true;
+            }
+            spot.anyRow = true;
+            spot.afterRows = it + 1;
+        }
+        return spot;
+    }
+    void erase(const Ipv4Route &row, std::size_t k)
+    {
+        const Spot spot = find(row, k);
+        if (!spot.found) {
+            detailed_->lost = true;
+            return;
+        }
+        detailed_->routes.erase(spot.kth);
+        detailed_->changed = true;
+    }
+    // Where the kernel puts it among routes of its key that are no rows cannot
+    // be told: first when it is the first row, else after the rows.
+    void insert(const RouteEvent &event, std::size_t k, bool front)
+    {
+        const Spot spot = find(event.row, k);
+        if (detailed_->lost)
+            return;
+        const Iterator at = spot.found ? spot.kth : spot.anyRow ? spot.afterRows : front ? spot.first : spot.last;
+        detailed_->routes.insert(at, event.whole);
+        detailed_->changed = true;
+    }
+
+    DetailedRoutes *detailed_;
+};
+
+// The row the event names, made the event's: its spare bytes and next hops
+// may differ. A change of them is noted as the row gone and come again.
+template <typename T>
+bool Remake(std::vector<T> &rows, std::size_t at, const RouteEvent &event, std::vector<RouteChange> *log,
+            Mirror &mirror)
+{
+    const T before = rows[at];
+    Made(rows[at], event);
+    mirror.changed(rows, at, RowOf(before), event);
+    if (!Differs(before, rows[at]))
+        return false;
+    Note(log, false, RowOf(before));
+    Note(log, true, RowOf(rows[at]));
+    return true;
+}
+
 // One event on the routes that share its key, as the kernel applies it:
 // a plain add goes first among them, an append last, a replace takes the
 // place of the first. Events the table already holds (notifications read
 // after a dump that saw them) change nothing.
 template <typename T>
-bool ApplyOne(std::vector<T> &rows, const RouteEvent &event, std::vector<RouteChange> *log)
+bool ApplyOne(std::vector<T> &rows, const RouteEvent &event, std::vector<RouteChange> *log, Mirror &mirror)
 {
     auto same = std::find_if(rows.begin(), rows.end(), [&](const T &row) { return RowOf(row) == event.row; });
     switch (event.kind) {
@@ -59,30 +187,31 @@ bool ApplyOne(std::vector<T> &rows, const RouteEvent &event, std::vector<RouteCh
         if (!event.shown || same == rows.end())
             return false;
         Note(log, false, RowOf(*same));
+        mirror.removing(rows, std::size_t(same - rows.begin()));
         rows.erase(same);
         return true;
     case RouteEvent::Kind::Insert:
-    case RouteEvent::Kind::Append:
+    case RouteEvent::Kind::Append: {
         if (!event.shown)
             return false;
-        if (same != rows.end()) {
-            Made(*same, event); // next hops beyond the first may differ
-            return false;
-        }
-        rows.insert(event.kind == RouteEvent::Kind::Insert ? rows.begin() : rows.end(), Make<T>(event));
+        if (same != rows.end())
+            return Remake(rows, std::size_t(same - rows.begin()), event, log, mirror);
+        const auto at = rows.insert(event.kind == RouteEvent::Kind::Insert ? rows.begin() : rows.end(), Make<T>(event));
+        mirror.added(rows, std::size_t(at - rows.begin()), event);
         Note(log, true, event.row);
         return true;
+    }
     case RouteEvent::Kind::Replace:
-        if (!rows.empty() && event.shown && RowOf(rows.front()) == event.row) {
-            Made(rows.front(), event);
-            return false;
-        }
+        if (!rows.empty() && event.shown && RowOf(rows.front()) == event.row)
+            return Remake(rows, 0, event, log, mirror);
         if (!rows.empty()) {
             Note(log, false, RowOf(rows.front()));
+            mirror.removing(rows, 0);
             rows.erase(rows.begin());
         }
         if (event.shown) {
             rows.insert(rows.begin(), Make<T>(event));
+            mirror.added(rows, 0, event);
             Note(log, true, event.row);
         }
         return true;
@@ -95,8 +224,9 @@ bool ApplyOne(std::vector<T> &rows, const RouteEvent &event, std::vector<RouteCh
 // burst costs one move of the table, not one per event.
 template <typename T>
 bool Apply(std::vector<T> &table, const std::vector<RouteEvent> &events, std::vector<RouteChange> *log,
-           bool defaultsOnly)
+           bool defaultsOnly, DetailedRoutes *detailed)
 {
+    Mirror mirror(detailed);
     struct Group {
         std::size_t begin;
         std::size_t end;
@@ -115,7 +245,7 @@ bool Apply(std::vector<T> &table, const std::vector<RouteEvent> &events, std::ve
                                                   std::vector<T>(first, last)})
                         .first;
         }
-        changed |= ApplyOne(group->second.rows, event, log);
+        changed |= ApplyOne(group->second.rows, event, log, mirror);
     }
     std::vector<Gap> gaps;
     std::vector<Group *> filling;
@@ -146,14 +276,15 @@ bool SameRoute(const Route &a, const Route &b)
 
 // One event on the other routes; false when unsure. IPv6 keeps routes of
 // one key as one multipath route, growing and shrinking hop by hop, which
-// the notifications do not tell apart from a route of its own.
+// the notifications do not tell apart from a route of its own. The detailed
+// rows among them are the rows' events' to change.
 bool ApplyOther(std::vector<Route> &routes, const OtherRouteEvent &event, bool &changed)
 {
     const Route &route = event.route;
     const bool ipv6 = route.family() == Family::V6;
     auto [first, last] = std::equal_range(routes.begin(), routes.end(), route,
                                           [](const Route &a, const Route &b) { return KernelLess(a, b); });
-    const auto same = std::find_if(first, last, [&](const Route &r) { return SameRoute(r, route); });
+    const auto same = std::find_if(first, last, [&](const Route &r) { return !IsRow(r) && SameRoute(r, route); });
     switch (event.kind) {
     case RouteEvent::Kind::Remove:
         if (same == last)
@@ -176,12 +307,13 @@ bool ApplyOther(std::vector<Route> &routes, const OtherRouteEvent &event, bool &
     case RouteEvent::Kind::Replace:
         if (ipv6 && last - first > 1)
             return false;
-        if (first == last) {
+        if (const auto replaced = std::find_if(first, last, [](const Route &r) { return !IsRow(r); });
+            replaced == last) {
             routes.insert(first, route);
             changed = true;
         } else {
-            changed |= !(*first == route);
-            *first = route;
+            changed |= !(*replaced == route);
+            *replaced = route;
         }
         return true;
     }
@@ -207,6 +339,16 @@ Ipv4Route RowOf(const Route &route)
     return FirstHopOf(route);
 }
 
+bool IsDetailed(const Ipv4Route &row)
+{
+    return (row.flags & Ipv4Route::Detailed) != 0;
+}
+
+bool SameInFull(const Ipv4Route &a, const Ipv4Route &b)
+{
+    return a == b && a.protocol == b.protocol && a.scope == b.scope && a.flags == b.flags;
+}
+
 bool InKernelOrder(const std::vector<Ipv4Route> &routes)
 {
     return std::is_sorted(routes.begin(), routes.end(),
@@ -219,14 +361,15 @@ bool InKernelOrder(const std::vector<Route> &routes)
                           [](const Route &a, const Route &b) { return KernelLess(a, b); });
 }
 
-bool ApplyEvents(std::vector<Ipv4Route> &routes, const std::vector<RouteEvent> &events, std::vector<RouteChange> &log)
+bool ApplyEvents(std::vector<Ipv4Route> &routes, const std::vector<RouteEvent> &events, std::vector<RouteChange> &log,
+                 DetailedRoutes *detailed)
 {
-    return Apply(routes, events, &log, false);
+    return Apply(routes, events, &log, false, detailed);
 }
 
 bool ApplyEvents(std::vector<DefaultRoute> &defaults, const std::vector<RouteEvent> &events)
 {
-    return Apply(defaults, events, nullptr, true);
+    return Apply(defaults, events, nullptr, true, nullptr);
 }
 
 OtherOutcome ApplyOtherEvents(std::vector<Route> &routes, const std::vector<OtherRouteEvent> &events)
@@ -261,12 +404,15 @@ void Difference(const std::vector<Ipv4Route> &before, const std::vector<Ipv4Rout
             ++iEnd;
         while (jEnd < after.size() && !KernelLess(key, after[jEnd]))
             ++jEnd;
+        const auto in = [](auto from, auto to, const Ipv4Route &row) {
+            return std::any_of(from, to, [&](const Ipv4Route &other) { return SameInFull(other, row); });
+        };
         for (std::size_t k = i; k < iEnd; ++k) {
-            if (std::find(after.begin() + j, after.begin() + jEnd, before[k]) == after.begin() + jEnd)
+            if (!in(after.begin() + j, after.begin() + jEnd, before[k]))
                 log.push_back({false, before[k]});
         }
         for (std::size_t k = j; k < jEnd; ++k) {
-            if (std::find(before.begin() + i, before.begin() + iEnd, after[k]) == before.begin() + iEnd)
+            if (!in(before.begin() + i, before.begin() + iEnd, after[k]))
                 log.push_back({true, after[k]});
         }
         i = iEnd;

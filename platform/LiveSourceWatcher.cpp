@@ -1,9 +1,11 @@
-// Netlink notifications of link, IPv4 address, route (both families) and
-// next-hop changes, sorted into what the live source must do about them.
+// Netlink notifications of link, IPv4 address, route and rule (both
+// families) and next-hop changes, sorted into what the live source must do
+// about them.
 #include "platform/LiveSourceParts.h"
 
 #include <arpa/inet.h>
 #include <net/if.h>
+#include <linux/if.h> // IFF_LOWER_UP, which glibc does not name
 #include <linux/rtnetlink.h>
 
 #include <map>
@@ -12,8 +14,8 @@ namespace net::live {
 
 namespace {
 
-constexpr unsigned kGroups =
-    RTMGRP_LINK | RTMGRP_IPV4_IFADDR | RTMGRP_IPV4_ROUTE | RTMGRP_IPV6_ROUTE | (1u << (RTNLGRP_NEXTHOP - 1));
+constexpr unsigned kGroups = RTMGRP_LINK | RTMGRP_IPV4_IFADDR | RTMGRP_IPV4_ROUTE | RTMGRP_IPV6_ROUTE |
+                             RTMGRP_IPV4_RULE | (1u << (RTNLGRP_IPV6_RULE - 1)) | (1u << (RTNLGRP_NEXTHOP - 1));
 
 class Sorter : public netlink::NotificationReceiver {
 public:
@@ -36,6 +38,10 @@ public:
             // Routes through a removed address go without a notification of their own.
             if (message->nlmsg_type == RTM_DELADDR)
                 batch_.routesGone = true;
+            break;
+        case RTM_NEWRULE:
+        case RTM_DELRULE:
+            batch_.rules = true;
             break;
         case RTM_NEWNEXTHOP:
         case RTM_DELNEXTHOP:
@@ -78,10 +84,13 @@ private:
         event.row = RowOf(route);
         if (route.destination.length == 0)
             event.hops = route.hops;
+        if (event.shown && IsDetailed(event.row))
+            event.whole = route;
         batch_.routes.push_back(std::move(event));
     }
 
     // A link taken down loses its routes, and a removed one too, silently.
+    // One that gains or loses its carrier changes their linkdown flag, silently too.
     void link(const nlmsghdr *message)
     {
         batch_.links = true;
@@ -90,26 +99,32 @@ private:
             batch_.routesGone = true;
             return;
         }
-        const bool up = !read.removed && (read.flags & IFF_UP);
-        auto seen = up_.find(read.index);
-        const bool wasUp = seen != up_.end() ? seen->second : KnownUp(read.index);
-        up_[read.index] = up;
-        if (wasUp && !up)
+        const LinkState now{!read.removed && (read.flags & IFF_UP) != 0,
+                            !read.removed && (read.flags & IFF_LOWER_UP) != 0};
+        auto seen = states_.find(read.index);
+        const LinkState was = seen != states_.end() ? seen->second : Known(read.index);
+        states_[read.index] = now;
+        if ((was.up && !now.up) || was.carrier != now.carrier)
             batch_.routesGone = true;
     }
 
-    bool KnownUp(std::uint32_t index) const
+    struct LinkState {
+        bool up = false;
+        bool carrier = false;
+    };
+
+    LinkState Known(std::uint32_t index) const
     {
         for (const Link &link : links_) {
             if (link.index == index)
-                return link.up;
+                return {link.up, link.carrier};
         }
-        return false;
+        return {};
     }
 
     Batch &batch_;
     const std::vector<Link> &links_;
-    std::map<std::uint32_t, bool> up_; // as the notifications of this batch left them
+    std::map<std::uint32_t, LinkState> states_; // as the notifications of this batch left them
 };
 
 } // namespace

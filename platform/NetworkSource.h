@@ -48,7 +48,9 @@ struct Changes {
     bool interfaces = false; // adapters, interface rows or addresses changed
     bool otherRoutes = false; // Snapshot::otherRoutes changed
     bool rules = false;      // Snapshot::rules changed
-    std::vector<RouteChange> routes; // in the order they happened
+    // In the order they happened. A row whose protocol, scope or flags
+    // changed is told as removed and added again.
+    std::vector<RouteChange> routes;
     unsigned long long generation = 0; // the generation these changes lead to
 };
 
@@ -76,10 +78,14 @@ struct Snapshot {
     std::vector<InterfaceRow> interfaces; // the interface table, loopback included
     std::vector<AddressRow> addresses;
     // IPv4 unicast routes of the main table, in kernel order: the active
-    // route list. A multipath route is the row of its first next hop.
+    // route list. A multipath route is the row of its first next hop; a row
+    // with more than it holds (several next hops, a preferred source) has
+    // the Ipv4Route::Detailed flag.
     std::vector<Ipv4Route> routes;
-    // Every other route: IPv6, other tables (local included), other types.
-    // IPv4 before IPv6, each in kernel order (see KernelLess).
+    // Every other route: IPv6, other tables (local included), other types,
+    // and the rows with the Detailed flag whole, each in its row's place.
+    // IPv4 before IPv6, each in kernel order (see KernelLess). Every route
+    // is so the rows without the Detailed flag and these.
     std::vector<Route> otherRoutes;
     // The policy rules: IPv4, then IPv6, each in the order the kernel tries
     // them (by priority), as `ip rule` lists them.

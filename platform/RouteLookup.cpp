@@ -35,7 +35,8 @@ void PutAddress(nlmsghdr *message, std::uint16_t type, const Address &address)
     mnl_attr_put(message, type, static_cast<std::size_t>(address.bits() / 8), address.bytes.data());
 }
 
-// One RTM_GETROUTE as `ip route get` makes it, with `flags` saying which answer.
+// One RTM_GETROUTE as `ip route get` makes it; RTM_F_FIB_MATCH in `flags`
+// asks for the route as its table holds it.
 netlink::Status AskRoute(netlink::Socket &socket, const RouteQuery &query, std::uint32_t inputIndex, unsigned flags,
                     Route &route)
 {
@@ -44,7 +45,9 @@ netlink::Status AskRoute(netlink::Socket &socket, const RouteQuery &query, std::
     message->nlmsg_type = RTM_GETROUTE;
     auto *header = static_cast<rtmsg *>(mnl_nlmsg_put_extra_header(message, sizeof(rtmsg)));
     header->rtm_family = static_cast<unsigned char>(query.destination.family);
-    header->rtm_flags = flags;
+    // IPv4 names the table it looked in only when asked to; IPv6 always
+    // does, and its strict check turns the flag down.
+    header->rtm_flags = query.destination.family == Family::V4 ? flags | RTM_F_LOOKUP_TABLE : flags;
     header->rtm_dst_len = static_cast<unsigned char>(query.destination.bits());
     PutAddress(message, RTA_DST, query.destination);
     if (!query.source.none()) {
@@ -83,12 +86,19 @@ RouteType TypeOfError(int error)
     }
 }
 
-RouteAnswer Refused(int error, const RouteQuery &query, const std::vector<Rule> &rules)
+RouteAnswer Failed(int error)
 {
     RouteAnswer answer;
     answer.error = std::strerror(error);
-    answer.resolved.type = TypeOfError(error);
     answer.resolved.table = 0;
+    return answer;
+}
+
+// The kernel's refusal, with the refusing rule where one took the query.
+RouteAnswer Refused(int error, const RouteQuery &query, const std::vector<Rule> &rules)
+{
+    RouteAnswer answer = Failed(error);
+    answer.resolved.type = TypeOfError(error);
     if (answer.resolved.type != RouteType::Unicast)
         answer.rule = RuleFor(query, rules, answer.resolved);
     return answer;
@@ -180,18 +190,18 @@ RouteAnswer LookUpRoute(const RouteQuery &query, const std::vector<Rule> &rules)
 {
     const Family family = query.destination.family;
     if (family == Family::None || (!query.source.none() && query.source.family != family))
-        return Refused(EINVAL, query, {});
+        return Failed(EINVAL);
     std::uint32_t inputIndex = 0;
     if (!query.inputInterface.empty()) {
         inputIndex = if_nametoindex(query.inputInterface.c_str());
         if (inputIndex == 0)
-            return Refused(ENODEV, query, {});
+            return Failed(ENODEV);
     }
     netlink::Socket socket;
     if (const int error = socket.open())
-        return Refused(error, query, {});
+        return Failed(error);
     RouteAnswer answer;
-    if (netlink::Status status = AskRoute(socket, query, inputIndex, RTM_F_LOOKUP_TABLE, answer.resolved); !status)
+    if (netlink::Status status = AskRoute(socket, query, inputIndex, 0, answer.resolved); !status)
         return Refused(status.error, query, rules);
     if (netlink::Status status = AskRoute(socket, query, inputIndex, RTM_F_FIB_MATCH, answer.matched); !status)
         return Refused(status.error, query, rules);

@@ -20,7 +20,7 @@ public:
     RouteNames();
     // Built-in names, then the files under each folder in turn (a later
     // file's line wins), as iproute2 reads them; folders that do not exist
-    // are passed over.
+    // and lines that are not "NUMBER NAME" are passed over.
     static RouteNames Read(const std::vector<std::string> &folders = {"/usr/share/iproute2", "/etc/iproute2"});
 
     std::string table(std::uint32_t id) const;        // "main", "local", "52"

@@ -21,7 +21,7 @@ allroutes:routes netinfo platform platform/model widgets base
 entry:routes netinfo platform platform/model widgets base
 app:entry allroutes routes netinfo update platform platform/model widgets base
 tools/route:platform platform/model platform/netlink platform/pathsearch base'
-qt_free='base allroutes platform platform/model platform/netlink platform/pathsearch tools/route'
+qt_free='base platform platform/model platform/netlink platform/pathsearch tools/route'
 
 fail() {
     echo "$1"

@@ -161,6 +161,34 @@
             <numerusform>%n маршрутов</numerusform>
         </translation>
     </message>
+    <message>
+        <source>“%1” needs a value after it</source>
+        <translation>После “%1” нужно значение</translation>
+    </message>
+    <message>
+        <source>“%1” is not an address</source>
+        <translation>“%1” — не адрес</translation>
+    </message>
+    <message>
+        <source>“%1” is not a table</source>
+        <translation>“%1” — не таблица</translation>
+    </message>
+    <message>
+        <source>“%1” is not a protocol</source>
+        <translation>“%1” — не протокол</translation>
+    </message>
+    <message>
+        <source>“%1” is not a metric</source>
+        <translation>“%1” — не метрика</translation>
+    </message>
+    <message>
+        <source>“%1” is not a scope</source>
+        <translation>“%1” — не область</translation>
+    </message>
+    <message>
+        <source>“%1” is not a route type</source>
+        <translation>“%1” — не тип маршрута</translation>
+    </message>
 </context>
 <context>
     <name>Application</name>

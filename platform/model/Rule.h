@@ -54,6 +54,11 @@ struct Rule {
     std::int32_t suppressPrefixLength = -1; // FRA_SUPPRESS_PREFIXLEN, -1: none
     std::int32_t suppressGroup = -1;        // FRA_SUPPRESS_IFGROUP, -1: none
     std::uint8_t protocol = 0;     // FRA_PROTOCOL: who added it
+    // What the kernel says of it: a goto whose target rule is not there
+    // (FIB_RULE_UNRESOLVED), interfaces named that do not exist (*_DETACHED).
+    bool unresolved = false;
+    bool inputDetached = false;
+    bool outputDetached = false;
     bool operator==(const Rule &) const = default;
 };
 

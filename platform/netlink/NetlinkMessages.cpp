@@ -4,6 +4,7 @@
 #include <net/if.h>
 #include <netinet/in.h>
 #include <libmnl/libmnl.h>
+#include <linux/fib_rules.h>
 #include <linux/if_link.h>
 #include <linux/ipv6.h>
 #include <linux/rtnetlink.h>
@@ -118,6 +119,19 @@ constexpr auto kAddressTypes = Types<IFA_MAX>({{IFA_ADDRESS, MNL_TYPE_U32},
                                                {IFA_LOCAL, MNL_TYPE_U32},
                                                {IFA_LABEL, MNL_TYPE_NUL_STRING}});
 
+constexpr auto kRuleTypes = Types<FRA_MAX>({{FRA_IIFNAME, MNL_TYPE_NUL_STRING},
+                                            {FRA_OIFNAME, MNL_TYPE_NUL_STRING},
+                                            {FRA_GOTO, MNL_TYPE_U32},
+                                            {FRA_PRIORITY, MNL_TYPE_U32},
+                                            {FRA_FWMARK, MNL_TYPE_U32},
+                                            {FRA_FWMASK, MNL_TYPE_U32},
+                                            {FRA_SUPPRESS_IFGROUP, MNL_TYPE_U32},
+                                            {FRA_SUPPRESS_PREFIXLEN, MNL_TYPE_U32},
+                                            {FRA_TABLE, MNL_TYPE_U32},
+                                            {FRA_L3MDEV, MNL_TYPE_U8},
+                                            {FRA_PROTOCOL, MNL_TYPE_U8},
+                                            {FRA_IP_PROTO, MNL_TYPE_U8}});
+
 std::size_t AddressSize(net::Family family)
 {
     return family == net::Family::V6 ? 16 : 4;
@@ -211,6 +225,27 @@ bool Ipv6Enabled(const nlattr *afSpec, bool &ok)
                 static_cast<const char *>(mnl_attr_get_payload(conf)) + DEVCONF_DISABLE_IPV6 * sizeof(std::int32_t),
                 sizeof disabled);
     return disabled == 0;
+}
+
+// A fixed-size structure attribute (a range); false when its size is not the structure's.
+template <typename Struct>
+bool ReadStruct(const nlattr *attr, Struct &value)
+{
+    if (!attr)
+        return true;
+    if (PayloadLength(attr) != sizeof value)
+        return false;
+    std::memcpy(&value, Payload(attr), sizeof value);
+    return true;
+}
+
+bool ReadPorts(const nlattr *attr, net::PortRange &ports)
+{
+    fib_rule_port_range range{};
+    if (!ReadStruct(attr, range))
+        return false;
+    ports = {range.start, range.end};
+    return true;
 }
 
 } // namespace
@@ -324,6 +359,66 @@ Read ReadAddress(const nlmsghdr *message, AddressMessage &address)
     address.index = ifa->ifa_index;
     address.prefixLength = ifa->ifa_prefixlen;
     address.address = mnl_attr_get_u32(own);
+    return Read::Ok;
+}
+
+Read ReadRule(const nlmsghdr *message, RuleMessage &read)
+{
+    if (message->nlmsg_type != RTM_NEWRULE && message->nlmsg_type != RTM_DELRULE)
+        return Read::Other;
+    if (mnl_nlmsg_get_payload_len(message) < sizeof(fib_rule_hdr))
+        return Read::Invalid;
+    const auto *frh = static_cast<const fib_rule_hdr *>(mnl_nlmsg_get_payload(message));
+    if (frh->family != AF_INET && frh->family != AF_INET6)
+        return Read::Other; // multicast routing rules
+    const net::Family family = frh->family == AF_INET6 ? net::Family::V6 : net::Family::V4;
+    const std::size_t bits = AddressSize(family) * 8;
+    if (frh->src_len > bits || frh->dst_len > bits)
+        return Read::Invalid;
+    Attributes<FRA_MAX> attrs;
+    if (!attrs.parse(message, sizeof(fib_rule_hdr), kRuleTypes))
+        return Read::Invalid;
+
+    read = RuleMessage{};
+    read.removed = message->nlmsg_type == RTM_DELRULE;
+    net::Rule &rule = read.rule;
+    rule.family = family;
+    rule.from.address.family = family;
+    rule.from.length = frh->src_len;
+    rule.to.address.family = family;
+    rule.to.length = frh->dst_len;
+    fib_rule_uid_range uids{};
+    if (!ReadAddressAttr(attrs[FRA_SRC], family, rule.from.address) ||
+        !ReadAddressAttr(attrs[FRA_DST], family, rule.to.address) || !ReadStruct(attrs[FRA_UID_RANGE], uids) ||
+        !ReadPorts(attrs[FRA_SPORT_RANGE], rule.sourcePorts) || !ReadPorts(attrs[FRA_DPORT_RANGE], rule.destinationPorts))
+        return Read::Invalid;
+    const auto u32 = [&](int type, std::uint32_t otherwise) { return attrs[type] ? U32(attrs[type]) : otherwise; };
+    const auto u8 = [&](int type) { return attrs[type] ? mnl_attr_get_u8(attrs[type]) : std::uint8_t(0); };
+    rule.priority = u32(FRA_PRIORITY, 0);
+    rule.invert = (frh->flags & FIB_RULE_INVERT) != 0;
+    rule.unresolved = (frh->flags & FIB_RULE_UNRESOLVED) != 0;
+    rule.inputDetached = (frh->flags & FIB_RULE_IIF_DETACHED) != 0;
+    rule.outputDetached = (frh->flags & FIB_RULE_OIF_DETACHED) != 0;
+    if (attrs[FRA_IIFNAME])
+        rule.inputInterface = Text(attrs[FRA_IIFNAME]);
+    if (attrs[FRA_OIFNAME])
+        rule.outputInterface = Text(attrs[FRA_OIFNAME]);
+    // The kernel leaves out a zero mark, and sends the mask whenever either is set.
+    rule.hasMark = attrs[FRA_FWMARK] || attrs[FRA_FWMASK];
+    rule.mark = u32(FRA_FWMARK, 0);
+    rule.markMask = u32(FRA_FWMASK, 0);
+    rule.hasUidRange = attrs[FRA_UID_RANGE] != nullptr;
+    rule.uidStart = uids.start;
+    rule.uidEnd = uids.end;
+    rule.tos = frh->tos;
+    rule.ipProtocol = u8(FRA_IP_PROTO);
+    rule.l3mdev = u8(FRA_L3MDEV);
+    rule.action = net::RuleAction(frh->action);
+    rule.table = u32(FRA_TABLE, frh->table);
+    rule.gotoPriority = u32(FRA_GOTO, 0);
+    rule.suppressPrefixLength = std::int32_t(u32(FRA_SUPPRESS_PREFIXLEN, std::uint32_t(-1)));
+    rule.suppressGroup = std::int32_t(u32(FRA_SUPPRESS_IFGROUP, std::uint32_t(-1)));
+    rule.protocol = u8(FRA_PROTOCOL);
     return Read::Ok;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Reading rtnetlink route, link and address messages. Addresses stay in
+// Reading rtnetlink route, link, address and policy rule messages. Addresses stay in
 // network byte order, as the kernel sends them and as in_addr holds them.
 //
 // One rule for what cannot be read: a message whose header is short, whose
@@ -7,6 +7,7 @@
 // type is Invalid as a whole. Callers skip it, count it, and read on.
 // Attribute types newer than these headers are passed over.
 #include "platform/model/Route.h"
+#include "platform/model/Rule.h"
 #include "platform/netlink/NetlinkSocket.h"
 
 #include <cstdint>
@@ -59,9 +60,20 @@ struct AddressMessage {
 // An IPv4 address message (RTM_NEWADDR or RTM_DELADDR).
 Read ReadAddress(const nlmsghdr *message, AddressMessage &address);
 
+struct RuleMessage {
+    bool removed = false;        // RTM_DELRULE
+    net::Rule rule;
+};
+
+// An IPv4 or IPv6 policy rule message (RTM_NEWRULE or RTM_DELRULE). A
+// selector the message leaves out matches everything; the table is
+// FRA_TABLE, else the header's.
+Read ReadRule(const nlmsghdr *message, RuleMessage &rule);
+
 inline Read ReadMessage(const nlmsghdr *message, RouteMessage &read) { return ReadRoute(message, read); }
 inline Read ReadMessage(const nlmsghdr *message, LinkMessage &read) { return ReadLink(message, read); }
 inline Read ReadMessage(const nlmsghdr *message, AddressMessage &read) { return ReadAddress(message, read); }
+inline Read ReadMessage(const nlmsghdr *message, RuleMessage &read) { return ReadRule(message, read); }
 
 // The replies of one dump, read as `Message`: what reads is handed to use(),
 // what cannot be read is counted and left out, and the dump goes on.

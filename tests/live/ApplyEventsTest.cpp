@@ -1,6 +1,7 @@
 // Route events applied as one batch change the table as the same events
 // applied one at a time do, whatever mix of groups grows and shrinks; the
-// routes that are no rows take their events as the kernel places them.
+// routes that are no rows take their events as the kernel places them, and
+// the detailed rows are kept whole among them in step with the rows.
 #include "platform/LiveSourceParts.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +108,22 @@ const net::Route first = Other("10.1.0.0/16", "192.0.2.1"), second = Other("10.1
                  inside6 = Other("2001:db8:1:2::/64", "fe80::1", net::MainTable),
                  local = Other("192.0.2.1/32", "0.0.0.0", net::LocalTable);
 
+// Main-table routes of one key (10.1.0.0/16 metric 0): a blackhole, an
+// unreachable, and a row with two next hops.
+net::Route OfMainKey(net::RouteType type, std::vector<const char *> gateways)
+{
+    net::Route route;
+    route.destination = *net::ParsePrefix("10.1.0.0/16");
+    route.type = type;
+    for (const char *gateway : gateways)
+        route.hops.push_back({*net::ParseAddress(gateway), 2});
+    return route;
+}
+
+const net::Route blackholeOfKey = OfMainKey(net::RouteType::Blackhole, {}),
+                 unreachableOfKey = OfMainKey(net::RouteType::Unreachable, {}),
+                 detailedOfKey = OfMainKey(net::RouteType::Unicast, {"192.0.2.2", "192.0.2.3"});
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, ApplyOtherEvents,
     ::testing::Values(
@@ -128,6 +145,155 @@ INSTANTIATE_TEST_SUITE_P(
                   true},
         OtherCase{"an IPv6 removal of a route not held may be one hop of it", {main6}, {{Kind::Remove, main6b}}, {},
                   true},
-        OtherCase{"an IPv6 replace of a route alone is sure", {main6}, {{Kind::Replace, main6b}}, {main6b}}));
+        OtherCase{"an IPv6 replace of a route alone is sure", {main6}, {{Kind::Replace, main6b}}, {main6b}},
+        OtherCase{"a replace leaves the detailed rows to the rows' events", {blackholeOfKey, detailedOfKey},
+                  {{Kind::Replace, unreachableOfKey}}, {unreachableOfKey, detailedOfKey}},
+        OtherCase{"a replace with only detailed rows of its key adds", {detailedOfKey},
+                  {{Kind::Replace, unreachableOfKey}}, {unreachableOfKey, detailedOfKey}}));
+
+// Rows of the main table and the other routes, with events made as the
+// notification side makes them.
+net::Route Unicast(const char *prefix, std::vector<const char *> gateways, const char *source = nullptr)
+{
+    net::Route route = OfMainKey(net::RouteType::Unicast, gateways);
+    route.destination = *net::ParsePrefix(prefix);
+    if (source)
+        route.source = *net::ParseAddress(source);
+    return route;
+}
+
+net::live::RouteEvent EventOf(Kind kind, const net::Route &route)
+{
+    RouteEvent event;
+    event.kind = kind;
+    event.shown = net::live::IsRow(route);
+    event.row = net::live::RowOf(route);
+    if (event.shown && net::live::IsDetailed(event.row))
+        event.whole = route;
+    return event;
+}
+
+std::vector<net::Ipv4Route> RowsOf(const std::vector<net::Route> &routes)
+{
+    std::vector<net::Ipv4Route> rows;
+    for (const net::Route &route : routes)
+        rows.push_back(net::FirstHopOf(route));
+    return rows;
+}
+
+bool SameRowsInFull(const std::vector<net::Ipv4Route> &a, const std::vector<net::Ipv4Route> &b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), net::live::SameInFull);
+}
+
+const net::Route plainA = Unicast("10.1.0.0/16", {"192.0.2.1"}), plainB = Unicast("10.1.0.0/16", {"192.0.2.5"}),
+                 multi = Unicast("10.1.0.0/16", {"192.0.2.2", "192.0.2.3"}),
+                 multiMoved = Unicast("10.1.0.0/16", {"192.0.2.2", "192.0.2.9"}),
+                 sourced = Unicast("10.1.0.0/16", {"192.0.2.4"}, "192.0.2.1"),
+                 plainWithSource = Unicast("10.1.0.0/16", {"192.0.2.1"}, "192.0.2.1"),
+                 otherTable = Other("10.1.0.0/16", "192.0.2.6", 52);
+
+struct DetailedCase {
+    const char *name;
+    std::vector<net::Route> table;  // the main table's unicast routes of the key, in kernel order
+    std::vector<net::Route> others; // the other routes, the detailed rows among them
+    std::vector<std::pair<Kind, net::Route>> events;
+    std::vector<net::Route> expectedTable;
+    std::vector<net::Route> expectedOthers;
+    bool lost = false;
+};
+
+void PrintTo(const DetailedCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class DetailedRows : public ::testing::TestWithParam<DetailedCase> {};
+
+TEST_P(DetailedRows, StandWholeAmongTheOtherRoutesInTheRowsOrder)
+{
+    const DetailedCase &c = GetParam();
+    std::vector<net::Ipv4Route> rows = RowsOf(c.table);
+    std::vector<net::Route> others = c.others;
+    ASSERT_TRUE(net::live::InKernelOrder(others));
+    std::vector<RouteEvent> events;
+    for (const auto &[kind, route] : c.events)
+        events.push_back(EventOf(kind, route));
+    std::vector<net::RouteChange> log;
+    net::live::DetailedRoutes detailed{others};
+    net::live::ApplyEvents(rows, events, log, &detailed);
+    EXPECT_EQ(detailed.lost, c.lost);
+    if (c.lost)
+        return;
+    EXPECT_TRUE(SameRowsInFull(rows, RowsOf(c.expectedTable)));
+    EXPECT_EQ(others, c.expectedOthers);
+    EXPECT_EQ(detailed.changed, others != c.others);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DetailedRows,
+    ::testing::Values(
+        DetailedCase{"an added detailed row goes first of its key", {plainA, multi}, {otherTable, multi},
+                     {{Kind::Insert, sourced}}, {sourced, plainA, multi}, {otherTable, sourced, multi}},
+        DetailedCase{"an appended one goes last", {plainA, multi}, {otherTable, multi}, {{Kind::Append, sourced}},
+                     {plainA, multi, sourced}, {otherTable, multi, sourced}},
+        DetailedCase{"a plain row replacing a detailed first row takes it away", {multi, plainA}, {otherTable, multi},
+                     {{Kind::Replace, plainB}}, {plainB, plainA}, {otherTable}},
+        DetailedCase{"a detailed row replacing a plain first row stands first", {plainA, multi}, {multi},
+                     {{Kind::Replace, sourced}}, {sourced, multi}, {sourced, multi}},
+        DetailedCase{"a removal takes the detailed row it names", {multi, plainA, sourced}, {multi, sourced},
+                     {{Kind::Remove, sourced}}, {multi, plainA}, {multi}},
+        DetailedCase{"a next hop changed beyond the first changes the whole route", {multi}, {multi},
+                     {{Kind::Replace, multiMoved}}, {multiMoved}, {multiMoved}},
+        DetailedCase{"a row given a preferred source in place joins the others", {plainA}, {otherTable},
+                     {{Kind::Replace, plainWithSource}}, {plainWithSource}, {otherTable, plainWithSource}},
+        DetailedCase{"a detailed row made plain in place leaves them", {plainWithSource}, {plainWithSource},
+                     {{Kind::Replace, plainA}}, {plainA}, {}},
+        DetailedCase{"routes of its key that are no rows stay", {multi}, {blackholeOfKey, multi},
+                     {{Kind::Remove, multi}}, {}, {blackholeOfKey}},
+        DetailedCase{"an event already seen changes nothing", {multi}, {multi}, {{Kind::Insert, multi}}, {multi},
+                     {multi}},
+        DetailedCase{"a detailed row missing from the others is lost", {multi}, {}, {{Kind::Remove, multi}}, {}, {},
+                     true}));
+
+TEST(DetailedRows, SpareBytesChangedInPlaceAreToldAsTheRowGoneAndBack)
+{
+    net::Route kernel = plainA;
+    kernel.protocol = 2; // RTPROT_KERNEL
+    net::Route boot = plainA;
+    boot.protocol = 3;
+    std::vector<net::Ipv4Route> rows = RowsOf({kernel});
+    std::vector<net::RouteChange> log;
+    EXPECT_TRUE(net::live::ApplyEvents(rows, {EventOf(Kind::Replace, boot)}, log));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].protocol, 3);
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_FALSE(log[0].added);
+    EXPECT_EQ(log[0].row.protocol, 2);
+    EXPECT_TRUE(log[1].added);
+    EXPECT_EQ(log[1].row.protocol, 3);
+
+    // The same again is no change.
+    log.clear();
+    EXPECT_FALSE(net::live::ApplyEvents(rows, {EventOf(Kind::Insert, boot)}, log));
+    EXPECT_TRUE(log.empty());
+}
+
+TEST(Difference, ComparesRowsInFull)
+{
+    std::vector<net::Ipv4Route> before = RowsOf({plainA, multi});
+    std::vector<net::Ipv4Route> after = before;
+    after[1].flags |= 0x10; // RTNH_F_LINKDOWN
+    std::vector<net::RouteChange> log;
+    net::live::Difference(before, after, log);
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_TRUE(net::live::SameInFull(log[0].row, before[1]));
+    EXPECT_FALSE(log[0].added);
+    EXPECT_TRUE(net::live::SameInFull(log[1].row, after[1]));
+    EXPECT_TRUE(log[1].added);
+    log.clear();
+    net::live::Difference(before, before, log);
+    EXPECT_TRUE(log.empty());
+}
 
 } // namespace

@@ -275,7 +275,8 @@ TEST_F(LiveSourceTest, Ipv6DisabledLinkIsNotAnIpv6Adapter)
 }
 
 // The other routes as `ip route show table all` names them, IPv4 then IPv6:
-// destination, table and type, in the kernel's order.
+// destination, table and type, in the kernel's order. The rows with a
+// preferred source or several next hops are among them too.
 std::vector<std::string> OtherRoutesLikeIp()
 {
     std::vector<std::string> routes;
@@ -284,8 +285,9 @@ std::vector<std::string> OtherRoutesLikeIp()
             const QJsonObject route = entry.toObject();
             const std::string table = route["table"].toString("main").toStdString();
             const std::string type = route["type"].toString("unicast").toStdString();
-            if (std::string(family) == "-4" && table == "main" && type == "unicast")
-                continue; // a row
+            const bool detailed = route.contains("prefsrc") || route.contains("nexthops");
+            if (std::string(family) == "-4" && table == "main" && type == "unicast" && !detailed)
+                continue; // a row only
             routes.push_back(route["dst"].toString().toStdString() + " table " + table + " " + type);
         }
     }

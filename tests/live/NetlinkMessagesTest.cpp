@@ -1,6 +1,7 @@
 // The netlink message reader on messages built by hand: what the kernel
 // sends reads back field for field, and a message with any attribute that
-// does not fit its type is Invalid as a whole.
+// does not fit its type is Invalid as a whole. Routes, links, addresses and
+// policy rules.
 #include "platform/netlink/NetlinkMessages.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <arpa/inet.h>
 #include <net/if.h>
 #include <libmnl/libmnl.h>
+#include <linux/fib_rules.h>
 #include <linux/if_link.h>
 #include <linux/rtnetlink.h>
 
@@ -38,6 +40,8 @@ public:
     }
     nlmsghdr *get() { return header_; }
     void u32(std::uint16_t type, std::uint32_t value) { mnl_attr_put_u32(header_, type, value); }
+    void u8(std::uint16_t type, std::uint8_t value) { mnl_attr_put_u8(header_, type, value); }
+    void text(std::uint16_t type, const char *value) { mnl_attr_put_strz(header_, type, value); }
     void raw(std::uint16_t type, const std::string &bytes) { mnl_attr_put(header_, type, bytes.size(), bytes.data()); }
     nlattr *last() { return reinterpret_cast<nlattr *>(reinterpret_cast<char *>(header_) + lastAt_); }
     void mark() { lastAt_ = header_->nlmsg_len; }
@@ -462,6 +466,269 @@ TEST(MessageDump, SkipsAndCountsWhatCannotBeReadAndGoesOn)
     dump.take(last.get());
     EXPECT_EQ(dump.seen.size(), 1u);
     EXPECT_EQ(dump.unreadable, 0u);
+}
+
+// A rule header; the callers add its selector and action attributes.
+fib_rule_hdr *PutRule(Message &m, std::uint8_t family = AF_INET, std::uint8_t action = FR_ACT_TO_TBL)
+{
+    auto *frh = m.put<fib_rule_hdr>();
+    frh->family = family;
+    frh->action = action;
+    return frh;
+}
+
+template <typename Range>
+std::string RangeBytes(Range range)
+{
+    return std::string(reinterpret_cast<const char *>(&range), sizeof range);
+}
+
+struct RuleCase {
+    std::string name;
+    std::function<void(Message &)> build;
+    netlink::Read expected;
+};
+
+void PrintTo(const RuleCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class ReadRuleTest : public ::testing::TestWithParam<RuleCase> {};
+
+TEST_P(ReadRuleTest, ReadsOrRefusesTheWholeMessage)
+{
+    Message m(RTM_NEWRULE);
+    GetParam().build(m);
+    netlink::RuleMessage rule;
+    EXPECT_EQ(netlink::ReadRule(m.get(), rule), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadRuleTest,
+    ::testing::Values(
+        RuleCase{"well formed", [](Message &m) { PutRule(m), m.u32(FRA_PRIORITY, 100), m.u32(FRA_TABLE, 52); },
+                 netlink::Read::Ok},
+        RuleCase{"header shorter than a rule header",
+                 [](Message &m) { m.get()->nlmsg_len = mnl_nlmsg_size(sizeof(fib_rule_hdr) - 4); },
+                 netlink::Read::Invalid},
+        RuleCase{"attribute longer than the message",
+                 [](Message &m) {
+                     PutRule(m);
+                     m.mark();
+                     m.u32(FRA_PRIORITY, 100);
+                     m.last()->nla_len = 64;
+                 },
+                 netlink::Read::Invalid},
+        RuleCase{"message ends inside an attribute",
+                 [](Message &m) {
+                     PutRule(m), m.u32(FRA_PRIORITY, 100);
+                     m.get()->nlmsg_len -= 2;
+                 },
+                 netlink::Read::Invalid},
+        RuleCase{"source prefix longer than 32 bits", [](Message &m) { PutRule(m)->src_len = 33; },
+                 netlink::Read::Invalid},
+        RuleCase{"IPv6 destination prefix longer than 128 bits", [](Message &m) { PutRule(m, AF_INET6)->dst_len = 129; },
+                 netlink::Read::Invalid},
+        RuleCase{"IPv6 source of four bytes",
+                 [](Message &m) { PutRule(m, AF_INET6)->src_len = 32, m.u32(FRA_SRC, Address("192.0.2.1")); },
+                 netlink::Read::Invalid},
+        RuleCase{"priority of two bytes", [](Message &m) { PutRule(m), m.raw(FRA_PRIORITY, "\1\2"); },
+                 netlink::Read::Invalid},
+        RuleCase{"input interface name without its zero", [](Message &m) { PutRule(m), m.raw(FRA_IIFNAME, "veth0"); },
+                 netlink::Read::Invalid},
+        RuleCase{"user range of four bytes", [](Message &m) { PutRule(m), m.u32(FRA_UID_RANGE, 1000); },
+                 netlink::Read::Invalid},
+        RuleCase{"port range of eight bytes",
+                 [](Message &m) { PutRule(m), m.raw(FRA_DPORT_RANGE, RangeBytes(fib_rule_uid_range{1, 2})); },
+                 netlink::Read::Invalid},
+        RuleCase{"protocol of four bytes", [](Message &m) { PutRule(m), m.u32(FRA_PROTOCOL, RTPROT_STATIC); },
+                 netlink::Read::Invalid},
+        RuleCase{"attribute type newer than these headers",
+                 [](Message &m) { PutRule(m), m.u32(FRA_PRIORITY, 100), m.raw(FRA_MAX + 5, "abc"); },
+                 netlink::Read::Ok},
+        RuleCase{"multicast routing rule", [](Message &m) { PutRule(m, RTNL_FAMILY_IPMR); }, netlink::Read::Other},
+        RuleCase{"route message",
+                 [](Message &m) {
+                     m.get()->nlmsg_type = RTM_NEWROUTE;
+                     PutRoute(m), PutHop(m, 3, "192.0.2.10");
+                 },
+                 netlink::Read::Other}));
+
+// What `ip rule add` makes, read back whole.
+struct FullRuleCase {
+    std::string name;
+    std::function<void(Message &)> build;
+    net::Rule expected;
+};
+
+void PrintTo(const FullRuleCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class ReadFullRuleTest : public ::testing::TestWithParam<FullRuleCase> {};
+
+TEST_P(ReadFullRuleTest, ReadsEveryField)
+{
+    Message m(RTM_NEWRULE);
+    GetParam().build(m);
+    netlink::RuleMessage read;
+    // Left from an earlier message: nothing of it may remain.
+    read.removed = true;
+    read.rule.inputInterface = "old0";
+    read.rule.hasMark = true;
+    read.rule.sourcePorts = {1, 2};
+    ASSERT_EQ(netlink::ReadRule(m.get(), read), netlink::Read::Ok);
+    EXPECT_FALSE(read.removed);
+    EXPECT_EQ(read.rule, GetParam().expected);
+}
+
+// A rule that takes every packet: `from all`.
+net::Rule AllRule(net::Family family, std::uint32_t priority)
+{
+    net::Rule rule;
+    rule.family = family;
+    rule.priority = priority;
+    rule.from.address.family = family;
+    rule.to.address.family = family;
+    return rule;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadFullRuleTest,
+    ::testing::Values(
+        FullRuleCase{"from 10.1.0.0/16 lookup 52 pref 100",
+                     [](Message &m) {
+                         auto *frh = PutRule(m);
+                         frh->src_len = 16;
+                         frh->table = 52;
+                         m.u32(FRA_TABLE, 52);
+                         m.u32(FRA_PRIORITY, 100);
+                         m.u32(FRA_SRC, Address("10.1.0.0"));
+                         m.u8(FRA_PROTOCOL, RTPROT_BOOT);
+                     },
+                     [] {
+                         net::Rule r = AllRule(net::Family::V4, 100);
+                         r.from = Prefix("10.1.0.0/16");
+                         r.table = 52;
+                         r.protocol = RTPROT_BOOT;
+                         return r;
+                     }()},
+        FullRuleCase{"a table beyond the header's byte, named by its attribute only",
+                     [](Message &m) { PutRule(m)->table = RT_TABLE_UNSPEC, m.u32(FRA_TABLE, 1000); },
+                     [] {
+                         net::Rule r = AllRule(net::Family::V4, 0);
+                         r.table = 1000;
+                         return r;
+                     }()},
+        FullRuleCase{"not to 192.0.2.0/24 fwmark 0x10/0xff iif veth0 lookup main",
+                     [](Message &m) {
+                         auto *frh = PutRule(m);
+                         frh->dst_len = 24;
+                         frh->table = RT_TABLE_MAIN;
+                         frh->flags = FIB_RULE_INVERT | FIB_RULE_IIF_DETACHED;
+                         m.u32(FRA_DST, Address("192.0.2.0"));
+                         m.u32(FRA_FWMARK, 0x10);
+                         m.u32(FRA_FWMASK, 0xff);
+                         m.text(FRA_IIFNAME, "veth0");
+                     },
+                     [] {
+                         net::Rule r = AllRule(net::Family::V4, 0);
+                         r.invert = true;
+                         r.inputDetached = true;
+                         r.to = Prefix("192.0.2.0/24");
+                         r.mark = 0x10;
+                         r.markMask = 0xff;
+                         r.hasMark = true;
+                         r.inputInterface = "veth0";
+                         r.table = RT_TABLE_MAIN;
+                         return r;
+                     }()},
+        FullRuleCase{"fwmark 0/0xff: the kernel sends the mask alone",
+                     [](Message &m) { PutRule(m), m.u32(FRA_FWMASK, 0xff); },
+                     [] {
+                         net::Rule r = AllRule(net::Family::V4, 0);
+                         r.hasMark = true;
+                         r.markMask = 0xff;
+                         return r;
+                     }()},
+        FullRuleCase{"oif uidrange ipproto sport dport tos prohibit",
+                     [](Message &m) {
+                         PutRule(m, AF_INET, FR_ACT_PROHIBIT)->tos = 0x10;
+                         m.text(FRA_OIFNAME, "veth1");
+                         m.raw(FRA_UID_RANGE, RangeBytes(fib_rule_uid_range{1000, 2000}));
+                         m.u8(FRA_IP_PROTO, IPPROTO_TCP);
+                         m.raw(FRA_SPORT_RANGE, RangeBytes(fib_rule_port_range{1000, 2000}));
+                         m.raw(FRA_DPORT_RANGE, RangeBytes(fib_rule_port_range{443, 443}));
+                     },
+                     [] {
+                         net::Rule r = AllRule(net::Family::V4, 0);
+                         r.action = net::RuleAction::Prohibit;
+                         r.tos = 0x10;
+                         r.outputInterface = "veth1";
+                         r.uidStart = 1000;
+                         r.uidEnd = 2000;
+                         r.hasUidRange = true;
+                         r.ipProtocol = IPPROTO_TCP;
+                         r.sourcePorts = {1000, 2000};
+                         r.destinationPorts = {443, 443};
+                         return r;
+                     }()},
+        FullRuleCase{"goto a rule not there",
+                     [](Message &m) {
+                         PutRule(m, AF_INET, FR_ACT_GOTO)->flags = FIB_RULE_UNRESOLVED;
+                         m.u32(FRA_PRIORITY, 130);
+                         m.u32(FRA_GOTO, 200);
+                     },
+                     [] {
+                         net::Rule r = AllRule(net::Family::V4, 130);
+                         r.action = net::RuleAction::Goto;
+                         r.gotoPriority = 200;
+                         r.unresolved = true;
+                         return r;
+                     }()},
+        FullRuleCase{"lookup main suppress_prefixlength 0 suppress_ifgroup 5 l3mdev",
+                     [](Message &m) {
+                         PutRule(m)->table = RT_TABLE_MAIN;
+                         m.u32(FRA_SUPPRESS_PREFIXLEN, 0);
+                         m.u32(FRA_SUPPRESS_IFGROUP, 5);
+                         m.u8(FRA_L3MDEV, 1);
+                     },
+                     [] {
+                         net::Rule r = AllRule(net::Family::V4, 0);
+                         r.table = RT_TABLE_MAIN;
+                         r.suppressPrefixLength = 0;
+                         r.suppressGroup = 5;
+                         r.l3mdev = 1;
+                         return r;
+                     }()},
+        FullRuleCase{"IPv6 from 2001:db8::/32 to 2001:db8:1::/48 blackhole",
+                     [](Message &m) {
+                         auto *frh = PutRule(m, AF_INET6, FR_ACT_BLACKHOLE);
+                         frh->src_len = 32;
+                         frh->dst_len = 48;
+                         m.raw(FRA_SRC, Bytes6("2001:db8::"));
+                         m.raw(FRA_DST, Bytes6("2001:db8:1::"));
+                         m.u32(FRA_PRIORITY, 150);
+                     },
+                     [] {
+                         net::Rule r = AllRule(net::Family::V6, 150);
+                         r.from = Prefix("2001:db8::/32");
+                         r.to = Prefix("2001:db8:1::/48");
+                         r.action = net::RuleAction::Blackhole;
+                         return r;
+                     }()}));
+
+TEST(ReadRule, RemovalIsTold)
+{
+    Message m(RTM_DELRULE);
+    PutRule(m);
+    m.u32(FRA_PRIORITY, 100);
+    netlink::RuleMessage read;
+    ASSERT_EQ(netlink::ReadRule(m.get(), read), netlink::Read::Ok);
+    EXPECT_TRUE(read.removed);
+    EXPECT_EQ(read.rule.priority, 100u);
 }
 
 } // namespace

@@ -26,6 +26,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <memory>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -179,6 +180,8 @@ protected:
     {
         if (const std::string reason = NetnsSkipReason(); !reason.empty())
             GTEST_SKIP() << reason;
+        previous_ = &net::CurrentSource();
+        net::SetSource(live_.get());
         Ip("-6 addr add 2001:db8:1::1/64 dev veth0 nodad");
         Ip("link add vx0 type veth peer name vx1");
         Ip("link set vx0 up"); // its peer stays down: no carrier
@@ -196,6 +199,7 @@ protected:
     {
         if (!NetnsSkipReason().empty())
             return;
+        net::SetSource(previous_);
         std::system("ip rule del pref 100 2>/dev/null");
         std::system("ip route flush table 52 2>/dev/null");
         std::system("ip route del blackhole 203.0.113.0/24 2>/dev/null");
@@ -204,6 +208,10 @@ protected:
         std::system("ip -6 route flush root 2001:db8::/32 2>/dev/null");
         std::system("ip -6 addr flush dev veth0 scope global 2>/dev/null");
     }
+
+private:
+    std::unique_ptr<net::NetworkSource> live_ = net::MakeLiveSource();
+    net::NetworkSource *previous_ = nullptr;
 };
 
 TEST_F(AllRoutesPageTest, ShowsEveryRouteAsIpListsIt)
@@ -367,6 +375,7 @@ TEST_F(AllRoutesPageTest, CopiedRowsAreIpBatchLinesThatAddTheRoutesBack)
             page.routes->selectionModel()->select(page.rows->index(row, 0),
                                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
+    QApplication::setActiveWindow(&page);
     page.routes->setFocus();
     QTest::keyClick(page.routes, Qt::Key_C, Qt::ControlModifier);
     const QString lines = QApplication::clipboard()->text();
