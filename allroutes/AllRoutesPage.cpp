@@ -87,6 +87,7 @@ void AllRoutesPage::layOut()
     shownCount = new QLabel(this);
     shownCount->setObjectName(QStringLiteral("shownCount"));
     shownCount->setFont(SansFont(9));
+    shownCount->setAccessibleName(tr("Routes shown"));
     filterRow->addWidget(filterLabel);
     filterRow->addWidget(filterField, 1);
     filterRow->addWidget(shownCount);
@@ -122,6 +123,7 @@ void AllRoutesPage::layOut()
     details = new QTabWidget(split);
     details->setObjectName(QStringLiteral("routeDetails"));
     details->setFont(SansFont(9));
+    details->setAccessibleName(tr("Policy rules and route lookup"));
     rules = new ListView({tr("Family"), tr("Priority"), tr("Selector"), tr("Action")}, details);
     rules->setObjectName(QStringLiteral("policyRules"));
     rules->setFont(TimesFont(10));
@@ -133,6 +135,7 @@ void AllRoutesPage::layOut()
     details->addTab(rules, tr("Policy Rules"));
     lookup = new LookupForm(details);
     lookup->setObjectName(QStringLiteral("whichRoute"));
+    lookup->setAccessibleName(tr("Which Route?"));
     lookup->showRoute = [this](const net::Route &route) { select(route); };
     details->addTab(lookup, tr("Which Route?"));
     split->addWidget(routes);
@@ -144,6 +147,14 @@ void AllRoutesPage::layOut()
     connect(filterField, &QLineEdit::textChanged, this, &AllRoutesPage::applyFilter);
     setTabOrder(filterField, routes);
     setTabOrder(routes, details);
+}
+
+// The route pages share a tab widget whose height the window's splitter
+// keeps as it was: this page fits in it as the two lists do, its list and
+// panes shrinking rather than pushing the splitter.
+QSize AllRoutesPage::minimumSizeHint() const
+{
+    return {100, 80};
 }
 
 void AllRoutesPage::showEvent(QShowEvent *event)
@@ -283,7 +294,7 @@ void AllRoutesPage::showRules(const net::Snapshot &state)
 
 void AllRoutesPage::showCount()
 {
-    shownCount->setText(tr("%n route(s)", nullptr, rows->count()));
+    shownCount->setText(tr("Routes shown: %1").arg(rows->count()));
 }
 
 void AllRoutesPage::select(const net::Route &route)
@@ -293,7 +304,10 @@ void AllRoutesPage::select(const net::Route &route)
         routes->selectionModel()->clearSelection();
         return;
     }
-    routes->Select(row);
+    // Selected whatever modifier keys are held: a plain current-index move
+    // would toggle or extend the selection with Ctrl or Shift down.
+    routes->selectionModel()->setCurrentIndex(rows->index(row, 0),
+                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     routes->scrollTo(rows->index(row, 0), QAbstractItemView::PositionAtCenter);
 }
 

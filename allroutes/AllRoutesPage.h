@@ -39,6 +39,8 @@ public:
     ListView *rules = nullptr;
     LookupForm *lookup = nullptr;
 
+    QSize minimumSizeHint() const override;
+
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

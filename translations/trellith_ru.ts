@@ -153,14 +153,6 @@
         <source>Which Route?</source>
         <translation>Какой маршрут?</translation>
     </message>
-    <message numerus="yes">
-        <source>%n route(s)</source>
-        <translation>
-            <numerusform>%n маршрут</numerusform>
-            <numerusform>%n маршрута</numerusform>
-            <numerusform>%n маршрутов</numerusform>
-        </translation>
-    </message>
     <message>
         <source>“%1” needs a value after it</source>
         <translation>После “%1” нужно значение</translation>
@@ -188,6 +180,18 @@
     <message>
         <source>“%1” is not a route type</source>
         <translation>“%1” — не тип маршрута</translation>
+    </message>
+    <message>
+        <source>Routes shown</source>
+        <translation>Показанные маршруты</translation>
+    </message>
+    <message>
+        <source>Policy rules and route lookup</source>
+        <translation>Правила маршрутизации и поиск маршрута</translation>
+    </message>
+    <message>
+        <source>Routes shown: %1</source>
+        <translation>Показано маршрутов: %1</translation>
     </message>
 </context>
 <context>

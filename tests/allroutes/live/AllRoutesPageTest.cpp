@@ -60,10 +60,12 @@ void Ip(const std::string &args)
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
 
-// What identifies a row here: destination, table, metric.
-std::string Identity(const std::string &destination, const std::string &table, const std::string &metric)
+// What identifies a row here: destination, table, metric and the first
+// next hop's interface (fe80::/64 is on every link).
+std::string Identity(const std::string &destination, const std::string &table, const std::string &metric,
+                     const std::string &device)
 {
-    return destination + " table " + table + " metric " + metric;
+    return destination + " table " + table + " metric " + metric + " dev " + device;
 }
 
 std::vector<std::string> Cells(const AllRouteModel *rows, int row)
@@ -76,7 +78,7 @@ std::vector<std::string> Cells(const AllRouteModel *rows, int row)
 
 std::string IdentityOf(const std::vector<std::string> &cells)
 {
-    return Identity(cells[0], cells[5], cells[3]);
+    return Identity(cells[0], cells[5], cells[3], cells[2].substr(0, cells[2].find(',')));
 }
 
 // Every row's cells, by identity.
@@ -117,8 +119,9 @@ std::vector<Listed> ListedByIp()
             else if (destination.find('/') == std::string::npos)
                 destination += v6 ? "/128" : "/32";
             Listed item;
-            item.identity = Identity(destination, table, std::to_string(route["metric"].toInt(0)));
             const QJsonObject hop = route.contains("nexthops") ? route["nexthops"].toArray()[0].toObject() : route;
+            item.identity = Identity(destination, table, std::to_string(route["metric"].toInt(0)),
+                                     hop["dev"].toString().toStdString());
             item.multipath = route.contains("nexthops");
             item.gateway = hop["gateway"].toString().toStdString();
             item.device = hop["dev"].toString().toStdString();
@@ -397,13 +400,13 @@ TEST_F(AllRoutesPageTest, WhichRouteAnswersAsIpRouteGetAndSelectsTheRoute)
     lookup->destination->setText("10.9.1.1");
     lookup->lookUp();
     const QString answer = lookup->answer->text();
-    EXPECT_TRUE(answer.contains("100: to 10.9.0.0/16 lookup 52")) << answer.toStdString();
+    EXPECT_TRUE(answer.contains("100: from all to 10.9.0.0/16 lookup 52")) << answer.toStdString();
     EXPECT_TRUE(answer.contains("Table: 52")) << answer.toStdString();
     EXPECT_TRUE(answer.contains("Gateway: 192.0.2.9")) << answer.toStdString();
     EXPECT_TRUE(answer.contains("Interface: veth0")) << answer.toStdString();
     EXPECT_TRUE(answer.contains("Source address: 192.0.2.1")) << answer.toStdString();
     const int selected = page.routes->Selected();
-    ASSERT_GE(selected, 0);
+    ASSERT_GE(selected, 0) << page.rows->count() << " rows, first " << (page.rows->count() ? page.rows->text(0, 0) : "");
     EXPECT_EQ(page.rows->text(selected, 0), "10.9.0.0/16");
     EXPECT_EQ(page.rows->text(selected, 5), "52");
 
