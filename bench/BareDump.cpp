@@ -1,9 +1,11 @@
 // The floor for reading the route table: one rtnetlink dump of the main IPv4
-// table, the messages counted and nothing formatted. Prints the count.
+// table, or with `all` of both families and every table, the messages
+// counted and nothing formatted. Prints the count.
 #include <libmnl/libmnl.h>
 #include <linux/rtnetlink.h>
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -17,8 +19,9 @@ int Count(const nlmsghdr *, void *data)
 
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
+    const bool all = argc > 1 && std::strcmp(argv[1], "all") == 0;
     mnl_socket *socket = mnl_socket_open(NETLINK_ROUTE);
     if (!socket || mnl_socket_bind(socket, 0, MNL_SOCKET_AUTOPID) < 0)
         return 1;
@@ -31,9 +34,11 @@ int main()
     nlh->nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
     nlh->nlmsg_seq = unsigned(time(nullptr));
     auto *rtm = static_cast<rtmsg *>(mnl_nlmsg_put_extra_header(nlh, sizeof(rtmsg)));
-    rtm->rtm_family = AF_INET;
-    rtm->rtm_table = RT_TABLE_MAIN;
-    mnl_attr_put_u32(nlh, RTA_TABLE, RT_TABLE_MAIN);
+    if (!all) {
+        rtm->rtm_family = AF_INET;
+        rtm->rtm_table = RT_TABLE_MAIN;
+        mnl_attr_put_u32(nlh, RTA_TABLE, RT_TABLE_MAIN);
+    }
     if (mnl_socket_sendto(socket, nlh, nlh->nlmsg_len) < 0)
         return 1;
 

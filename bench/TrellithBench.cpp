@@ -8,6 +8,13 @@
 //                                    when each churn route first shows, then prints the
 //                                    event loop's lateness and checks the list against a
 //                                    fresh read of the kernel table
+//   trellith_bench allstart          as startup, with All Routes the current tab
+//   trellith_bench allfilter N       types N filter queries of each kind into All Routes
+//   trellith_bench alllookup N       looks up N addresses with "Which route?"
+//   trellith_bench allchurn DONE SHOWN  as churn, with All Routes shown
+#include "AllRoutesBench.h"
+#include "BenchFigures.h"
+#include "ChurnFollow.h"
 #include "ShownClock.h"
 
 #include "widgets/Application.h"
@@ -20,56 +27,21 @@
 #include "update/UpdateUrl.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QFileInfo>
 #include <QTabWidget>
-#include <QTimer>
 #include <QWindow>
 
 #include "platform/NetworkSource.h"
 
 #include <arpa/inet.h>
-#include <sys/resource.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace {
-
-long long MonotonicNs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1000000000LL + now.tv_nsec;
-}
-
-double Percentile(std::vector<double> values, double share)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, std::size_t(share * double(values.size())))];
-}
-
-double MillisecondsOf(const std::function<void()> &work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-void PrintPeakMemory()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("peak_rss_kb %ld\n", usage.ru_maxrss);
-}
 
 // A box would wait for a click that never comes; note it and go on.
 void AnswerBoxesOnStderr()
@@ -153,50 +125,9 @@ int Churn(const std::string &done, const std::string &shownLog)
     form.routePages->setCurrentWidget(form.activePage);
     form.show();
     QCoreApplication::processEvents();
-    FILE *shown = std::fopen(shownLog.c_str(), "w");
-    if (!shown)
-        return 2;
     RouteRowModel *items = RouteRows(form.activeRoutes);
-    long next = 0;
-    int updates = 0;
-    auto look = [&] {
-        ++updates;
-        const long long now = MonotonicNs();
-        for (; Shows(items, next); ++next)
-            std::fprintf(shown, "%ld %lld\n", next, now);
-    };
-    QObject::connect(items, &QAbstractItemModel::layoutChanged, look);
-    QObject::connect(items, &QAbstractItemModel::modelReset, look);
-
-    // A 10 ms timer stands for input: how late it runs is how late a key would be.
-    std::vector<double> lateness;
-    QTimer tick;
-    tick.setTimerType(Qt::PreciseTimer);
-    QElapsedTimer since;
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        lateness.push_back(std::max(0.0, since.nsecsElapsed() / 1e6 - 10.0));
-        since.restart();
-    });
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (QFileInfo::exists(QString::fromStdString(done)))
-            QCoreApplication::quit();
-    });
-    std::printf("ready\n");
-    std::fflush(stdout);
-    since.start();
-    tick.start(10);
-    poll.start(100);
-    QCoreApplication::exec();
-    // The last changes: one more gathering time and a little.
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < 1000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    tick.stop();
-    std::fclose(shown);
-    std::printf("updates %d\nlateness_p99_ms %.1f\nlateness_max_ms %.1f\n", updates, Percentile(lateness, 0.99),
-                Percentile(lateness, 1.0));
+    if (!FollowChurn(items, [items](long n) { return Shows(items, n); }, done, shownLog))
+        return 2;
 
     // The peak so far: the check below reads the whole table a second time.
     PrintPeakMemory();
@@ -228,7 +159,7 @@ int main(int argc, char **argv)
 {
     const std::string mode = argc > 1 ? argv[1] : "";
     const int reps = argc > 2 ? std::atoi(argv[2]) : 5;
-    if (mode != "startup")
+    if (mode != "startup" && mode != "allstart")
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
     // The benchmark never reaches the published host.
     SetUpdateUrlForTests("http://127.0.0.1:" + std::to_string(ClosedLocalPort()) + "/products/trellith/update.dat");
@@ -244,8 +175,17 @@ int main(int argc, char **argv)
         status = Interfaces(reps);
     else if (mode == "churn" && argc > 3)
         status = Churn(argv[2], argv[3]);
+    else if (mode == "allstart")
+        status = AllStartup();
+    else if (mode == "allfilter")
+        status = AllFilter(reps);
+    else if (mode == "alllookup")
+        status = AllLookup(reps);
+    else if (mode == "allchurn" && argc > 3)
+        status = AllChurn(argv[2], argv[3]);
     else
-        std::fprintf(stderr, "usage: trellith_bench startup | routes REPS | interfaces REPS | churn DONE SHOWN\n");
+        std::fprintf(stderr, "usage: trellith_bench startup | routes REPS | interfaces REPS | churn DONE SHOWN"
+                             " | allstart | allfilter PER_KIND | alllookup COUNT | allchurn DONE SHOWN\n");
     std::fflush(stdout);
     // Skip teardown: the update thread may still be waiting on its closed port.
     std::_Exit(status);

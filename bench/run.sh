@@ -10,6 +10,10 @@ links=${BENCH_LINKS:-500}
 churn_rate=${BENCH_CHURN_RATE:-1000}
 churn_seconds=${BENCH_CHURN_SECONDS:-30}
 watch_store=${BENCH_WATCH_STORE:-100000}
+routes6=${BENCH_ROUTES6:-200000}
+table52=${BENCH_TABLE52:-10000}
+filter_queries=${BENCH_FILTER_QUERIES:-50}
+lookups=${BENCH_LOOKUPS:-50}
 
 if [ -z "${TRELLITH_BENCH_INSIDE:-}" ]; then
     [ "$(id -u)" = 0 ] || { echo "bench/run.sh: run as root; it makes a private network namespace" >&2; exit 1; }
@@ -30,9 +34,11 @@ tool=build/app/route
 work=$(mktemp -d)
 xvfb=""
 watcher=""
+feeder=""
 cleanup() {
     [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
     [ -n "$watcher" ] && kill "$watcher" 2>/dev/null || true
+    [ -n "$feeder" ] && kill "$feeder" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -166,6 +172,7 @@ before=$(cpu_ticks $monitor); start=$(now_ns)
 end=$(now_ns); after=$(cpu_ticks $monitor)
 kill $monitor
 theirs=$(percent $((after - before)) "$start" "$end")
+monitor_cpu=$theirs
 unchurn
 
 # The window showing Active Routes over the same table and the same churn.
@@ -226,6 +233,82 @@ row "route watcher: a removed stored route back, beside $loaded routes" "$(back_
 row "route watcher: CPU per pass, beside $loaded routes (mean of $reps)" \
     "$(awk -v a="$before" -v b="$(watcher_cpu_ns)" -v n="$reps" 'BEGIN { printf "%.2f", (b - a) / 1e6 / n }') ms" "" "" "≤ 20 ms"
 stop_watcher
+
+echo "== every route: $routes6 IPv6 routes and $table52 routes in table 52 beside $loaded"
+ip -6 addr add 2001:db8:ffff::1/64 dev veth0 nodad
+awk -v n="$routes6" 'BEGIN { for (i = 0; i < n; i++) printf "route add 2001:db8:%x:%x::/64 via 2001:db8:ffff::fe dev veth0\n", int(i / 65536), i % 65536 }' > "$work/routes6"
+ip -batch "$work/routes6"
+awk -v n="$table52" 'BEGIN { for (i = 0; i < n; i++) printf "route add 198.18.%d.%d/32 via 192.0.2.254 dev veth0 table 52\n", int(i / 256) % 256, i % 256 }' > "$work/table52"
+ip -batch "$work/table52"
+ip rule add from all lookup 52 pref 100
+every=$(ip route show table all | wc -l)
+
+# Start-up with All Routes the current tab, alternated like the start-ups
+# above; a first run warms the file cache and tells what the first paint shows.
+first_rows=$(DISPLAY=:98 "$bench" allstart 2>/dev/null | awk '$1 == "rows_all" { n = $2 } END { print n }')
+: > "$work/allstart"; : > "$work/showall"; : > "$work/dumpall"
+for _ in $(seq "$reps"); do
+    reps=1 startup_ms "$bench" allstart >> "$work/allstart"
+    reps=1 time_ms sh -c 'ip route show table all > /dev/null' >> "$work/showall"
+    reps=1 time_ms sh -c "$bare all > /dev/null" >> "$work/dumpall"
+done
+showall=$(median < "$work/showall")
+dumpall=$(median < "$work/dumpall")
+row "bare rtnetlink dump of both families and every table, $("$bare" all | awk '{ print $2 }') routes (baseline)" "" "$dumpall ms" "" ""
+delay=$(awk -v a="$(median < "$work/allstart")" -v b="$startup_small" 'BEGIN { printf "%.1f", a - b }')
+row "start-up on All Routes: delay of $every routes (beside the small table; $first_rows rows at first paint)" "$delay ms" "$showall ms (ip route show table all)" "$(ratio "$delay" "$showall")" "≤ 0.25"
+row "start-up on All Routes: delay of $every routes, beside one dump" "$delay ms" "$dumpall ms (bare rtnetlink dump, every table)" "$(ratio "$delay" "$dumpall")" "≤ 1.5"
+
+echo "== every route: the filter, $filter_queries queries of each kind under $churn_rate changes a second"
+mkfifo "$work/churn.fifo"
+ip -force -batch - < "$work/churn.fifo" &
+applier=$!
+"$feed" "$churn_rate" 86400 "$work/feed-filter.log" > "$work/churn.fifo" &
+feeder=$!
+"$bench" allfilter "$filter_queries" > "$work/filter.out" 2>"$work/filter.err"
+kill "$feeder"
+wait "$feeder" 2>/dev/null || true
+feeder=""
+wait "$applier" || true
+unchurn
+# Each kind of query apart, and the queries with the slowest keys, for the log.
+grep '^key_' "$work/filter.out" || true
+awk '/slowest key/ { print $(NF - 1), $0 }' "$work/filter.err" | sort -rn | head -5 | cut -d' ' -f2- || true
+typed="$(field keys "$work/filter.out") keys of $(field queries "$work/filter.out") queries"
+row "All Routes filter: key to list shown, median ($typed, under churn)" "$(field key_p50_ms "$work/filter.out") ms" "" "" ""
+row "All Routes filter: key to list shown, 99th percentile" "$(field key_p99_ms "$work/filter.out") ms" "" "" "≤ 100 ms"
+
+echo "== every route: Which route?, $lookups lookups"
+"$bench" alllookup "$lookups" > "$work/lookup.out" 2>"$work/lookup.err"
+row "Which route?: Enter to answer shown, median of $(field lookups "$work/lookup.out")" "$(field lookup_p50_ms "$work/lookup.out") ms" "" "" "≤ 10 ms"
+
+echo "== every route: churn, $churn_rate route changes a second for $churn_seconds s, All Routes shown"
+"$bench" allchurn "$work/done-all" "$work/shown-all.log" > "$work/allchurn.out" 2>"$work/allchurn.err" &
+window=$!
+for _ in $(seq 600); do grep -q '^ready' "$work/allchurn.out" && break; sleep 0.5; done
+grep -q '^ready' "$work/allchurn.out" || { echo "bench: the window did not come up" >&2; exit 1; }
+sleep 1
+before=$(cpu_ticks $window); start=$(now_ns)
+"$feed" "$churn_rate" "$churn_seconds" "$work/feed-all.log" | ip -force -batch -
+sleep 0.5 # the last changes gathered and shown
+end=$(now_ns); after=$(cpu_ticks $window)
+touch "$work/done-all"
+wait $window
+kernel=$(ip route show table all | wc -l)
+ours=$(percent $((after - before)) "$start" "$end")
+row "churn on All Routes: CPU, $churn_rate changes/s over $every routes (% of one core)" "$ours %" "$monitor_cpu % (ip monitor route)" "$(ratio "$ours" "$monitor_cpu")" "≤ 2"
+awk 'NR == FNR { added[$1] = $2; next } ($1 in added) { printf "%.1f\n", ($2 - added[$1]) / 1e6 }' \
+    "$work/feed-all.log" "$work/shown-all.log" > "$work/latency-all"
+row "churn on All Routes: change to row shown, median ($(wc -l < "$work/latency-all") of $(wc -l < "$work/feed-all.log") added routes seen)" "$(median < "$work/latency-all") ms" "" "" "≤ 300 ms"
+row "churn on All Routes: change to row shown, 99th percentile" "$(percentile 0.99 < "$work/latency-all") ms" "" "" "≤ 600 ms"
+row "churn on All Routes: event loop lateness, 99th percentile (10 ms timer)" "$(field lateness_p99_ms "$work/allchurn.out") ms" "" "" "≤ 50 ms"
+row "churn on All Routes: event loop lateness, worst" "$(field lateness_max_ms "$work/allchurn.out") ms" "" "" ""
+row "churn on All Routes: list at the end, beside a fresh read of the kernel" \
+    "$(field rows_all "$work/allchurn.out") rows, $(field rows_differing "$work/allchurn.out") differ" \
+    "$(field rows_kernel "$work/allchurn.out") rows ($kernel lines of ip route show table all)" "" "equal"
+unchurn
+peak=$(cat "$work/filter.out" "$work/lookup.out" "$work/allchurn.out" | awk '$1 == "peak_rss_kb" && $2 > m { m = $2 } END { print m }')
+row "peak memory, All Routes over $every routes (filter, lookups, churn)" "$((peak / 1024)) MB" "" "" "≤ 200 MB"
 
 echo
 echo "medians of $reps runs each, $(nproc) cores"
