@@ -68,17 +68,15 @@ std::string AllRouteModel::cell(RowId id, int column) const
 {
     if (column < 0 || column >= kColumns)
         return {};
-    const auto whole = whole_.find(id);
-    if (whole != whole_.end())
-        return RouteCell(whole->second, RouteColumn(column), routeText());
+    if (isWhole(id))
+        return RouteCell(whole(id), RouteColumn(column), routeText());
     return RouteCell(compact_[id], RouteColumn(column), routeText());
 }
 
 net::Route AllRouteModel::route(RowId id) const
 {
-    const auto whole = whole_.find(id);
-    if (whole != whole_.end())
-        return whole->second;
+    if (isWhole(id))
+        return whole(id);
     net::Route route = net::RouteOf(compact_[id]);
     return route;
 }
@@ -95,7 +93,18 @@ RowId AllRouteModel::store(const net::Route &route)
     const RowId id = newId();
     if (id >= compact_.size())
         compact_.resize(std::size_t(id) + 1);
-    whole_.insert_or_assign(id, route);
+    // The compact slot marks the row whole and says where it is kept.
+    std::uint32_t slot = std::uint32_t(wholes_.size());
+    if (freeSlots_.empty()) {
+        wholes_.push_back(route);
+    } else {
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
+        wholes_[slot] = route;
+    }
+    compact_[id] = net::Ipv4Route{};
+    compact_[id].destination = slot;
+    compact_[id].flags = net::Ipv4Route::Detailed;
     return id;
 }
 
@@ -112,16 +121,14 @@ bool AllRouteModel::takes(const net::Route &route) const
 
 bool AllRouteModel::kernelLess(RowId a, RowId b) const
 {
-    const auto wholeA = whole_.find(a);
-    const auto wholeB = whole_.find(b);
-    const bool isWholeA = wholeA != whole_.end();
-    const bool isWholeB = wholeB != whole_.end();
+    const bool isWholeA = isWhole(a);
+    const bool isWholeB = isWhole(b);
     if (isWholeA && isWholeB)
-        return Before(wholeA->second, wholeB->second);
+        return Before(whole(a), whole(b));
     if (isWholeA)
-        return Before(wholeA->second, compact_[b]);
+        return Before(whole(a), compact_[b]);
     if (isWholeB)
-        return Before(compact_[a], wholeB->second);
+        return Before(compact_[a], whole(b));
     return Before(compact_[a], compact_[b]);
 }
 
@@ -164,7 +171,7 @@ bool AllRouteModel::applyRows(const std::vector<net::RouteChange> &changes, std:
                                                         else
                                                             return a < keyOf(b);
                                                     });
-        const auto isRow = [&](RowId id) { return !whole_.count(id) && compact_[id] == row; };
+        const auto isRow = [&](RowId id) { return !isWhole(id) && compact_[id] == row; };
         const auto pending = std::find(adding.begin(), adding.end(), row);
         if (!change.added) {
             if (pending != adding.end()) {
@@ -201,7 +208,7 @@ void AllRouteModel::applyOthers(const std::vector<net::Route> &others, std::vect
 {
     std::vector<RowId> shown;
     for (RowId id : sourceOrder()) {
-        if (whole_.count(id))
+        if (isWhole(id))
             shown.push_back(id);
     }
     std::vector<const net::Route *> now;
@@ -211,7 +218,7 @@ void AllRouteModel::applyOthers(const std::vector<net::Route> &others, std::vect
     }
     std::size_t i = 0, j = 0;
     while (i < shown.size() || j < now.size()) {
-        const net::Route *before = i < shown.size() ? &whole_.at(shown[i]) : nullptr;
+        const net::Route *before = i < shown.size() ? &whole(shown[i]) : nullptr;
         if (!before || (j < now.size() && Before(*now[j], *before))) {
             added.push_back(store(*now[j++]));
             continue;
@@ -222,19 +229,19 @@ void AllRouteModel::applyOthers(const std::vector<net::Route> &others, std::vect
         }
         // One key on both sides: the routes of one and not the other.
         std::size_t iEnd = i, jEnd = j;
-        while (iEnd < shown.size() && !Before(*before, whole_.at(shown[iEnd])))
+        while (iEnd < shown.size() && !Before(*before, whole(shown[iEnd])))
             ++iEnd;
         while (jEnd < now.size() && !Before(*before, *now[jEnd]))
             ++jEnd;
         for (std::size_t k = i; k < iEnd; ++k) {
-            const net::Route &old = whole_.at(shown[k]);
+            const net::Route &old = whole(shown[k]);
             if (std::none_of(now.begin() + std::ptrdiff_t(j), now.begin() + std::ptrdiff_t(jEnd),
                              [&](const net::Route *route) { return *route == old; }))
                 removed.push_back(shown[k]);
         }
         for (std::size_t k = j; k < jEnd; ++k) {
             if (std::none_of(shown.begin() + std::ptrdiff_t(i), shown.begin() + std::ptrdiff_t(iEnd),
-                             [&](RowId id) { return whole_.at(id) == *now[k]; }))
+                             [&](RowId id) { return whole(id) == *now[k]; }))
                 added.push_back(store(*now[k]));
         }
         i = iEnd;
@@ -256,15 +263,14 @@ bool AllRouteModel::applyChanges(const net::Changes &changes, const net::Snapsho
         removed, added, [this](RowId a, RowId b) { return kernelLess(a, b); },
         [this](RowId a, RowId b) { return shownLess(a, b); });
     for (RowId id : removed)
-        whole_.erase(id);
+        release(id);
     generation_ = changes.generation;
     return true;
 }
 
 AllRouteModel::OrderKey AllRouteModel::keyOf(RowId id) const
 {
-    const auto whole = whole_.find(id);
-    return whole != whole_.end() ? KeyOf(whole->second) : KeyOf(compact_[id]);
+    return isWhole(id) ? KeyOf(whole(id)) : KeyOf(compact_[id]);
 }
 
 int AllRouteModel::compareColumn(RowId a, RowId b, int column) const
@@ -311,10 +317,10 @@ void AllRouteModel::sortBy(int column, Qt::SortOrder order)
     }
     const SortKey key = [&, column_](RowId id) -> std::optional<std::uint64_t> {
         std::optional<std::uint64_t> value;
-        const auto whole = whole_.find(id);
+        const net::Route *whole = isWhole(id) ? &this->whole(id) : nullptr;
         if (byText) {
             value = ranks.at(cell(id, column));
-        } else if (whole == whole_.end()) {
+        } else if (!whole) {
             const net::Ipv4Route &row = compact_[id];
             switch (column_) {
             case RouteColumn::Destination:
@@ -334,9 +340,9 @@ void AllRouteModel::sortBy(int column, Qt::SortOrder order)
                 break;
             }
         } else if (column_ == RouteColumn::Metric) {
-            value = whole->second.metric;
+            value = whole->metric;
         } else if (column_ == RouteColumn::Table) {
-            value = whole->second.table;
+            value = whole->table;
         }
         if (value && !up)
             value = ~*value;
@@ -357,8 +363,10 @@ bool AllRouteModel::narrowTo(allroutes::RouteFilter filter)
         return false;
     setFilter(std::move(filter));
     keepRows([this](RowId id) {
-        const auto whole = whole_.find(id);
-        return whole != whole_.end() ? takes(whole->second) : takes(compact_[id]);
+        const bool kept = isWhole(id) ? takes(whole(id)) : takes(compact_[id]);
+        if (!kept)
+            release(id);
+        return kept;
     });
     return true;
 }
@@ -388,8 +396,7 @@ int AllRouteModel::rowOf(const net::Route &route) const
 {
     const std::vector<RowId> &order = sourceOrder();
     const auto rowBefore = [this](RowId id, const net::Route &r) {
-        const auto whole = whole_.find(id);
-        return whole != whole_.end() ? Before(whole->second, r) : Before(compact_[id], r);
+        return isWhole(id) ? Before(whole(id), r) : Before(compact_[id], r);
     };
     for (auto it = std::lower_bound(order.begin(), order.end(), route, rowBefore);
          it != order.end() && !Before(route, this->route(*it)); ++it) {
@@ -399,8 +406,19 @@ int AllRouteModel::rowOf(const net::Route &route) const
     return -1;
 }
 
+void AllRouteModel::release(RowId id)
+{
+    if (!isWhole(id))
+        return;
+    const std::uint32_t slot = compact_[id].destination;
+    wholes_[slot] = net::Route{};
+    freeSlots_.push_back(slot);
+    compact_[id].flags = 0;
+}
+
 void AllRouteModel::clearRows()
 {
     compact_.clear();
-    whole_.clear();
+    wholes_.clear();
+    freeSlots_.clear();
 }

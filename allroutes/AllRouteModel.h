@@ -73,8 +73,17 @@ private:
     void clearRows() override;
     void reserveRows(std::size_t rows) override { compact_.reserve(rows); }
 
-    std::vector<net::Ipv4Route> compact_;            // by RowId; unused for whole rows
-    std::unordered_map<RowId, net::Route> whole_;    // the rows kept whole
+    // A row kept whole has the Detailed flag in its compact slot, whose
+    // destination is then its place in wholes_: telling the two kinds apart
+    // costs no look-up in the comparisons of a batch.
+    bool isWhole(RowId id) const { return compact_[id].flags & net::Ipv4Route::Detailed; }
+    const net::Route &whole(RowId id) const { return wholes_[compact_[id].destination]; }
+    // Gives a whole row's place back once the row is gone.
+    void release(RowId id);
+
+    std::vector<net::Ipv4Route> compact_;            // by RowId
+    std::vector<net::Route> wholes_;                 // the rows kept whole
+    std::vector<std::uint32_t> freeSlots_;           // places in wholes_ to use again
     net::RouteNames names_;
     allroutes::InterfaceNames interfaces_;
     allroutes::RouteFilter filter_;

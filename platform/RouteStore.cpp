@@ -173,8 +173,10 @@ std::optional<StoredRoute> ParseLine(std::string_view line, std::string *problem
     std::array<std::string_view, 5> plain;
     std::size_t count = 0;
     if (body.find('\\') == std::string_view::npos && std::ranges::count(body, ',') + 1 <= std::ssize(plain)) {
-        for (const auto field : std::views::split(body, ','))
-            plain[count++] = Trimmed(std::string_view(field.begin(), field.end()));
+        std::size_t start = 0;
+        for (std::size_t comma; (comma = body.find(',', start)) != std::string_view::npos; start = comma + 1)
+            plain[count++] = Trimmed(body.substr(start, comma - start));
+        plain[count++] = Trimmed(body.substr(start));
         return ParseFields(std::span(plain.data(), count), problem);
     }
     const auto fields = SplitStoreLine(line);
