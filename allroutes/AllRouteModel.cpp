@@ -392,7 +392,7 @@ void AllRouteModel::setInterfaces(const std::vector<net::Adapter> &adapters)
     columnChanged(int(RouteColumn::Type));
 }
 
-int AllRouteModel::rowOf(const net::Route &route) const
+std::optional<RowId> AllRouteModel::idOf(const net::Route &route) const
 {
     const std::vector<RowId> &order = sourceOrder();
     const auto rowBefore = [this](RowId id, const net::Route &r) {
@@ -401,9 +401,15 @@ int AllRouteModel::rowOf(const net::Route &route) const
     for (auto it = std::lower_bound(order.begin(), order.end(), route, rowBefore);
          it != order.end() && !Before(route, this->route(*it)); ++it) {
         if (this->route(*it).destination == route.destination)
-            return rowOfId(*it);
+            return *it;
     }
-    return -1;
+    return std::nullopt;
+}
+
+int AllRouteModel::rowOf(const net::Route &route) const
+{
+    const std::optional<RowId> id = idOf(route);
+    return id ? rowOfId(*id) : -1;
 }
 
 void AllRouteModel::release(RowId id)

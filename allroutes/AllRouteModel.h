@@ -53,6 +53,9 @@ public:
     // The shown row of the route the table holds as `route` (same family,
     // table, destination, TOS and metric), or -1 when it is not shown.
     int rowOf(const net::Route &route) const;
+    // The same route's row id, found in the kernel's order without a pass
+    // over the rows; none when it is not shown.
+    std::optional<RowId> idOf(const net::Route &route) const;
 
 private:
     // Where a route stands in the kernel's order of every table (IPv6 routes

@@ -66,7 +66,7 @@ bool ShowsOnPage(const AllRouteModel *rows, long n)
     net::Ipv4Route probe;
     probe.destination = htonl(0x0B000000u | std::uint32_t(n & 0xFFFFFF));
     probe.mask = 0xFFFFFFFFu;
-    return rows->rowOf(net::RouteOf(probe)) >= 0;
+    return rows->idOf(net::RouteOf(probe)).has_value();
 }
 
 // Prints how many rows the page holds when the window is exposed: the
