@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -108,6 +110,14 @@ protected:
     {
         if (const std::string reason = NetnsSkipReason(); !reason.empty())
             GTEST_SKIP() << reason;
+        // The kernel gives each link its IPv6 link-local address, and the
+        // local route to it, on its own time after the link comes up:
+        // compare with ip only once that has happened.
+        const char *settled = "test -n \"$(ip -6 -o addr show dev veth0 scope link)\" &&"
+                              " test -n \"$(ip -6 -o addr show dev veth1 scope link)\" &&"
+                              " test -z \"$(ip -6 -o addr show tentative)\"";
+        for (int i = 0; i < 200 && std::system(settled) != 0; ++i)
+            usleep(50000);
     }
     static void Ip(const std::string &args)
     {

@@ -340,6 +340,7 @@ protected:
         LiveSourceTest::SetUp();
         if (IsSkipped())
             return;
+        WaitForLinkLocalAddresses();
         Ip("-6 addr add 2001:db8::1/64 dev veth0 nodad");
         Ip("-6 route add 2001:db8:1::/48 via 2001:db8::5");
         Ip("-6 route add 2001:db8:2::/48 dev veth0 metric 7");
@@ -347,6 +348,20 @@ protected:
         Ip("route add 10.5.0.0/16 via 192.0.2.14 table 52");
         Ip("route add blackhole 10.4.0.0/16");
         Ip("route add 10.6.0.0/16 via 192.0.2.16");
+    }
+    // The kernel gives each link its IPv6 link-local address, and the local
+    // route to it, on its own time after the link comes up (and after
+    // duplicate address detection): compare only once that has happened.
+    static void WaitForLinkLocalAddresses()
+    {
+        for (int i = 0; i < 200; ++i) {
+            const bool settled = !Output("ip -6 -o addr show dev veth0 scope link").empty() &&
+                                 !Output("ip -6 -o addr show dev veth1 scope link").empty() &&
+                                 Output("ip -6 -o addr show tentative").empty();
+            if (settled)
+                return;
+            usleep(50000);
+        }
     }
     void TearDown() override
     {
