@@ -11,7 +11,7 @@ namespace {
 TEST(IpRouteLine, SaysOnlyWhatIpWouldNotTakeByDefault)
 {
     const struct {
-        RouteSpec route;
+        RouteSample route;
         const char *line;
     } cases[] = {
         {{"0.0.0.0/0", {Hop("192.0.2.254", 2)}, 0, 254, 3, 0}, "route add 0.0.0.0/0 via 192.0.2.254 dev eth0"},

@@ -13,7 +13,7 @@ using allroutes::RouteColumn;
 namespace {
 
 struct CellCase {
-    RouteSpec route;
+    RouteSample route;
     std::array<const char *, 8> cells; // destination, gateway, interface, metric, protocol, table, scope, type
 };
 
@@ -56,19 +56,19 @@ TEST(RouteCells, ShowEveryColumnOfEachKindOfRoute)
 // The compact row must read exactly as the route it stands for.
 TEST(RouteCells, CompactRowReadsAsItsRoute)
 {
-    const RouteSpec specs[] = {
+    const RouteSample samples[] = {
         {"0.0.0.0/0", {Hop("192.0.2.254", 2)}, 0, 254, 3, 0},
         {"10.0.0.0/8", {Hop("192.0.2.1", 3, 1, 4)}, 100, 254, 4, 0},
         {"192.0.2.0/24", {Hop("", 2, 1, 16)}, 0, 254, 2, 253},
         {"172.16.5.0/24", {Hop("10.0.0.1", 42)}, 4294967295u, 254, 186, 200},
     };
-    for (const RouteSpec &spec : specs) {
-        net::Route route = MakeRoute(spec);
+    for (const RouteSample &sample : samples) {
+        net::Route route = MakeRoute(sample);
         route.flags = route.hops.front().flags;
         const net::Ipv4Route compact = *net::CompactOf(route);
         for (int column = 0; column < 8; ++column)
             EXPECT_EQ(RouteCell(compact, RouteColumn(column), text), RouteCell(route, RouteColumn(column), text))
-                << spec.destination << " column " << column;
+                << sample.destination << " column " << column;
     }
 }
 

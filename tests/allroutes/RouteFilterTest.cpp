@@ -15,7 +15,7 @@ namespace {
 
 struct Labelled {
     char label;
-    RouteSpec spec;
+    RouteSample sample;
 };
 
 // Interfaces: 1 lo, 2 eth0, 3 eth1, 7 WLAN-Home; 9 has no name.
@@ -50,7 +50,7 @@ std::string Taken(const RouteFilter &filter)
 {
     std::string labels;
     for (const Labelled &one : routes) {
-        net::Route route = MakeRoute(one.spec);
+        net::Route route = MakeRoute(one.sample);
         if (!route.hops.empty())
             route.flags = route.hops.front().flags;
         const bool taken = filter.matches(route, text);

@@ -21,7 +21,7 @@ inline net::NextHop Hop(const char *gateway, std::uint32_t ifIndex, std::uint8_t
     return {*gateway ? Addr(gateway) : net::Address{}, ifIndex, weight, flags};
 }
 
-struct RouteSpec {
+struct RouteSample {
     const char *destination;
     std::vector<net::NextHop> hops;
     std::uint32_t metric = 0;
@@ -32,17 +32,17 @@ struct RouteSpec {
     std::uint32_t flags = 0;
 };
 
-inline net::Route MakeRoute(const RouteSpec &spec)
+inline net::Route MakeRoute(const RouteSample &sample)
 {
     net::Route route;
-    route.destination = *net::ParsePrefix(spec.destination);
-    route.hops = spec.hops;
-    route.metric = spec.metric;
-    route.table = spec.table;
-    route.protocol = spec.protocol;
-    route.scope = spec.scope;
-    route.type = spec.type;
-    route.flags = spec.flags;
+    route.destination = *net::ParsePrefix(sample.destination);
+    route.hops = sample.hops;
+    route.metric = sample.metric;
+    route.table = sample.table;
+    route.protocol = sample.protocol;
+    route.scope = sample.scope;
+    route.type = sample.type;
+    route.flags = sample.flags;
     return route;
 }
 
