@@ -4,6 +4,7 @@
 // without a route notification.
 #include "platform/LiveSource.h"
 #include "support/Netns.h"
+#include "support/ShellOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -28,15 +29,7 @@ namespace {
 
 QJsonArray IpJson(const std::string &args)
 {
-    std::string text;
-    if (FILE *pipe = popen(("ip -j " + args).c_str(), "r")) {
-        char chunk[4096];
-        size_t got;
-        while ((got = fread(chunk, 1, sizeof chunk, pipe)) > 0)
-            text.append(chunk, got);
-        pclose(pipe);
-    }
-    return QJsonDocument::fromJson(QByteArray::fromStdString(text)).array();
+    return CommandJson("ip -j " + args);
 }
 
 net::Ipv4Route RowKey(const char *prefix)

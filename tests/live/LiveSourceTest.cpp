@@ -2,6 +2,7 @@
 // (veth0 192.0.2.1/24 with a default route via 192.0.2.254, its peer veth1).
 #include "platform/LiveSource.h"
 #include "support/Netns.h"
+#include "support/ShellOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -23,24 +24,6 @@
 #include <vector>
 
 namespace {
-
-std::string Output(const std::string &command)
-{
-    std::string text;
-    if (FILE *pipe = popen(command.c_str(), "r")) {
-        char chunk[4096];
-        size_t got;
-        while ((got = fread(chunk, 1, sizeof chunk, pipe)) > 0)
-            text.append(chunk, got);
-        pclose(pipe);
-    }
-    return text;
-}
-
-QJsonArray Json(const std::string &command)
-{
-    return QJsonDocument::fromJson(QByteArray::fromStdString(Output(command))).array();
-}
 
 std::string Text(DWORD address)
 {
@@ -81,7 +64,7 @@ protected:
 // Row for row what `ip -4 route show` lists for the main table.
 void ExpectRoutesLikeIp(const net::Snapshot &snapshot)
 {
-    QJsonArray expected = Json("ip -j -4 route show table main type unicast");
+    QJsonArray expected = CommandJson("ip -j -4 route show table main type unicast");
     ASSERT_EQ(snapshot.routes.size(), static_cast<size_t>(expected.size()));
     for (qsizetype i = 0; i < expected.size(); ++i) {
         QJsonObject want = expected[i].toObject();
@@ -190,7 +173,7 @@ TEST_F(LiveSourceTest, LoopbackAddressesComeLast)
 
     // Kernel order for everything but loopback, then loopback in kernel order.
     std::vector<std::pair<std::string, std::string>> expected, loopback;
-    for (const auto &link : Json("ip -j -4 addr show")) {
+    for (const auto &link : CommandJson("ip -j -4 addr show")) {
         for (const auto &info : link.toObject()["addr_info"].toArray()) {
             auto row = std::make_pair(info.toObject()["local"].toString().toStdString(),
                                       Text(Mask(info.toObject()["prefixlen"].toInt())));
@@ -281,7 +264,7 @@ std::vector<std::string> OtherRoutesLikeIp()
 {
     std::vector<std::string> routes;
     for (const char *family : {"-4", "-6"}) {
-        for (const auto &entry : Json(std::string("ip -j ") + family + " route show table all")) {
+        for (const auto &entry : CommandJson(std::string("ip -j ") + family + " route show table all")) {
             const QJsonObject route = entry.toObject();
             const std::string table = route["table"].toString("main").toStdString();
             const std::string type = route["type"].toString("unicast").toStdString();
@@ -355,9 +338,9 @@ protected:
     static void WaitForLinkLocalAddresses()
     {
         for (int i = 0; i < 200; ++i) {
-            const bool settled = !Output("ip -6 -o addr show dev veth0 scope link").empty() &&
-                                 !Output("ip -6 -o addr show dev veth1 scope link").empty() &&
-                                 Output("ip -6 -o addr show tentative").empty();
+            const bool settled = !CommandOutput("ip -6 -o addr show dev veth0 scope link").empty() &&
+                                 !CommandOutput("ip -6 -o addr show dev veth1 scope link").empty() &&
+                                 CommandOutput("ip -6 -o addr show tentative").empty();
             if (settled)
                 return;
             usleep(50000);
@@ -504,7 +487,7 @@ TEST_F(SystemResolverTest, FirstNameServerAndSearchDomain)
     auto params = ParamsWithUpstream("nameserver 198.51.100.1\n");
     ASSERT_FALSE(params.dnsServers.empty());
     EXPECT_EQ(params.dnsServers.front(), "192.0.2.53");
-    std::string host = Output("hostname");
+    std::string host = CommandOutput("hostname");
     host.erase(host.find_last_not_of('\n') + 1);
     EXPECT_EQ(params.hostName, host.substr(0, host.find('.')));
     if (host.find('.') == std::string::npos) {

@@ -1,6 +1,7 @@
 // "Which route?" against a real kernel: LookUpRoute's answers and the rule
 // texts, each compared with what `ip` says in the same private namespace.
 #include "support/Netns.h"
+#include "support/ShellOutput.h"
 
 #include "platform/RouteLookup.h"
 #include "platform/RouteNames.h"
@@ -26,14 +27,7 @@ namespace {
 // Everything the command printed, its errors after its output.
 std::string Output(const std::string &command)
 {
-    std::string text;
-    if (FILE *pipe = popen((command + " 2>&1").c_str(), "r")) {
-        char buffer[4096];
-        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-            text.append(buffer, got);
-        pclose(pipe);
-    }
-    return text;
+    return CommandOutput(command + " 2>&1");
 }
 
 const char *const kSetUp[] = {

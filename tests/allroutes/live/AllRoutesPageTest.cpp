@@ -10,6 +10,7 @@
 #include "app/MainWindow.h"
 #include "platform/NetworkSource.h"
 #include "support/Netns.h"
+#include "support/ShellOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -35,24 +36,6 @@
 
 namespace pagetest {
 namespace {
-
-std::string Output(const std::string &command)
-{
-    std::string text;
-    if (FILE *pipe = popen(command.c_str(), "r")) {
-        char chunk[4096];
-        std::size_t got;
-        while ((got = fread(chunk, 1, sizeof chunk, pipe)) > 0)
-            text.append(chunk, got);
-        pclose(pipe);
-    }
-    return text;
-}
-
-QJsonArray Json(const std::string &command)
-{
-    return QJsonDocument::fromJson(QByteArray::fromStdString(Output(command))).array();
-}
 
 void Ip(const std::string &args)
 {
@@ -107,7 +90,7 @@ std::vector<Listed> ListedByIp()
 {
     std::vector<Listed> listed;
     for (const char *family : {"-4", "-6"}) {
-        for (const auto &entry : Json(std::string("ip -j ") + family + " route show table all")) {
+        for (const auto &entry : CommandJson(std::string("ip -j ") + family + " route show table all")) {
             const QJsonObject route = entry.toObject();
             const std::string table = route["table"].toString("main").toStdString();
             if (table == "local" || route.contains("cache"))
@@ -369,7 +352,7 @@ TEST_F(AllRoutesPageTest, CopiedRowsAreIpBatchLinesThatAddTheRoutesBack)
     page.filterField->setText("blackhole");
     ASSERT_EQ(page.rows->count(), 1);
     page.filterField->setText("");
-    const auto before = Json("ip -j route show table all");
+    const auto before = CommandJson("ip -j route show table all");
     // The table-52 route and the blackhole, selected together.
     page.routes->clearSelection();
     for (int row = 0; row < page.rows->count(); ++row) {
@@ -389,7 +372,7 @@ TEST_F(AllRoutesPageTest, CopiedRowsAreIpBatchLinesThatAddTheRoutesBack)
     ASSERT_NE(batch, nullptr);
     std::fputs(lines.toUtf8().constData(), batch);
     ASSERT_EQ(pclose(batch), 0) << lines.toStdString();
-    EXPECT_EQ(Json("ip -j route show table all"), before);
+    EXPECT_EQ(CommandJson("ip -j route show table all"), before);
 }
 
 TEST_F(AllRoutesPageTest, WhichRouteAnswersAsIpRouteGetAndSelectsTheRoute)
@@ -412,7 +395,7 @@ TEST_F(AllRoutesPageTest, WhichRouteAnswersAsIpRouteGetAndSelectsTheRoute)
 
     lookup->destination->setText("2001:db8:99::1");
     lookup->lookUp();
-    const QString none = Output("ip -6 route get 2001:db8:99::1 2>&1").c_str();
+    const QString none = CommandOutput("ip -6 route get 2001:db8:99::1 2>&1").c_str();
     EXPECT_TRUE(lookup->answer->text().contains("unreachable", Qt::CaseInsensitive)) << lookup->answer->text().toStdString();
     EXPECT_TRUE(none.contains("unreachable", Qt::CaseInsensitive)) << none.toStdString();
 

@@ -7,6 +7,7 @@
 #include "platform/NetworkSource.h"
 #include "platform/RouteNames.h"
 #include "support/Netns.h"
+#include "support/ShellOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -28,24 +29,6 @@
 #include <vector>
 
 namespace {
-
-std::string Output(const std::string &command)
-{
-    std::string text;
-    if (FILE *pipe = popen(command.c_str(), "r")) {
-        char chunk[4096];
-        std::size_t got;
-        while ((got = fread(chunk, 1, sizeof chunk, pipe)) > 0)
-            text.append(chunk, got);
-        pclose(pipe);
-    }
-    return text;
-}
-
-QJsonArray Json(const std::string &command)
-{
-    return QJsonDocument::fromJson(QByteArray::fromStdString(Output(command))).array();
-}
 
 void Ip(const std::string &args)
 {
@@ -118,9 +101,9 @@ protected:
     static void MakeRoutes()
     {
         // The links' own IPv6 addresses come, with their routes, once duplicate detection is done.
-        for (int wait = 0; wait < 100 && !Output("ip -6 addr show tentative").empty(); ++wait)
+        for (int wait = 0; wait < 100 && !CommandOutput("ip -6 addr show tentative").empty(); ++wait)
             usleep(50 * 1000);
-        ASSERT_EQ(Output("ip -6 addr show tentative"), "");
+        ASSERT_EQ(CommandOutput("ip -6 addr show tentative"), "");
         Ip("addr add 198.18.0.1/24 dev veth1");
         Ip("-6 addr add 2001:db8:f::1/64 dev veth0 nodad");
         Ip("-6 addr add 2001:db8:e::1/64 dev veth1 nodad");
@@ -174,7 +157,7 @@ protected:
         const Named named = NamedBy(selectors, names);
         std::set<std::string> keys;
         for (const bool v6 : {false, true})
-            for (const QJsonValue value : Json(std::string("ip -j ") + (v6 ? "-6" : "-4") + " route show " +
+            for (const QJsonValue value : CommandJson(std::string("ip -j ") + (v6 ? "-6" : "-4") + " route show " +
                                                selectors + " 2>/dev/null")) {
                 const QJsonObject route = value.toObject();
                 if (!singleHop || !route.contains("nexthops"))
@@ -268,7 +251,7 @@ std::vector<std::string> IpTables()
 {
     std::vector<std::string> routes;
     for (const char *family : {"-4", "-6"})
-        for (const QJsonValue value : Json(std::string("ip -j ") + family + " route show table all"))
+        for (const QJsonValue value : CommandJson(std::string("ip -j ") + family + " route show table all"))
             routes.push_back(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact).toStdString());
     std::ranges::sort(routes);
     return routes;
