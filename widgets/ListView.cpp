@@ -236,6 +236,38 @@ void RowListModel::changeOrder(std::vector<RowId> &order, const std::vector<RowI
     });
 }
 
+std::vector<RowId> RowListModel::idsAt(const QModelIndexList &indexes, const std::vector<RowId> &shown)
+{
+    std::vector<RowId> ids;
+    ids.reserve(std::size_t(indexes.size()));
+    for (const QModelIndex &index : indexes)
+        ids.push_back(shown[std::size_t(index.row())]);
+    return ids;
+}
+
+void RowListModel::movePersistent(const QModelIndexList &persistent, const std::vector<RowId> &ids,
+                                  const std::function<int(RowId)> &rowOf)
+{
+    QModelIndexList moved;
+    moved.reserve(persistent.size());
+    for (qsizetype i = 0; i < persistent.size(); ++i) {
+        const int row = rowOf(ids[std::size_t(i)]);
+        moved.append(row >= 0 ? index(row, persistent[i].column()) : QModelIndex());
+    }
+    changePersistentIndexList(persistent, moved);
+}
+
+void RowListModel::release(const std::vector<RowId> &removed)
+{
+    for (RowId id : removed) {
+        free_.push_back(id);
+        if (!notes_.empty())
+            notes_.erase(id);
+        if (!texts_.empty())
+            texts_.erase(id);
+    }
+}
+
 void RowListModel::placeBatch(const std::vector<RowId> &removed, const std::vector<RowId> &ids,
                               const Less &sourceLess, const Less &shownLess)
 {
@@ -264,10 +296,7 @@ void RowListModel::placeBatch(const std::vector<RowId> &removed, const std::vect
     // over every row.
     emit layoutAboutToBeChanged({}, QAbstractItemModel::HorizontalSortHint);
     const QModelIndexList persistent = persistentIndexList();
-    std::vector<RowId> persistentIds;
-    persistentIds.reserve(std::size_t(persistent.size()));
-    for (const QModelIndex &index : persistent)
-        persistentIds.push_back(shown[std::size_t(index.row())]);
+    const std::vector<RowId> persistentIds = idsAt(persistent, shown);
 
     std::vector<RowId> gone = removed;
     std::sort(gone.begin(), gone.end());
@@ -285,14 +314,10 @@ void RowListModel::placeBatch(const std::vector<RowId> &removed, const std::vect
     for (std::size_t i = 0; int(shown.size()) < before; ++i)
         shown.push_back(removed[i]);
 
-    QModelIndexList moved;
-    moved.reserve(persistent.size());
-    for (qsizetype i = 0; i < persistent.size(); ++i) {
-        const RowId id = persistentIds[std::size_t(i)];
-        const int row = std::binary_search(gone.begin(), gone.end(), id) ? -1 : PlaceOf(shown.begin(), shown.begin() + after, id, displayLess);
-        moved.append(row >= 0 ? index(row, persistent[i].column()) : QModelIndex());
-    }
-    changePersistentIndexList(persistent, moved);
+    movePersistent(persistent, persistentIds, [&](RowId id) {
+        return std::binary_search(gone.begin(), gone.end(), id) ? -1
+                                                                 : PlaceOf(shown.begin(), shown.begin() + after, id, displayLess);
+    });
     emit layoutChanged({}, QAbstractItemModel::HorizontalSortHint);
 
     if (after < before) {
@@ -300,13 +325,7 @@ void RowListModel::placeBatch(const std::vector<RowId> &removed, const std::vect
         shown.resize(std::size_t(after));
         endRemoveRows();
     }
-    for (RowId id : removed) {
-        free_.push_back(id);
-        if (!notes_.empty())
-            notes_.erase(id);
-        if (!texts_.empty())
-            texts_.erase(id);
-    }
+    release(removed);
 }
 
 int RowListModel::rowOfId(RowId id) const
@@ -334,10 +353,7 @@ void RowListModel::keepRows(const std::function<bool(RowId)> &keep)
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::HorizontalSortHint);
     const QModelIndexList persistent = persistentIndexList();
-    std::vector<RowId> persistentIds;
-    persistentIds.reserve(std::size_t(persistent.size()));
-    for (const QModelIndex &index : persistent)
-        persistentIds.push_back(shown[std::size_t(index.row())]);
+    const std::vector<RowId> persistentIds = idsAt(persistent, shown);
     const auto isGone = [&](RowId id) { return bool(gone[id]); };
     source_.erase(std::remove_if(source_.begin(), source_.end(), isGone), source_.end());
     if (sorted())
@@ -347,25 +363,13 @@ void RowListModel::keepRows(const std::function<bool(RowId)> &keep)
     std::vector<int> rowOf(next_, -1);
     for (int row = 0; row < after; ++row)
         rowOf[shown[std::size_t(row)]] = row;
-    QModelIndexList moved;
-    moved.reserve(persistent.size());
-    for (qsizetype i = 0; i < persistent.size(); ++i) {
-        const int row = rowOf[persistentIds[std::size_t(i)]];
-        moved.append(row >= 0 ? index(row, persistent[i].column()) : QModelIndex());
-    }
-    changePersistentIndexList(persistent, moved);
+    movePersistent(persistent, persistentIds, [&](RowId id) { return rowOf[id]; });
     emit layoutChanged({}, QAbstractItemModel::HorizontalSortHint);
 
     beginRemoveRows({}, after, before - 1);
     shown.resize(std::size_t(after));
     endRemoveRows();
-    for (RowId id : removed) {
-        free_.push_back(id);
-        if (!notes_.empty())
-            notes_.erase(id);
-        if (!texts_.empty())
-            texts_.erase(id);
-    }
+    release(removed);
 }
 
 void RowListModel::beginBulk()

@@ -103,6 +103,13 @@ protected:
     virtual void reserveRows(std::size_t) {}
 
 private:
+    // The ids of the rows `indexes` stand on in `shown`.
+    static std::vector<RowId> idsAt(const QModelIndexList &indexes, const std::vector<RowId> &shown);
+    // Moves each persistent index to the row `rowOf` gives its row's id; -1: the row went.
+    void movePersistent(const QModelIndexList &persistent, const std::vector<RowId> &ids,
+                        const std::function<int(RowId)> &rowOf);
+    // Frees the ids of rows taken out, with their notes and texts.
+    void release(const std::vector<RowId> &removed);
     void changeOrder(std::vector<RowId> &order, const std::vector<RowId> &removed, std::vector<RowId> added,
                      const Less &less);
 
