@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -24,7 +25,9 @@ protected:
 TEST_F(InRussian, EverySentenceTheToolCanWriteHasATranslation)
 {
     static const QRegularExpression placeholder(QStringLiteral("%[1-9]"));
-    for (const char *sentence : routetext::Sentences) {
+    std::vector<const char *> sentences(routetext::Sentences.begin(), routetext::Sentences.end());
+    sentences.insert(sentences.end(), routetext::PrefixFormSentences.begin(), routetext::PrefixFormSentences.end());
+    for (const char *sentence : sentences) {
         SCOPED_TRACE(sentence);
         const QString source = QString::fromUtf8(sentence);
         const QString translated = QCoreApplication::translate("RouteTool", sentence);
