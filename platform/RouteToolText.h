@@ -96,4 +96,12 @@ inline std::string Fill(std::string_view sentence, std::initializer_list<std::st
     return text;
 }
 
+// CHANGE's own refusals. Kept apart from the lists above so that each block
+// of sentences keeps its own list.
+inline constexpr char SeveralRoutes[] = "Several routes to %1, none of them with metric %2: %3.";
+inline constexpr char ChangeNotUndone[] = "The route change failed: %1 Part of the change could not be undone.";
+
+inline constexpr std::array<const char *, 2> ChangeSentences = {SeveralRoutes, ChangeNotUndone};
+static_assert(ChangeSentences.back() == ChangeNotUndone);
+
 } // namespace routetext
