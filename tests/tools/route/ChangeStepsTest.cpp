@@ -109,10 +109,11 @@ TEST_P(ChangeSteps, AreTheFewestThatNeverLeaveTheDestinationWithoutARoute)
     SeenRequests kernel;
     ASSERT_TRUE(kernel.opened) << kernel.opened.text;
     kernel.failRemove = c.failRemove;
-    const ActionResult result = Change(Parsed(c.line), Store(TRELLITH_ROUTE_STORE), kernel);
+    const ActionResult result = routetool::Change(Parsed(c.line), Store(TRELLITH_ROUTE_STORE), kernel);
     EXPECT_EQ(result.status, c.failRemove ? ActionResult::Failed : ActionResult::Done) << result.line;
-    if (c.failRemove)
+    if (c.failRemove) {
         EXPECT_EQ(result.line, "The route change failed: " + std::string(std::strerror(EBUSY)));
+    }
     EXPECT_EQ(kernel.seen, c.seen);
     EXPECT_EQ(Without(IpRoutes(), start), c.routes);
     EXPECT_EQ(StoreText(), "");

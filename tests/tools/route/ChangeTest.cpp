@@ -69,9 +69,9 @@ const Changed kChanged[] = {
      kWas4 + "10.48.0.0/16 via 192.168.77.1 dev v0 metric 6"},
 };
 
-class Change : public DualRoutes, public ::testing::WithParamInterface<Changed> {};
+class ToolChange : public DualRoutes, public ::testing::WithParamInterface<Changed> {};
 
-TEST_P(Change, ChangesTheRouteAndItsStoredLineInPlace)
+TEST_P(ToolChange, ChangesTheRouteAndItsStoredLineInPlace)
 {
     const Changed &c = GetParam();
     for (const std::string &line : c.before)
@@ -85,7 +85,7 @@ TEST_P(Change, ChangesTheRouteAndItsStoredLineInPlace)
     EXPECT_EQ(SecondStoreText(), c.second);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, Change, ::testing::ValuesIn(kChanged),
+INSTANTIATE_TEST_SUITE_P(Lines, ToolChange, ::testing::ValuesIn(kChanged),
                          [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

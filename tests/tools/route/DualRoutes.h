@@ -40,7 +40,7 @@ protected:
         RemoveTwinLinks();
         // Routes without a link stay behind in every table.
         for (const char *family : {"-4", "-6"}) {
-            for (const char *protocol : {"static", "99"})
+            for (const char *protocol : {"static", "150"})
                 Ip({family, "route", "flush", "table", "all", "proto", protocol});
         }
     }

@@ -42,9 +42,9 @@ const Added kAdded[] = {
     {"Ipv6Unreachable", "ADD -p 2001:db8:7::/48 :: TYPE unreachable",
      {"unreachable 2001:db8:7::/48 dev lo metric 1024 proto static"}, "",
      "2001:db8:7::/48 metric 1024 type unreachable\n"},
-    {"Ipv4ProtocolAndSource", "ADD -p 10.50.0.0/16 192.168.77.1 IF v0 PROTO 99 SRC 192.168.77.2",
-     {"10.50.0.0/16 via 192.168.77.1 dev v0 proto 99 src 192.168.77.2"}, "",
-     "10.50.0.0/16 via 192.168.77.1 dev v0 metric 0 proto 99 src 192.168.77.2\n"},
+    {"Ipv4ProtocolAndSource", "ADD -p 10.50.0.0/16 192.168.77.1 IF v0 PROTO 150 SRC 192.168.77.2",
+     {"10.50.0.0/16 via 192.168.77.1 dev v0 proto 150 src 192.168.77.2"}, "",
+     "10.50.0.0/16 via 192.168.77.1 dev v0 metric 0 proto 150 src 192.168.77.2\n"},
     {"Ipv6Source", "ADD -p 2001:db8:8::/48 2001:db8:77::1 METRIC 300 IF v0 SRC 2001:db8:77::2",
      {"2001:db8:8::/48 via 2001:db8:77::1 dev v0 metric 300 proto static src 2001:db8:77::2"}, "",
      "2001:db8:8::/48 via 2001:db8:77::1 dev v0 metric 300 src 2001:db8:77::2\n"},
@@ -253,6 +253,46 @@ TEST_F(DualRoutes, TheFirstFileKeepsItsBytes)
     EXPECT_EQ(StoreText(), kept);
     EXPECT_EQ(SecondStoreText(), "");
     EXPECT_EQ(IpRoutes(), start);
+}
+
+// The lines PRINT gives under a title, up to the next rule.
+std::string Section(const std::string &printed, const std::string &title)
+{
+    const std::size_t start = printed.find("\n" + title + ":\n");
+    if (start == std::string::npos)
+        return "(no " + title + ")";
+    const std::size_t from = start + title.size() + 3;
+    return printed.substr(from, printed.find("\n=", from) + 1 - from);
+}
+
+TEST_F(DualRoutes, PrintListsBothFamiliesTheStoredTablesAndBothFiles)
+{
+    for (const char *line : {"ADD -p 10.48.0.0/16 192.168.77.1 METRIC 5 IF v0", "ADD -p 2001:db8:5::/48 2001:db8:77::1 IF v0",
+                             "ADD -p 10.49.0.0/16 192.168.77.1 IF d0 TABLE 100",
+                             "ADD -p 2001:db8:6::/48 :: TABLE 100 TYPE blackhole",
+                             "ADD 10.50.0.0/16 192.168.77.1 IF d0 TABLE 200"})
+        ASSERT_EQ(RunLine(line).exitCode, 0) << line;
+    WriteSecondStore(SecondStoreText() + "not a route\n");
+    const ToolRun run = RunTool({"PRINT"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_NE(Section(run.out, "Active Routes").find(
+                  "          10.48.0.0      255.255.0.0     192.168.77.1              v0      5\n"),
+              std::string::npos) << run.out;
+    EXPECT_NE(Section(run.out, "Active IPv6 Routes").find("  2001:db8:5::/48 via 2001:db8:77::1 dev v0 metric 1024\n"),
+              std::string::npos) << run.out;
+    EXPECT_EQ(Section(run.out, "Active Routes in Table 100"),
+              "  10.49.0.0/16 via 192.168.77.1 dev d0\n  blackhole 2001:db8:6::/48 dev lo metric 1024\n");
+    // Table 200 holds no stored route.
+    EXPECT_EQ(run.out.find("10.50.0.0"), std::string::npos) << run.out;
+    EXPECT_NE(Section(run.out, "Persistent Routes").find("      10.48.0.0      255.255.0.0     192.168.77.1      5"
+                                                         "              v0\n"),
+              std::string::npos) << run.out;
+    EXPECT_EQ(Section(run.out, "Persistent Routes in " + SecondStorePath),
+              "  2001:db8:5::/48 via 2001:db8:77::1 dev v0 metric 1024\n"
+              "  10.49.0.0/16 via 192.168.77.1 dev d0 metric 0 table 100\n"
+              "  2001:db8:6::/48 metric 1024 table 100 type blackhole\n"
+              "  (kept as written) not a route\n");
 }
 
 } // namespace
