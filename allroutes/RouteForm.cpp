@@ -91,18 +91,18 @@ QString RouteForm::destinationProblem() const
 {
     const QString text = values.destination.trimmed();
     if (text.isEmpty())
-        return Tr("Enter a prefix such as 10.1.0.0/16 or 2001:db8::/48");
+        return Tr(QT_TRANSLATE_NOOP("RouteForm", "Enter a prefix such as 10.1.0.0/16 or 2001:db8::/48"));
     const qsizetype slash = text.indexOf(QLatin1Char('/'));
     if (slash < 0)
-        return Tr("Add the prefix length after “/”");
+        return Tr(QT_TRANSLATE_NOOP("RouteForm", "Add the prefix length after “/”"));
     const auto address = AddressOf(text.left(slash));
     if (!address)
-        return Tr("Not an IPv4 or IPv6 address before “/”");
+        return Tr(QT_TRANSLATE_NOOP("RouteForm", "Not an IPv4 or IPv6 address before “/”"));
     const auto length = Number(text.mid(slash + 1));
     if (!length || *length > std::uint32_t(address->bits()))
-        return Tr("The prefix length is 0 to %1").arg(address->bits());
+        return Tr(QT_TRANSLATE_NOOP("RouteForm", "The prefix length is 0 to %1")).arg(address->bits());
     if (!destination())
-        return Tr("Host bits are set: the prefix is %1")
+        return Tr(QT_TRANSLATE_NOOP("RouteForm", "Host bits are set: the prefix is %1"))
             .arg(QString::fromStdString(net::PrefixText(Cleared(*address, int(*length)))));
     return {};
 }
@@ -111,14 +111,14 @@ QString RouteForm::gatewayProblem() const
 {
     const auto address = gateway();
     if (!address)
-        return Tr("Not an IPv4 or IPv6 address");
+        return Tr(QT_TRANSLATE_NOOP("RouteForm", "Not an IPv4 or IPv6 address"));
     if (address->none())
         return {};
     if (const auto prefix = destination(); prefix && prefix->address.family != address->family)
-        return prefix->address.family == net::Family::V6 ? Tr("An IPv6 destination needs an IPv6 gateway")
-                                                         : Tr("An IPv4 destination needs an IPv4 gateway");
+        return prefix->address.family == net::Family::V6 ? Tr(QT_TRANSLATE_NOOP("RouteForm", "An IPv6 destination needs an IPv6 gateway"))
+                                                         : Tr(QT_TRANSLATE_NOOP("RouteForm", "An IPv4 destination needs an IPv4 gateway"));
     if (const auto kind = type(); kind && !HasNextHop(*kind) && !address->unspecified())
-        return Tr("A route of type %1 has no gateway").arg(TypeName(*kind));
+        return Tr(QT_TRANSLATE_NOOP("RouteForm", "A route of type %1 has no gateway")).arg(TypeName(*kind));
     return {};
 }
 
@@ -128,18 +128,18 @@ QString RouteForm::interfaceProblem() const
     const auto kind = type();
     if (!name.empty()) {
         if (std::find(interfaces_.begin(), interfaces_.end(), name) == interfaces_.end())
-            return Tr("No interface of this name");
+            return Tr(QT_TRANSLATE_NOOP("RouteForm", "No interface of this name"));
         if (kind && !HasNextHop(*kind))
-            return Tr("A route of type %1 has no interface").arg(TypeName(*kind));
+            return Tr(QT_TRANSLATE_NOOP("RouteForm", "A route of type %1 has no interface")).arg(TypeName(*kind));
         return {};
     }
     if (kind != net::RouteType::Unicast)
         return {};
     const auto address = gateway();
     if (address && address->unspecified())
-        return Tr("A route without a gateway needs its interface");
+        return Tr(QT_TRANSLATE_NOOP("RouteForm", "A route without a gateway needs its interface"));
     if (address && LinkLocal(*address))
-        return Tr("A link-local gateway needs its interface");
+        return Tr(QT_TRANSLATE_NOOP("RouteForm", "A link-local gateway needs its interface"));
     return {};
 }
 
@@ -147,7 +147,7 @@ QString RouteForm::metricProblem() const
 {
     if (values.metric.trimmed().isEmpty() || Number(values.metric))
         return {};
-    return Tr("A number from 0 to 4294967295");
+    return Tr(QT_TRANSLATE_NOOP("RouteForm", "A number from 0 to 4294967295"));
 }
 
 QString RouteForm::tableProblem() const
@@ -157,13 +157,13 @@ QString RouteForm::tableProblem() const
         return {};
     const auto id = names_.tableId(text.toStdString());
     if (!id || *id == 0)
-        return Tr("A table number from 1 to 4294967295, or a name from rt_tables");
+        return Tr(QT_TRANSLATE_NOOP("RouteForm", "A table number from 1 to 4294967295, or a name from rt_tables"));
     return {};
 }
 
 QString RouteForm::typeProblem() const
 {
-    return type() ? QString() : Tr("One of unicast, blackhole, unreachable, prohibit, throw");
+    return type() ? QString() : Tr(QT_TRANSLATE_NOOP("RouteForm", "One of unicast, blackhole, unreachable, prohibit, throw"));
 }
 
 QString RouteForm::problem(FormField field) const
