@@ -199,10 +199,29 @@ TEST_F(RouteChanges, EditRunsChangeWithTheDestinationAndTableFixedAndUndoChanges
     EXPECT_EQ(recorder.lines(), Lines{shownLine});
     EXPECT_EQ(status(), QStringLiteral("Changed 2001:db8:5::/48 via 2001:db8:1::fe dev v0 metric 1024 table 52 to "
                                        "2001:db8:5::/48 via 2001:db8:1::fe dev v0 metric 7 table 52"));
-    window().undoAction->trigger();
+    QTest::keyClick(page()->routes, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(recorder.lines(),
               (Lines{shownLine,
                      "route CHANGE 2001:db8:5::/48 2001:db8:1::fe METRIC 1024 IF v0 TABLE 52 TYPE unicast PROTO 4"}));
+    EXPECT_FALSE(undoOffered());
+}
+
+TEST_F(RouteChanges, EditOfAStoredRouteKeepsItStoredAndUndoStoresTheOldRoute)
+{
+    writeStore("10.20.0.0,255.255.0.0,192.0.2.20,100,eth0\n");
+    select({"10.20.0.0/16"});
+    answerDialog([](RouteDialog &dialog) {
+        EXPECT_TRUE(dialog.keep->isChecked());
+        EXPECT_FALSE(dialog.keep->isEnabled());
+        dialog.gateway->setEditText("192.0.2.30");
+    });
+    page()->routes->setFocus();
+    QTest::keyClick(page()->routes, Qt::Key_Return);
+    ASSERT_EQ(dialogsShown, 1);
+    EXPECT_EQ(shownLine, "route CHANGE -p 10.20.0.0/16 192.0.2.30 METRIC 100 IF eth0 PROTO 4");
+    page()->undoLast();
+    EXPECT_EQ(recorder.lines(),
+              (Lines{shownLine, "route CHANGE -p 10.20.0.0/16 192.0.2.20 METRIC 100 IF eth0 TABLE 254 TYPE unicast PROTO 4"}));
 }
 
 TEST_F(RouteChanges, DeleteOfSeveralRowsAsksOnceAndRunsOneLinePerRouteAndUndoAddsThemBack)
