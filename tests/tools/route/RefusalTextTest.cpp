@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, ToolRefusals, ::testing::Values(
     Refusal{"MissingMetric", "ADD 10.0.0.0 MASK 255.0.0.0 192.0.2.254 METRIC", "Missing metric"},
     Refusal{"BadMetric", "ADD 10.0.0.0 MASK 255.0.0.0 192.0.2.254 METRIC 0", "Bad metric"},
     Refusal{"MissingIf", "ADD 10.0.0.0 MASK 255.0.0.0 192.0.2.254 METRIC 1 IF", "Missing interface index"},
-    Refusal{"BadIf", "ADD 10.0.0.0 MASK 255.0.0.0 192.0.2.254 METRIC 1 IF x", "Bad interface index"},
+    Refusal{"BadIf", "ADD 10.0.0.0 MASK 255.0.0.0 192.0.2.254 METRIC 1 IF 0", "Bad interface index"},
     Refusal{"UnexpectedArgument", "PRINT x", "Unexpected argument"},
     Refusal{"UnknownCommand", "FROB", "Unknown command"},
     Refusal{"KernelRefusal", "ADD 10.0.0.0 MASK 255.0.0.0 198.51.100.1 METRIC 1 IF {IF}", "The route addition failed: "},
