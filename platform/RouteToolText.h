@@ -122,4 +122,12 @@ inline constexpr std::array<const char *, 15> PrefixFormSentences = {
 };
 static_assert(PrefixFormSentences.back() == UnknownWord);
 
+// CHANGE's own refusals. Kept apart from the lists above so that each block
+// of sentences keeps its own list.
+inline constexpr char SeveralRoutes[] = "Several routes to %1, none of them with metric %2: %3.";
+inline constexpr char ChangeNotUndone[] = "The route change failed: %1 Part of the change could not be undone.";
+
+inline constexpr std::array<const char *, 2> ChangeSentences = {SeveralRoutes, ChangeNotUndone};
+static_assert(ChangeSentences.back() == ChangeNotUndone);
+
 } // namespace routetext

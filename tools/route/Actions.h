@@ -1,5 +1,6 @@
 #pragma once
 // What each command does, over the kernel's table and the store.
+#include "Netlink.h"
 #include "Parse.h"
 #include "Store.h"
 
@@ -16,5 +17,11 @@ struct ActionResult {
 };
 
 ActionResult Run(const Command &command, const Store &store);
+
+// The changes, each over requests to the kernel that a test may stand
+// between; `store` is the first store file, the second is beside it.
+ActionResult Add(const Command &command, const Store &store, RouteRequests &kernel);
+ActionResult Delete(const Command &command, const Store &store, RouteRequests &kernel);
+ActionResult Change(const Command &command, const Store &store, RouteRequests &kernel);
 
 } // namespace routetool

@@ -7,6 +7,8 @@
 
 #include <sys/socket.h>
 
+#include <cerrno>
+
 namespace routetool {
 
 namespace {
@@ -18,16 +20,23 @@ Outcome FromStatus(const netlink::Status &status)
 
 class RouteList final : public netlink::MessageDump<netlink::RouteMessage> {
 public:
-    explicit RouteList(std::vector<net::Route> &routes) : routes_(routes) {}
+    RouteList(net::Family family, std::uint32_t table, std::vector<net::Route> &routes)
+        : family_(family), table_(table), routes_(routes)
+    {
+    }
 
 private:
     void begin() override { routes_.clear(); }
     void use(const netlink::RouteMessage &read) override
     {
-        if (!IsMainIpv4(read))
-            return; // a kernel without strict dump checks sends every table
-        routes_.push_back(RouteOf(read));
+        // A kernel without strict dump checks sends every table; cached
+        // routes are not the table's.
+        if (read.route.family() != family_ || read.route.table != table_ || (read.route.flags & RTM_F_CLONED))
+            return;
+        routes_.push_back(read.route);
     }
+    net::Family family_;
+    std::uint32_t table_;
     std::vector<net::Route> &routes_;
 };
 
@@ -144,37 +153,58 @@ Outcome RouteSocket::open()
     return {};
 }
 
-Outcome RouteSocket::add(const net::Route &route)
+Outcome RouteSocket::change(const net::Route &route, std::uint16_t type, std::uint16_t flags)
 {
     char buffer[MNL_SOCKET_BUFFER_SIZE];
     nlmsghdr *message = mnl_nlmsg_put_header(buffer);
-    PutRoute(message, route, RTM_NEWROUTE, NLM_F_CREATE | NLM_F_EXCL);
+    PutRoute(message, route, type, flags);
     return FromStatus(socket_.change(message));
+}
+
+Outcome RouteSocket::add(const net::Route &route)
+{
+    return change(route, RTM_NEWROUTE, NLM_F_CREATE | NLM_F_EXCL);
+}
+
+Outcome RouteSocket::replace(const net::Route &route)
+{
+    return change(route, RTM_NEWROUTE, NLM_F_CREATE | NLM_F_REPLACE);
 }
 
 // Every field the listing gave narrows the delete to this one route.
 Outcome RouteSocket::remove(const net::Route &route)
 {
-    char buffer[MNL_SOCKET_BUFFER_SIZE];
-    nlmsghdr *message = mnl_nlmsg_put_header(buffer);
-    PutRoute(message, route, RTM_DELROUTE, 0);
-    return FromStatus(socket_.change(message));
+    return change(route, RTM_DELROUTE, 0);
 }
 
-Outcome RouteSocket::list(std::vector<net::Route> &routes, unsigned *unreadable)
+Outcome RouteSocket::list(net::Family family, std::uint32_t table, std::vector<net::Route> &routes,
+                          unsigned *unreadable)
 {
     char buffer[MNL_SOCKET_BUFFER_SIZE];
     nlmsghdr *message = mnl_nlmsg_put_header(buffer);
     message->nlmsg_type = RTM_GETROUTE;
     auto *header = static_cast<rtmsg *>(mnl_nlmsg_put_extra_header(message, sizeof(rtmsg)));
-    header->rtm_family = AF_INET;
-    header->rtm_table = RT_TABLE_MAIN;
-    // With strict checking the kernel itself keeps to the main table.
-    mnl_attr_put_u32(message, RTA_TABLE, RT_TABLE_MAIN);
-    RouteList list(routes);
-    const Outcome listed = FromStatus(socket_.dump(message, list));
+    header->rtm_family = static_cast<unsigned char>(family);
+    header->rtm_table = static_cast<unsigned char>(table < 256 ? table : RT_TABLE_UNSPEC);
+    // With strict checking the kernel itself keeps to the family and the table.
+    mnl_attr_put_u32(message, RTA_TABLE, table);
+    RouteList list(family, table, routes);
+    Outcome listed = FromStatus(socket_.dump(message, list));
+    // Strict checking refuses a table the kernel has not made yet: it is empty.
+    if (listed.error == ENOENT) {
+        routes.clear();
+        listed = {};
+    }
     if (unreadable)
         *unreadable = static_cast<unsigned>(list.unreadable);
+    return listed;
+}
+
+Outcome RouteSocket::list(std::vector<net::Route> &routes, unsigned *unreadable)
+{
+    const Outcome listed = list(net::Family::V4, net::MainTable, routes, unreadable);
+    for (net::Route &route : routes)
+        route = RouteOf(route);
     return listed;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Routes over rtnetlink: requests for routes of either family, built from the
-// route model; the socket adds, deletes and lists main-table IPv4 routes.
+// route model; the socket adds, replaces, deletes and lists routes of either
+// family in any table.
 #include "Outcome.h"
 
 #include "platform/model/Route.h"
@@ -31,19 +32,43 @@ net::Route RouteOf(const net::Route &read);
 // Whether a message is of the only routes the tool keeps: IPv4, main table.
 bool IsMainIpv4(const netlink::RouteMessage &read);
 
-class RouteSocket {
+// The requests a change is made of, apart from the socket so that a test can
+// stand between a change and the kernel and refuse a chosen step.
+class RouteRequests {
+public:
+    // Adds a route that must not exist yet.
+    virtual Outcome add(const net::Route &route) = 0;
+    // Puts `route` in the place of the first route with its kernel identity
+    // (table, prefix, tos and metric; IPv6 without tos), or adds it.
+    virtual Outcome replace(const net::Route &route) = 0;
+    // Deletes exactly this listed route.
+    virtual Outcome remove(const net::Route &route) = 0;
+    // Every route of one family in one table, in kernel order and whole (every
+    // next hop, the preferred source). A table the kernel does not have holds
+    // none. A route message that cannot be read is left out and counted.
+    virtual Outcome list(net::Family family, std::uint32_t table, std::vector<net::Route> &routes,
+                         unsigned *unreadable = nullptr) = 0;
+
+protected:
+    ~RouteRequests() = default;
+};
+
+class RouteSocket final : public RouteRequests {
 public:
     // Opens the socket; fails with the errno text.
     Outcome open();
-    // Adds a route that must not exist yet.
-    Outcome add(const net::Route &route);
-    // Deletes exactly this listed route.
-    Outcome remove(const net::Route &route);
-    // Lists every main-table IPv4 route, in kernel order. A route message
-    // that cannot be read is left out and counted in `unreadable`.
+    Outcome add(const net::Route &route) override;
+    Outcome replace(const net::Route &route) override;
+    Outcome remove(const net::Route &route) override;
+    Outcome list(net::Family family, std::uint32_t table, std::vector<net::Route> &routes,
+                 unsigned *unreadable = nullptr) override;
+    // Lists every main-table IPv4 route, in kernel order, as RouteOf gives
+    // them. A route message that cannot be read is left out and counted in
+    // `unreadable`.
     Outcome list(std::vector<net::Route> &routes, unsigned *unreadable = nullptr);
 
 private:
+    Outcome change(const net::Route &route, std::uint16_t type, std::uint16_t flags);
     netlink::Socket socket_;
 };
 

@@ -62,6 +62,7 @@ public:
     // Besides root, `owner` is the one user the directory and store may belong to.
     explicit Store(std::string path, uid_t owner = ::geteuid()) : path_(std::move(path)), owner_(owner) {}
     const std::string &path() const { return path_; }
+    uid_t owner() const { return owner_; }
 
     // The lines as they stand, without the lock; a missing store has none.
     Outcome read(std::vector<std::string> &lines) const;

@@ -51,3 +51,16 @@ inline std::string WithTwinIndexes(std::string line)
 // What `ip route show` prints for the two connected routes.
 inline const std::string kConnectedV0 = "192.168.77.0/24 dev v0 proto kernel scope link src 192.168.77.2";
 inline const std::string kConnectedD0 = "192.168.77.0/24 dev d0 proto kernel scope link src 192.168.77.3";
+
+// IPv6 beside IPv4: 2001:db8:77::2/64 on v0 and 2001:db8:77::3/64 on d0,
+// without duplicate address detection, so that they serve at once.
+inline bool AddTwinIpv6()
+{
+    int host = 2;
+    for (const char *name : kTwinLinks) {
+        if (!Ip({"addr", "add", QStringLiteral("2001:db8:77::%1/64").arg(host++), "dev", QString::fromLatin1(name),
+                 "nodad"}))
+            return false;
+    }
+    return true;
+}
