@@ -56,7 +56,8 @@ public:
     QAction *editAction = nullptr;    // F2, Enter or a double click on a row, and the menu
     QAction *deleteAction = nullptr;  // Delete, and the menu
     UndoOffer *undo = nullptr;
-    // The window's lists, refreshed after every route command.
+    // The window's lists, refreshed after every route command; the window
+    // sets them before any change can run.
     RouteLists routeLists;
     // Shows the dialog and says whether the user chose OK; tests answer it.
     std::function<bool(RouteDialog &)> runDialog;

@@ -36,6 +36,14 @@ bool Multipath(const net::Route &route)
     return route.hops.size() > 1;
 }
 
+std::vector<std::string> NamesOf(const std::vector<allroutes::InterfaceOffer> &offers)
+{
+    std::vector<std::string> names;
+    for (const allroutes::InterfaceOffer &offer : offers)
+        names.push_back(offer.name);
+    return names;
+}
+
 QString Text(const std::string &text)
 {
     return QString::fromStdString(text);
@@ -101,8 +109,6 @@ void AllRoutesPage::updateChangeActions()
     deleteAction->setEnabled(!selected.empty() &&
                              std::all_of(selected.begin(), selected.end(),
                                          [](const net::Route &route) { return allroutes::ToolType(route.type); }));
-    editButton->setEnabled(editAction->isEnabled());
-    deleteButton->setEnabled(deleteAction->isEnabled());
 }
 
 std::vector<net::Route> AllRoutesPage::selectedRoutes() const
@@ -135,12 +141,8 @@ bool AllRoutesPage::run(const std::vector<std::string> &command, std::string &te
 
 void AllRoutesPage::addRoute()
 {
-    const net::Snapshot &state = net::CurrentSource().current();
-    std::vector<allroutes::InterfaceOffer> offers = allroutes::InterfaceOffers(state);
-    std::vector<std::string> names;
-    for (const allroutes::InterfaceOffer &offer : offers)
-        names.push_back(offer.name);
-    RouteDialog dialog(allroutes::RouteForm(allroutes::RouteForm::Mode::Add, rows->names(), names), offers, this);
+    std::vector<allroutes::InterfaceOffer> offers = allroutes::InterfaceOffers(net::CurrentSource().current());
+    RouteDialog dialog(allroutes::RouteForm(allroutes::RouteForm::Mode::Add, rows->names(), NamesOf(offers)), offers, this);
     if (!runDialog(dialog))
         return;
     const auto route = dialog.form().spec();
@@ -163,12 +165,8 @@ void AllRoutesPage::editRoute()
     const net::Route &old = selected.front();
     const std::string ifName = interfaceName(old.ifIndex());
     const bool wasStored = stored(old);
-    const net::Snapshot &state = net::CurrentSource().current();
-    std::vector<allroutes::InterfaceOffer> offers = allroutes::InterfaceOffers(state);
-    std::vector<std::string> names;
-    for (const allroutes::InterfaceOffer &offer : offers)
-        names.push_back(offer.name);
-    allroutes::RouteForm form(allroutes::RouteForm::Mode::Edit, rows->names(), names);
+    std::vector<allroutes::InterfaceOffer> offers = allroutes::InterfaceOffers(net::CurrentSource().current());
+    allroutes::RouteForm form(allroutes::RouteForm::Mode::Edit, rows->names(), NamesOf(offers));
     form.values.destination = Text(net::PrefixText(old.destination));
     form.values.gateway = old.gateway().unspecified() ? QString() : Text(net::AddressText(old.gateway()));
     form.values.interfaceName = allroutes::HasNextHop(old.type) ? Text(ifName) : QString();
