@@ -12,6 +12,7 @@
 #include "platform/NetworkSource.h"
 #include "routes/RouteCommands.h"
 #include "widgets/Dialogs.h"
+#include "widgets/Labels.h"
 #include "widgets/ListView.h"
 
 #include <QAction>
@@ -53,6 +54,8 @@ QPushButton *ChangeButton(QAction *action, const QString &name, QWidget *parent)
 {
     auto *button = new QPushButton(action->text(), parent);
     button->setObjectName(name);
+    // The page's controls read in the filter's size, not the tab captions'.
+    button->setFont(SansFont(9));
     button->setAccessibleName(action->text().remove(QLatin1Char('&')).remove(QStringLiteral("…")));
     QObject::connect(button, &QPushButton::clicked, action, &QAction::trigger);
     QObject::connect(action, &QAction::enabledChanged, button, &QWidget::setEnabled);

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -73,6 +75,19 @@ std::string FileText(const std::string &path)
     return text.str();
 }
 
+// The kernel gives each link its IPv6 link-local address, and the local
+// route to it, on its own time after the link comes up (and after duplicate
+// address detection): compare tables only once that has happened.
+void WaitForLinkLocalAddresses()
+{
+    for (int i = 0; i < 200; ++i) {
+        if (!Output("ip -6 -o addr show dev veth0 scope link").empty() &&
+            !Output("ip -6 -o addr show dev veth1 scope link").empty() && Output("ip -6 -o addr show tentative").empty())
+            return;
+        usleep(50000);
+    }
+}
+
 bool Eventually(const std::function<bool()> &done)
 {
     QElapsedTimer clock;
@@ -91,6 +106,7 @@ protected:
     {
         if (const std::string reason = NetnsSkipReason(); !reason.empty())
             GTEST_SKIP() << reason;
+        WaitForLinkLocalAddresses();
         Ip("-6 addr add 2001:db8:1::1/64 dev veth0 nodad");
         Ip("-6 route add 2001:db8:5::/48 via 2001:db8:1::fe dev veth0 proto static metric 7 table 52");
         Ip("route add 10.9.0.0/16 via 192.0.2.9 table 52 proto static src 192.0.2.1");
