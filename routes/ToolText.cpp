@@ -74,6 +74,8 @@ namespace {
     QT_TRANSLATE_NOOP("RouteTool", "Missing value after %1."),
     QT_TRANSLATE_NOOP("RouteTool", "%1 is given twice."),
     QT_TRANSLATE_NOOP("RouteTool", "Unknown word: \"%1\"."),
+    QT_TRANSLATE_NOOP("RouteTool", "Several routes to %1, none of them with metric %2: %3."),
+    QT_TRANSLATE_NOOP("RouteTool", "The route change failed: %1 Part of the change could not be undone."),
 };
 
 struct Sentence {
@@ -89,6 +91,7 @@ std::vector<Sentence> Sentences()
     std::vector<Sentence> sentences;
     std::vector<const char *> sources(routetext::Sentences.begin(), routetext::Sentences.end());
     sources.insert(sources.end(), routetext::PrefixFormSentences.begin(), routetext::PrefixFormSentences.end());
+    sources.insert(sources.end(), routetext::ChangeSentences.begin(), routetext::ChangeSentences.end());
     for (const char *source : sources) {
         const QString text = QString::fromUtf8(source);
         Sentence sentence{source, {}, 0, false};

@@ -1129,6 +1129,14 @@ IP
         <source>Unknown word: &quot;%1&quot;.</source>
         <translation>Неизвестное слово: «%1».</translation>
     </message>
+    <message>
+        <source>Several routes to %1, none of them with metric %2: %3.</source>
+        <translation>Несколько маршрутов к %1, ни у одного нет метрики %2: %3.</translation>
+    </message>
+    <message>
+        <source>The route change failed: %1 Part of the change could not be undone.</source>
+        <translation>Не удалось изменить маршрут: %1 Часть изменения не удалось отменить.</translation>
+    </message>
 </context>
 <context>
     <name>UpdateCheck</name>

@@ -27,6 +27,7 @@ TEST_F(InRussian, EverySentenceTheToolCanWriteHasATranslation)
     static const QRegularExpression placeholder(QStringLiteral("%[1-9]"));
     std::vector<const char *> sentences(routetext::Sentences.begin(), routetext::Sentences.end());
     sentences.insert(sentences.end(), routetext::PrefixFormSentences.begin(), routetext::PrefixFormSentences.end());
+    sentences.insert(sentences.end(), routetext::ChangeSentences.begin(), routetext::ChangeSentences.end());
     for (const char *sentence : sentences) {
         SCOPED_TRACE(sentence);
         const QString source = QString::fromUtf8(sentence);
@@ -66,6 +67,13 @@ const Line kLines[] = {
     {"StoredIpLine",
      "The stored line 2 of /etc/trellith/persistent-routes.ip could not be read: metric is given twice.",
      "Не удалось прочитать строку 2 файла /etc/trellith/persistent-routes.ip: metric указано дважды."},
+    {"SeveralRoutesInsideAChangeRefusal",
+     "The route change failed: Several routes to 10.80.0.0/16, none of them with metric 40: "
+     "10.80.0.0/16 via 192.168.77.1 dev v0 metric 20; 10.80.0.0/16 dev d0 metric 30.",
+     "Не удалось изменить маршруты: Несколько маршрутов к 10.80.0.0/16, ни у одного нет метрики 40: "
+     "10.80.0.0/16 via 192.168.77.1 dev v0 metric 20; 10.80.0.0/16 dev d0 metric 30."},
+    {"ChangeNotUndone", "The route change failed: Device or resource busy Part of the change could not be undone.",
+     "Не удалось изменить маршрут: Device or resource busy Часть изменения не удалось отменить."},
     {"UnknownLineStays", "hanging", "hanging"},
     {"AlmostASentenceStays", "The route addition failed", "The route addition failed"},
 };

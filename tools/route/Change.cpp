@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 namespace routetool {
 
@@ -53,7 +54,7 @@ std::string Listed(const std::vector<net::Route> &routes)
 // The stored lines of `old`, in either file, give way to the line of the new
 // route: in the place of the first of them when it goes to the same file,
 // else at the end of its own. A route that was not stored is stored for -p.
-void Restore(StoreFiles &files, const net::Route &old, const IpStoredRoute &stored, bool persistent)
+void FollowInStore(StoreFiles &files, const net::Route &old, const IpStoredRoute &stored, bool persistent)
 {
     const RouteFilter filter = FilterOf(old);
     const StoreFile target = FileOf(stored);
@@ -120,7 +121,7 @@ ActionResult Change(const Command &command, const Store &store, RouteRequests &k
             return Refuse(removed, prefix, false);
         }
     }
-    Restore(files, old, StoredOf(asked, interface.name), command.persistent);
+    FollowInStore(files, old, StoredOf(asked, interface.name), command.persistent);
     if (Outcome kept = files.write(); !kept) {
         // All or nothing: the old route comes back.
         const bool undone = replaced ? bool(kernel.replace(RemadeRoute(old)))

@@ -1,6 +1,8 @@
-// CHANGE's requests to the kernel, seen and refused between the change and a
-// real socket in the namespace: one replace when the kernel identity stays,
-// else an add before the delete, and the old route back when the delete fails.
+// CHANGE's and DELETE's requests to the kernel, seen and refused between the
+// command and a real socket in the namespace: one replace when the kernel
+// identity stays, else an add before the delete, and the old route back when
+// the delete fails; a DELETE the kernel refuses halfway puts back the routes
+// and both store files.
 #include "DualRoutes.h"
 
 #include "Actions.h"
@@ -121,6 +123,52 @@ TEST_P(ChangeSteps, AreTheFewestThatNeverLeaveTheDestinationWithoutARoute)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, ChangeSteps, ::testing::ValuesIn(kSteps),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+struct Deletion {
+    const char *name;
+    int failRemove;
+    std::vector<std::string> seen;
+    bool done;
+};
+
+void PrintTo(const Deletion &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+const Deletion kDeletions[] = {
+    {"BothFilesAndBothRoutes", 0, {"remove", "remove"}, true},
+    {"RefusedHalfwayPutsAllBack", 2, {"remove", "remove refused", "add"}, false},
+};
+
+class DeleteSteps : public DualRoutes, public ::testing::WithParamInterface<Deletion> {};
+
+TEST_P(DeleteSteps, ChangeBothFilesAndTheTableOrNone)
+{
+    const Deletion &c = GetParam();
+    const std::set<std::string> routes = {"10.80.0.0/16 via 192.168.77.1 dev v0 metric 20 proto static",
+                                          "10.80.0.0/16 via 192.168.77.1 dev d0 metric 30 proto 150"};
+    for (const char *route : {"route add 10.80.0.0/16 via 192.168.77.1 dev v0 metric 20 proto static",
+                              "route add 10.80.0.0/16 via 192.168.77.1 dev d0 metric 30 proto 150"})
+        ASSERT_TRUE(Ip(QString(route).split(' '))) << route;
+    const std::string first = "kept\n10.80.0.0,255.255.0.0,192.168.77.1,20,v0\n";
+    const std::string second = "10.80.0.0/16 via 192.168.77.1 dev d0 metric 30 proto 150\n# kept\n";
+    WriteStore(first);
+    WriteSecondStore(second);
+    ASSERT_EQ(Without(IpRoutes(), start), routes);
+    SeenRequests kernel;
+    ASSERT_TRUE(kernel.opened) << kernel.opened.text;
+    kernel.failRemove = c.failRemove;
+    const ActionResult result = routetool::Delete(Parsed("DELETE 10.80.0.0"), Store(TRELLITH_ROUTE_STORE), kernel);
+    EXPECT_EQ(result.status, c.done ? ActionResult::Done : ActionResult::Failed) << result.line;
+    EXPECT_EQ(kernel.seen, c.seen);
+    EXPECT_EQ(Without(IpRoutes(), start), c.done ? std::set<std::string>{} : routes);
+    EXPECT_EQ(StoreText(), c.done ? "kept\n" : first);
+    EXPECT_EQ(SecondStoreText(), c.done ? "# kept\n" : second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, DeleteSteps, ::testing::ValuesIn(kDeletions),
                          [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -3,6 +3,9 @@
 // store files' bytes.
 #include "DualRoutes.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+
 #include <map>
 
 namespace {
@@ -48,6 +51,9 @@ const Added kAdded[] = {
     {"Ipv6Source", "ADD -p 2001:db8:8::/48 2001:db8:77::1 METRIC 300 IF v0 SRC 2001:db8:77::2",
      {"2001:db8:8::/48 via 2001:db8:77::1 dev v0 metric 300 proto static src 2001:db8:77::2"}, "",
      "2001:db8:8::/48 via 2001:db8:77::1 dev v0 metric 300 src 2001:db8:77::2\n"},
+    {"Ipv6LinkLocalGateway", "ADD -p 2001:db8:10::/48 fe80::1 METRIC 9 IF v0",
+     {"2001:db8:10::/48 via fe80::1 dev v0 metric 9 proto static"}, "",
+     "2001:db8:10::/48 via fe80::1 dev v0 metric 9\n"},
     {"NotPersistentIsNotStored", "ADD 2001:db8:9::/48 2001:db8:77::1 IF d0 TABLE 100",
      {"2001:db8:9::/48 via 2001:db8:77::1 dev d0 metric 1024 table 100 proto static"}, "", ""},
 };
@@ -229,6 +235,69 @@ TEST_P(PrefixRefusal, IsOneLineAndChangesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, PrefixRefusal, ::testing::ValuesIn(kRefusals),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Holds a store file's lock, as a writer that never lets go would.
+class LockHolder {
+public:
+    explicit LockHolder(const std::string &store)
+        : fd_(::open((store + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    {
+    }
+    ~LockHolder() { release(); }
+    bool take() { return fd_ >= 0 && ::flock(fd_, LOCK_EX) == 0; }
+    void release()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_;
+};
+
+struct Held {
+    const char *name;
+    std::string store;  // the file whose lock is held
+    std::string line;
+    std::string failed; // the start of the refusal
+};
+
+void PrintTo(const Held &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+const Held kHeld[] = {
+    {"AddToTheSecondFile", SecondStorePath, "ADD -p 2001:db8:81::/48 2001:db8:77::1 IF v0",
+     "The route addition failed: "},
+    {"DeleteFromTheSecondFile", SecondStorePath, "DELETE 2001:db8:80::/48 METRIC 30", "The route deletion failed: "},
+    // CHANGE takes both locks, the first one too when only the second file holds the route.
+    {"ChangeTakesTheFirstLockToo", TRELLITH_ROUTE_STORE, "CHANGE 2001:db8:80::/48 2001:db8:77::4 METRIC 20 IF v0",
+     "The route change failed: "},
+};
+
+class PrefixHeldLock : public PrefixRoutes, public ::testing::WithParamInterface<Held> {};
+
+TEST_P(PrefixHeldLock, IsRefusedAfterAWaitAndChangesNothing)
+{
+    const Held &c = GetParam();
+    LockHolder lock(c.store);
+    ASSERT_TRUE(lock.take());
+    const ToolRun run = RunLine(c.line);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, c.failed + c.store + ".lock is held by another process; gave up after 5 seconds.\n");
+    EXPECT_EQ(Without(IpRoutes(), start), listedWithout({}));
+    EXPECT_EQ(StoreText(), FileWithout(kFirst, {}));
+    EXPECT_EQ(SecondStoreText(), FileWithout(kSecond, {}));
+    lock.release();
+    const ToolRun again = RunLine(c.line);
+    EXPECT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_NE(SecondStoreText(), FileWithout(kSecond, {}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, PrefixHeldLock, ::testing::ValuesIn(kHeld),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // New-form routes added and deleted again leave every byte of the first file
