@@ -194,7 +194,12 @@ void AllRoutesPage::editRoute()
     emit statusText(tr("Changed %1 to %2")
                         .arg(Text(allroutes::RouteSentence(old, rows->routeText())),
                              Text(allroutes::RouteSentence(*route, rows->names()))));
-    undo->offer({allroutes::ChangeLine(allroutes::SpecOf(old, ifName, wasStored))});
+    // CHANGE back would leave the old route stored: a route stored by the
+    // edit alone is deleted, with its line, and the old one added again.
+    if (route->keep && !wasStored)
+        undo->offer({allroutes::DeleteLine(allroutes::Completed(*route)), allroutes::AddLine(allroutes::SpecOf(old, ifName, false))});
+    else
+        undo->offer({allroutes::ChangeLine(allroutes::SpecOf(old, ifName, wasStored))});
 }
 
 void AllRoutesPage::deleteRoutes()

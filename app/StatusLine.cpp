@@ -53,6 +53,7 @@ void MainWindow::attachUndo()
     undoButton->setObjectName(QStringLiteral("undoButton"));
     undoButton->setAccessibleName(tr("Undo"));
     undoButton->setAccessibleDescription(tr("Puts back the last change made on the All Routes page (Ctrl+Z)"));
+    undoButton->setToolTip(QKeySequence(QKeySequence::Undo).toString(QKeySequence::NativeText));
     undoButton->hide();
     statusLine->addPermanentWidget(undoButton);
     undoAction = new QAction(tr("Undo"), this);

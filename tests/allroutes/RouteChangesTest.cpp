@@ -224,6 +224,22 @@ TEST_F(RouteChanges, EditOfAStoredRouteKeepsItStoredAndUndoStoresTheOldRoute)
               (Lines{shownLine, "route CHANGE -p 10.20.0.0/16 192.0.2.20 METRIC 100 IF eth0 TABLE 254 TYPE unicast PROTO 4"}));
 }
 
+TEST_F(RouteChanges, UndoOfAnEditThatStoredTheRouteDeletesItAndAddsTheOldOneUnstored)
+{
+    select({"10.20.0.0/16"});
+    answerDialog([](RouteDialog &dialog) {
+        EXPECT_FALSE(dialog.keep->isChecked());
+        EXPECT_TRUE(dialog.keep->isEnabled());
+        dialog.keep->setChecked(true);
+    });
+    page()->editAction->trigger();
+    EXPECT_EQ(shownLine, "route CHANGE -p 10.20.0.0/16 192.0.2.20 METRIC 100 IF eth0 PROTO 4");
+    page()->undoLast();
+    EXPECT_EQ(recorder.lines(),
+              (Lines{shownLine, "route DELETE 10.20.0.0/16 192.0.2.20 METRIC 100 IF eth0 TABLE 254 TYPE unicast",
+                     "route ADD 10.20.0.0/16 192.0.2.20 METRIC 100 IF eth0 TABLE 254 TYPE unicast PROTO 4"}));
+}
+
 TEST_F(RouteChanges, DeleteOfSeveralRowsAsksOnceAndRunsOneLinePerRouteAndUndoAddsThemBack)
 {
     writeStore("10.20.0.0,255.255.0.0,192.0.2.20,100,eth0\n");

@@ -221,4 +221,22 @@ TEST_F(PageWithTool, AnEditedRouteChangesInPlaceAndUndoChangesItBack)
     EXPECT_EQ(KernelTables(), before);
 }
 
+TEST_F(PageWithTool, UndoOfAnEditThatStoredTheRouteTakesItOutOfTheStoreAgain)
+{
+    const std::string before = KernelTables();
+    const std::string stored = FileText(TRELLITH_ROUTE_STORE);
+    select({"10.20.0.0/16"});
+    answerDialog([](RouteDialog &dialog) {
+        dialog.metric->setText("50");
+        dialog.keep->setChecked(true);
+    });
+    page()->editAction->trigger();
+    EXPECT_NE(FileText(TRELLITH_ROUTE_STORE).find("10.20.0.0,255.255.0.0,192.0.2.20,50"), std::string::npos)
+        << status().toStdString();
+    form_->undoAction->trigger();
+    EXPECT_EQ(status(), QStringLiteral("Undone"));
+    EXPECT_EQ(KernelTables(), before);
+    EXPECT_EQ(FileText(TRELLITH_ROUTE_STORE), stored);
+}
+
 } // namespace tooltest
