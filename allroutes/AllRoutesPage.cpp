@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSplitter>
@@ -102,7 +103,11 @@ void AllRoutesPage::layOut()
     auto *split = new QSplitter(Qt::Vertical, this);
     split->setChildrenCollapsible(false);
     rows = new AllRouteModel;
-    routes = new ListView(rows, split);
+    auto *listPane = new QWidget(split);
+    auto *listRow = new QHBoxLayout(listPane);
+    listRow->setContentsMargins(0, 0, 0, 0);
+    routes = new ListView(rows, listPane);
+    listRow->addWidget(routes, 1);
     routes->setObjectName(QStringLiteral("allRoutes"));
     routes->setFont(TimesFont(10));
     routes->setAccessibleName(tr("All Routes"));
@@ -119,6 +124,7 @@ void AllRoutesPage::layOut()
     connect(copy, &QAction::triggered, this, [this] { copySelectedRoutes(); });
     routes->addAction(copy);
     routes->setContextMenuPolicy(Qt::ActionsContextMenu);
+    layOutChanges(listPane);
 
     details = new QTabWidget(split);
     details->setObjectName(QStringLiteral("routeDetails"));
@@ -138,7 +144,7 @@ void AllRoutesPage::layOut()
     lookup->setAccessibleName(tr("Which Route?"));
     lookup->showRoute = [this](const net::Route &route) { select(route); };
     details->addTab(lookup, tr("Which Route?"));
-    split->addWidget(routes);
+    split->addWidget(listPane);
     split->addWidget(details);
     split->setStretchFactor(0, 4);
     split->setStretchFactor(1, 1);
@@ -146,7 +152,10 @@ void AllRoutesPage::layOut()
 
     connect(filterField, &QLineEdit::textChanged, this, &AllRoutesPage::applyFilter);
     setTabOrder(filterField, routes);
-    setTabOrder(routes, details);
+    setTabOrder(routes, addButton);
+    setTabOrder(addButton, editButton);
+    setTabOrder(editButton, deleteButton);
+    setTabOrder(deleteButton, details);
 }
 
 // The route pages share a tab widget whose height the window's splitter

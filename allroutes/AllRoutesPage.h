@@ -2,16 +2,26 @@
 // The page of every route the kernel holds: both families, every table, with
 // a filter above the list, the policy rules and "Which route?" below it.
 // It fills itself when first shown and follows the kernel from then on.
+// Add…, Edit… and Delete beside the list change routes through the route
+// tool; Undo puts the last change back for a while after it.
+#include "routes/RouteLists.h"
+
 #include <QWidget>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 class AllRouteModel;
 class ListView;
 class LookupForm;
+class QAction;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QTabWidget;
+class RouteDialog;
+class UndoOffer;
 
 namespace net {
 class NetworkSource;
@@ -39,7 +49,30 @@ public:
     ListView *rules = nullptr;
     LookupForm *lookup = nullptr;
 
+    QPushButton *addButton = nullptr;
+    QPushButton *editButton = nullptr;
+    QPushButton *deleteButton = nullptr;
+    QAction *addAction = nullptr;     // Insert, and the list's menu
+    QAction *editAction = nullptr;    // F2, Enter or a double click on a row, and the menu
+    QAction *deleteAction = nullptr;  // Delete, and the menu
+    UndoOffer *undo = nullptr;
+    // The window's lists, refreshed after every route command; the window
+    // sets them before any change can run.
+    RouteLists routeLists;
+    // Shows the dialog and says whether the user chose OK; tests answer it.
+    std::function<bool(RouteDialog &)> runDialog;
+
+    void addRoute();
+    void editRoute();
+    void deleteRoutes();
+    // Runs the offered Undo; nothing when none is offered.
+    void undoLast();
+
     QSize minimumSizeHint() const override;
+
+signals:
+    // What a route command came to, for the status line.
+    void statusText(const QString &text);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -56,6 +89,13 @@ private:
     void showRules(const net::Snapshot &state);
     void showCount();
     void select(const net::Route &route);
+    void layOutChanges(QWidget *beside);
+    void updateChangeActions();
+    std::vector<net::Route> selectedRoutes() const;
+    std::string interfaceName(std::uint32_t ifIndex) const;
+    bool stored(const net::Route &route) const;
+    // Runs one route command; its outcome's text, and whether it succeeded.
+    bool run(const std::vector<std::string> &command, std::string &text);
 
     int sortColumn_ = -1;
     bool filled_ = false;

@@ -172,6 +172,7 @@ void MainWindow::createControls()
 
     createMenus();
     createStatusLine();
+    attachUndo();
 
     // 760 x 550 client area between the menu and the status line, centred on
     // the desktop; on a screen too small for it (a large scale factor), as

@@ -75,6 +75,8 @@ public:
     QStatusBar *statusLine = nullptr;
     QLabel *commandOutcome = nullptr;
     QPushButton *cancelCommandButton = nullptr; // shown while the route tool runs
+    QPushButton *undoButton = nullptr;          // shown while the All Routes page offers Undo
+    QAction *undoAction = nullptr;              // Ctrl+Z, enabled while Undo is offered
 
     // Update notice
     QFrame *updateNotice = nullptr;
@@ -156,6 +158,7 @@ private:
     void createUpdateNotice(QWidget *Pane);
     void createMenus();
     void createStatusLine();
+    void attachUndo();
     void attachEntryPanel();
     void attachUpdateNotice();
     // The two route lists, as the route work fills them.

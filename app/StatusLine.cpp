@@ -3,9 +3,12 @@
 // while the route tool runs, what runs and a button to stop it.
 #include "app/MainWindow.h"
 
+#include "allroutes/AllRoutesPage.h"
+#include "allroutes/UndoOffer.h"
 #include "routes/CommandWait.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
@@ -38,6 +41,32 @@ void MainWindow::createStatusLine()
     cancelCommandButton->setAccessibleDescription(tr("Stops the running route tool"));
     statusLine->addPermanentWidget(cancelCommandButton);
     SetWaitDisplay({this, [this](const QString &text) { showStatus(text); }, cancelCommandButton});
+}
+
+// The All Routes page's changes say what they came to here, and their Undo
+// waits here for a while.
+void MainWindow::attachUndo()
+{
+    allRoutesPage->routeLists = routeLists();
+    connect(allRoutesPage, &AllRoutesPage::statusText, this, &MainWindow::showStatus);
+    undoButton = new QPushButton(tr("Undo"), statusLine);
+    undoButton->setObjectName(QStringLiteral("undoButton"));
+    undoButton->setAccessibleName(tr("Undo"));
+    undoButton->setAccessibleDescription(tr("Puts back the last change made on the All Routes page (Ctrl+Z)"));
+    undoButton->setToolTip(QKeySequence(QKeySequence::Undo).toString(QKeySequence::NativeText));
+    undoButton->hide();
+    statusLine->addPermanentWidget(undoButton);
+    undoAction = new QAction(tr("Undo"), this);
+    undoAction->setObjectName(QStringLiteral("undoAction"));
+    undoAction->setShortcut(QKeySequence::Undo);
+    undoAction->setEnabled(false);
+    addAction(undoAction);
+    connect(undoButton, &QPushButton::clicked, undoAction, &QAction::trigger);
+    connect(undoAction, &QAction::triggered, allRoutesPage, &AllRoutesPage::undoLast);
+    connect(allRoutesPage->undo, &UndoOffer::offerChanged, this, [this](bool offered) {
+        undoAction->setEnabled(offered);
+        undoButton->setVisible(offered);
+    });
 }
 
 void MainWindow::showStatus(const QString &Text)

@@ -193,6 +193,54 @@
         <source>Routes shown: %1</source>
         <translation>Показано маршрутов: %1</translation>
     </message>
+    <message>
+        <source>&amp;Add…</source>
+        <translation>&amp;Добавить…</translation>
+    </message>
+    <message>
+        <source>&amp;Edit…</source>
+        <translation>&amp;Изменить…</translation>
+    </message>
+    <message>
+        <source>&amp;Delete</source>
+        <translation>&amp;Удалить</translation>
+    </message>
+    <message>
+        <source>Added %1</source>
+        <translation>Добавлен маршрут %1</translation>
+    </message>
+    <message>
+        <source>Changed %1 to %2</source>
+        <translation>Маршрут %1 изменён на %2</translation>
+    </message>
+    <message>
+        <source>Delete the route %1?</source>
+        <translation>Удалить маршрут %1?</translation>
+    </message>
+    <message>
+        <source>Delete these %1 routes?</source>
+        <translation>Удалить эти маршруты (%1)?</translation>
+    </message>
+    <message>
+        <source>Deleted %1</source>
+        <translation>Удалён маршрут %1</translation>
+    </message>
+    <message>
+        <source>Deleted %1 routes: %2</source>
+        <translation>Удалено маршрутов: %1 — %2</translation>
+    </message>
+    <message>
+        <source>Undo cannot put back %1: the route tool does not add routes with several next hops</source>
+        <translation>Отмена не может вернуть %1: программа route не добавляет маршруты с несколькими следующими узлами</translation>
+    </message>
+    <message>
+        <source>Undone</source>
+        <translation>Изменение отменено</translation>
+    </message>
+    <message>
+        <source>Undo failed: %1</source>
+        <translation>Отменить не удалось: %1</translation>
+    </message>
 </context>
 <context>
     <name>Application</name>
@@ -618,6 +666,14 @@ IP
         <source>All Routes</source>
         <translation>Все маршруты</translation>
     </message>
+    <message>
+        <source>Undo</source>
+        <translation>Отменить</translation>
+    </message>
+    <message>
+        <source>Puts back the last change made on the All Routes page (Ctrl+Z)</source>
+        <translation>Возвращает последнее изменение, сделанное на странице «Все маршруты» (Ctrl+Z)</translation>
+    </message>
 </context>
 <context>
     <name>NetworkInfo</name>
@@ -636,6 +692,180 @@ IP
     <message>
         <source>unknown</source>
         <translation>неизвестно</translation>
+    </message>
+</context>
+<context>
+    <name>RouteDialog</name>
+    <message>
+        <source>Add Route</source>
+        <translation>Добавление маршрута</translation>
+    </message>
+    <message>
+        <source>Edit Route</source>
+        <translation>Изменение маршрута</translation>
+    </message>
+    <message>
+        <source>%1 problem</source>
+        <translation>%1: ошибка</translation>
+    </message>
+    <message>
+        <source>10.1.0.0/16 or 2001:db8::/48</source>
+        <translation>10.1.0.0/16 или 2001:db8::/48</translation>
+    </message>
+    <message>
+        <source>&amp;Destination prefix:</source>
+        <translation>&amp;Назначение (префикс):</translation>
+    </message>
+    <message>
+        <source>Destination prefix</source>
+        <translation>Назначение (префикс)</translation>
+    </message>
+    <message>
+        <source>(none)</source>
+        <translation>(нет)</translation>
+    </message>
+    <message>
+        <source>&amp;Interface:</source>
+        <translation>&amp;Интерфейс:</translation>
+    </message>
+    <message>
+        <source>Interface</source>
+        <translation>Интерфейс</translation>
+    </message>
+    <message>
+        <source>&amp;Gateway:</source>
+        <translation>&amp;Шлюз:</translation>
+    </message>
+    <message>
+        <source>Gateway</source>
+        <translation>Шлюз</translation>
+    </message>
+    <message>
+        <source>the kernel&apos;s default</source>
+        <translation>по умолчанию ядра</translation>
+    </message>
+    <message>
+        <source>&amp;Metric:</source>
+        <translation>&amp;Метрика:</translation>
+    </message>
+    <message>
+        <source>Metric</source>
+        <translation>Метрика</translation>
+    </message>
+    <message>
+        <source>&amp;Table:</source>
+        <translation>&amp;Таблица:</translation>
+    </message>
+    <message>
+        <source>Table</source>
+        <translation>Таблица</translation>
+    </message>
+    <message>
+        <source>T&amp;ype:</source>
+        <translation>Ти&amp;п:</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Тип</translation>
+    </message>
+    <message>
+        <source>&amp;Keep after restart</source>
+        <translation>&amp;Сохранять после перезапуска</translation>
+    </message>
+    <message>
+        <source>Keep after restart</source>
+        <translation>Сохранять после перезапуска</translation>
+    </message>
+    <message>
+        <source>Command line</source>
+        <translation>Командная строка</translation>
+    </message>
+    <message>
+        <source>Runs:</source>
+        <translation>Выполнит:</translation>
+    </message>
+    <message>
+        <source>Run the command</source>
+        <translation>Выполнить команду</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>none: on-link</source>
+        <translation>нет: напрямую по каналу</translation>
+    </message>
+    <message>
+        <source>%1 (the interface&apos;s gateway)</source>
+        <translation>%1 (шлюз интерфейса)</translation>
+    </message>
+</context>
+<context>
+    <name>RouteForm</name>
+    <message>
+        <source>Enter a prefix such as 10.1.0.0/16 or 2001:db8::/48</source>
+        <translation>Введите префикс, например 10.1.0.0/16 или 2001:db8::/48</translation>
+    </message>
+    <message>
+        <source>Add the prefix length after “/”</source>
+        <translation>Добавьте длину префикса после «/»</translation>
+    </message>
+    <message>
+        <source>Not an IPv4 or IPv6 address before “/”</source>
+        <translation>Перед «/» не адрес IPv4 или IPv6</translation>
+    </message>
+    <message>
+        <source>The prefix length is 0 to %1</source>
+        <translation>Длина префикса — от 0 до %1</translation>
+    </message>
+    <message>
+        <source>Host bits are set: the prefix is %1</source>
+        <translation>Заданы биты узла: префикс — %1</translation>
+    </message>
+    <message>
+        <source>Not an IPv4 or IPv6 address</source>
+        <translation>Не адрес IPv4 или IPv6</translation>
+    </message>
+    <message>
+        <source>An IPv6 destination needs an IPv6 gateway</source>
+        <translation>Для назначения IPv6 нужен шлюз IPv6</translation>
+    </message>
+    <message>
+        <source>An IPv4 destination needs an IPv4 gateway</source>
+        <translation>Для назначения IPv4 нужен шлюз IPv4</translation>
+    </message>
+    <message>
+        <source>A route of type %1 has no gateway</source>
+        <translation>У маршрута типа %1 нет шлюза</translation>
+    </message>
+    <message>
+        <source>No interface of this name</source>
+        <translation>Нет интерфейса с таким именем</translation>
+    </message>
+    <message>
+        <source>A route of type %1 has no interface</source>
+        <translation>У маршрута типа %1 нет интерфейса</translation>
+    </message>
+    <message>
+        <source>A route without a gateway needs its interface</source>
+        <translation>Маршруту без шлюза нужен интерфейс</translation>
+    </message>
+    <message>
+        <source>A link-local gateway needs its interface</source>
+        <translation>Шлюзу link-local нужен интерфейс</translation>
+    </message>
+    <message>
+        <source>A number from 0 to 4294967295</source>
+        <translation>Число от 0 до 4294967295</translation>
+    </message>
+    <message>
+        <source>A table number from 1 to 4294967295, or a name from rt_tables</source>
+        <translation>Номер таблицы от 1 до 4294967295 или имя из rt_tables</translation>
+    </message>
+    <message>
+        <source>One of unicast, blackhole, unreachable, prohibit, throw</source>
+        <translation>Один из типов unicast, blackhole, unreachable, prohibit, throw</translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,262 @@
+// Add…, Edit…, Delete and Undo on the page of every route: each builds the
+// route tool's lines, runs them the way every route command runs and offers
+// the lines that put the change back.
+#include "allroutes/AllRoutesPage.h"
+
+#include "allroutes/AllRouteModel.h"
+#include "allroutes/InterfaceOffers.h"
+#include "allroutes/RouteDialog.h"
+#include "allroutes/RouteSentence.h"
+#include "allroutes/StoredRoutes.h"
+#include "allroutes/UndoOffer.h"
+#include "platform/NetworkSource.h"
+#include "routes/RouteCommands.h"
+#include "widgets/Dialogs.h"
+#include "widgets/Labels.h"
+#include "widgets/ListView.h"
+
+#include <QAction>
+#include <QItemSelectionModel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using allroutes::RouteSpec;
+
+namespace {
+
+// A route the tool can change: one of its types, one next hop at most.
+bool Changeable(const net::Route &route)
+{
+    return allroutes::ToolType(route.type) && route.hops.size() <= 1;
+}
+
+bool Multipath(const net::Route &route)
+{
+    return route.hops.size() > 1;
+}
+
+std::vector<std::string> NamesOf(const std::vector<allroutes::InterfaceOffer> &offers)
+{
+    std::vector<std::string> names;
+    for (const allroutes::InterfaceOffer &offer : offers)
+        names.push_back(offer.name);
+    return names;
+}
+
+QString Text(const std::string &text)
+{
+    return QString::fromStdString(text);
+}
+
+QPushButton *ChangeButton(QAction *action, const QString &name, QWidget *parent)
+{
+    auto *button = new QPushButton(action->text(), parent);
+    button->setObjectName(name);
+    // The page's controls read in the filter's size, not the tab captions'.
+    button->setFont(SansFont(9));
+    button->setAccessibleName(action->text().remove(QLatin1Char('&')).remove(QStringLiteral("…")));
+    QObject::connect(button, &QPushButton::clicked, action, &QAction::trigger);
+    QObject::connect(action, &QAction::enabledChanged, button, &QWidget::setEnabled);
+    return button;
+}
+
+} // namespace
+
+void AllRoutesPage::layOutChanges(QWidget *beside)
+{
+    undo = new UndoOffer(this);
+    runDialog = [](RouteDialog &dialog) { return dialog.exec() == QDialog::Accepted; };
+
+    auto *separator = new QAction(routes);
+    separator->setSeparator(true);
+    routes->addAction(separator);
+    addAction = new QAction(tr("&Add…"), routes);
+    addAction->setShortcut(QKeySequence(Qt::Key_Insert));
+    editAction = new QAction(tr("&Edit…"), routes);
+    editAction->setShortcuts({QKeySequence(Qt::Key_F2), QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    deleteAction = new QAction(tr("&Delete"), routes);
+    deleteAction->setShortcut(QKeySequence::Delete);
+    for (QAction *action : {addAction, editAction, deleteAction}) {
+        action->setShortcutContext(Qt::WidgetShortcut);
+        routes->addAction(action);
+    }
+    connect(addAction, &QAction::triggered, this, &AllRoutesPage::addRoute);
+    connect(editAction, &QAction::triggered, this, &AllRoutesPage::editRoute);
+    connect(deleteAction, &QAction::triggered, this, &AllRoutesPage::deleteRoutes);
+    connect(routes, &QAbstractItemView::doubleClicked, this, [this] {
+        if (editAction->isEnabled())
+            editRoute();
+    });
+
+    auto *buttons = new QVBoxLayout;
+    addButton = ChangeButton(addAction, QStringLiteral("addRouteButton"), beside);
+    editButton = ChangeButton(editAction, QStringLiteral("editRouteButton"), beside);
+    deleteButton = ChangeButton(deleteAction, QStringLiteral("deleteRoutesButton"), beside);
+    for (QPushButton *button : {addButton, editButton, deleteButton})
+        buttons->addWidget(button);
+    buttons->addStretch(1);
+    static_cast<QBoxLayout *>(beside->layout())->addLayout(buttons);
+
+    connect(routes->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &AllRoutesPage::updateChangeActions);
+    connect(rows, &QAbstractItemModel::modelReset, this, &AllRoutesPage::updateChangeActions);
+    updateChangeActions();
+}
+
+void AllRoutesPage::updateChangeActions()
+{
+    const std::vector<net::Route> selected = selectedRoutes();
+    editAction->setEnabled(selected.size() == 1 && Changeable(selected.front()));
+    deleteAction->setEnabled(!selected.empty() &&
+                             std::all_of(selected.begin(), selected.end(),
+                                         [](const net::Route &route) { return allroutes::ToolType(route.type); }));
+}
+
+std::vector<net::Route> AllRoutesPage::selectedRoutes() const
+{
+    QModelIndexList selected = routes->selectionModel()->selectedRows();
+    std::sort(selected.begin(), selected.end(),
+              [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
+    std::vector<net::Route> chosen;
+    for (const QModelIndex &index : selected)
+        chosen.push_back(rows->route(rows->idAt(index.row())));
+    return chosen;
+}
+
+std::string AllRoutesPage::interfaceName(std::uint32_t ifIndex) const
+{
+    return allroutes::OfferedName(allroutes::InterfaceOffers(net::CurrentSource().current()), ifIndex);
+}
+
+bool AllRoutesPage::stored(const net::Route &route) const
+{
+    return allroutes::IsStored(route, interfaceName(route.ifIndex()), PersistentStorePath());
+}
+
+bool AllRoutesPage::run(const std::vector<std::string> &command, std::string &text)
+{
+    const CommandOutcome outcome = RunRouteCommand(command, routeLists);
+    text = outcome.text;
+    return outcome.kind == CommandOutcome::Done;
+}
+
+void AllRoutesPage::addRoute()
+{
+    std::vector<allroutes::InterfaceOffer> offers = allroutes::InterfaceOffers(net::CurrentSource().current());
+    RouteDialog dialog(allroutes::RouteForm(allroutes::RouteForm::Mode::Add, rows->names(), NamesOf(offers)), offers, this);
+    if (!runDialog(dialog))
+        return;
+    const auto route = dialog.form().spec();
+    if (!route)
+        return;
+    std::string text;
+    if (!run(dialog.form().command(), text)) {
+        emit statusText(Text(text));
+        return;
+    }
+    emit statusText(tr("Added %1").arg(Text(allroutes::RouteSentence(*route, rows->names()))));
+    undo->offer({allroutes::DeleteLine(allroutes::Completed(*route))});
+}
+
+void AllRoutesPage::editRoute()
+{
+    const std::vector<net::Route> selected = selectedRoutes();
+    if (selected.size() != 1 || !Changeable(selected.front()))
+        return;
+    const net::Route &old = selected.front();
+    const std::string ifName = interfaceName(old.ifIndex());
+    const bool wasStored = stored(old);
+    std::vector<allroutes::InterfaceOffer> offers = allroutes::InterfaceOffers(net::CurrentSource().current());
+    allroutes::RouteForm form(allroutes::RouteForm::Mode::Edit, rows->names(), NamesOf(offers));
+    form.values.destination = Text(net::PrefixText(old.destination));
+    form.values.gateway = old.gateway().unspecified() ? QString() : Text(net::AddressText(old.gateway()));
+    form.values.interfaceName = allroutes::HasNextHop(old.type) ? Text(ifName) : QString();
+    form.values.metric = QString::number(old.metric);
+    form.values.table = old.table == net::MainTable ? QString() : QString::number(old.table);
+    form.values.type = Text(net::RouteNames::type(old.type));
+    form.values.keep = wasStored;
+    // What the fields do not show stays as it was.
+    form.protocol = old.protocol;
+    form.source = old.source;
+    RouteDialog dialog(std::move(form), offers, this);
+    if (!runDialog(dialog))
+        return;
+    const auto route = dialog.form().spec();
+    if (!route)
+        return;
+    std::string text;
+    if (!run(dialog.form().command(), text)) {
+        emit statusText(Text(text));
+        return;
+    }
+    emit statusText(tr("Changed %1 to %2")
+                        .arg(Text(allroutes::RouteSentence(old, rows->routeText())),
+                             Text(allroutes::RouteSentence(*route, rows->names()))));
+    // CHANGE back would leave the old route stored: a route stored by the
+    // edit alone is deleted, with its line, and the old one added again.
+    if (route->keep && !wasStored)
+        undo->offer({allroutes::DeleteLine(allroutes::Completed(*route)), allroutes::AddLine(allroutes::SpecOf(old, ifName, false))});
+    else
+        undo->offer({allroutes::ChangeLine(allroutes::SpecOf(old, ifName, wasStored))});
+}
+
+void AllRoutesPage::deleteRoutes()
+{
+    const std::vector<net::Route> selected = selectedRoutes();
+    if (selected.empty() || !deleteAction->isEnabled())
+        return;
+    QStringList listed;
+    for (const net::Route &route : selected)
+        listed.append(Text(allroutes::RouteSentence(route, rows->routeText())));
+    const QString question = selected.size() == 1
+                                 ? tr("Delete the route %1?").arg(listed.front())
+                                 : tr("Delete these %1 routes?").arg(selected.size()) + QStringLiteral("\n") +
+                                       listed.join(QLatin1Char('\n'));
+    if (MessageDlgWarning(question) != DialogAnswer::Ok)
+        return;
+    std::vector<std::vector<std::string>> putBack;
+    QStringList deleted, notBack;
+    QString refusal;
+    for (std::size_t at = 0; at < selected.size(); ++at) {
+        const net::Route &route = selected[at];
+        const std::string ifName = interfaceName(route.ifIndex());
+        const bool wasStored = stored(route);
+        const RouteSpec spec = allroutes::SpecOf(route, ifName, wasStored);
+        std::string text;
+        if (!run(allroutes::DeleteLine(spec), text)) {
+            refusal = Text(text);
+            continue;
+        }
+        deleted.append(listed[at]);
+        if (Multipath(route))
+            notBack.append(listed[at]);
+        else
+            putBack.push_back(allroutes::AddLine(spec));
+    }
+    QStringList said;
+    if (!deleted.isEmpty())
+        said.append(deleted.size() == 1 ? tr("Deleted %1").arg(deleted.front())
+                                        : tr("Deleted %1 routes: %2").arg(deleted.size()).arg(deleted.join(QStringLiteral("; "))));
+    if (!refusal.isEmpty())
+        said.append(refusal);
+    if (!notBack.isEmpty())
+        said.append(tr("Undo cannot put back %1: the route tool does not add routes with several next hops")
+                        .arg(notBack.join(QStringLiteral("; "))));
+    emit statusText(said.join(QStringLiteral(". ")));
+    undo->offer(std::move(putBack));
+}
+
+void AllRoutesPage::undoLast()
+{
+    if (!undo->offered())
+        return;
+    QStringList refusals;
+    for (const std::vector<std::string> &line : undo->take()) {
+        std::string text;
+        if (!run(line, text))
+            refusals.append(Text(text));
+    }
+    emit statusText(refusals.isEmpty() ? tr("Undone") : tr("Undo failed: %1").arg(refusals.join(QStringLiteral("; "))));
+}

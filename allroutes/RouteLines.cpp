@@ -1,0 +1,125 @@
+#include "allroutes/RouteLines.h"
+
+#include "platform/RouteNames.h"
+
+namespace allroutes {
+
+namespace {
+
+constexpr std::uint32_t KernelMetricV6 = 1024;
+
+// On-link and the types without a next hop are written as the family's
+// unspecified address.
+std::string GatewayWord(const RouteSpec &route)
+{
+    if (!route.gateway.unspecified())
+        return net::AddressText(route.gateway);
+    return route.destination.address.family == net::Family::V6 ? "::" : "0.0.0.0";
+}
+
+void AppendTail(std::vector<std::string> &line, const RouteSpec &route, bool withOrigin)
+{
+    if (route.metric)
+        line.insert(line.end(), {"METRIC", std::to_string(*route.metric)});
+    if (!route.ifName.empty())
+        line.insert(line.end(), {"IF", route.ifName});
+    if (route.table)
+        line.insert(line.end(), {"TABLE", std::to_string(*route.table)});
+    if (route.type)
+        line.insert(line.end(), {"TYPE", net::RouteNames::type(*route.type)});
+    if (!withOrigin)
+        return;
+    if (route.protocol)
+        line.insert(line.end(), {"PROTO", std::to_string(*route.protocol)});
+    if (!route.source.none())
+        line.insert(line.end(), {"SRC", net::AddressText(route.source)});
+}
+
+std::vector<std::string> StoringLine(const char *verb, const RouteSpec &route)
+{
+    std::vector<std::string> line{"route", verb};
+    if (route.keep)
+        line.push_back("-p");
+    line.push_back(net::PrefixText(route.destination));
+    line.push_back(GatewayWord(route));
+    AppendTail(line, route, true);
+    return line;
+}
+
+} // namespace
+
+bool ToolType(net::RouteType type)
+{
+    switch (type) {
+    case net::RouteType::Unicast:
+    case net::RouteType::Blackhole:
+    case net::RouteType::Unreachable:
+    case net::RouteType::Prohibit:
+    case net::RouteType::Throw:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool HasNextHop(net::RouteType type)
+{
+    return type == net::RouteType::Unicast;
+}
+
+std::vector<std::string> AddLine(const RouteSpec &route)
+{
+    return StoringLine("ADD", route);
+}
+
+std::vector<std::string> ChangeLine(const RouteSpec &route)
+{
+    return StoringLine("CHANGE", route);
+}
+
+std::vector<std::string> DeleteLine(const RouteSpec &route)
+{
+    std::vector<std::string> line{"route", "DELETE", net::PrefixText(route.destination)};
+    if (!route.gateway.unspecified())
+        line.push_back(net::AddressText(route.gateway));
+    AppendTail(line, route, false);
+    return line;
+}
+
+RouteSpec Completed(RouteSpec route)
+{
+    if (!route.metric)
+        route.metric = route.destination.address.family == net::Family::V6 ? KernelMetricV6 : 0;
+    if (!route.table)
+        route.table = net::MainTable;
+    if (!route.type)
+        route.type = net::RouteType::Unicast;
+    return route;
+}
+
+RouteSpec SpecOf(const net::Route &route, const std::string &ifName, bool stored)
+{
+    RouteSpec spec;
+    spec.destination = route.destination;
+    if (HasNextHop(route.type) && route.hops.size() == 1) {
+        spec.gateway = route.gateway();
+        spec.ifName = ifName;
+    }
+    spec.metric = route.metric;
+    spec.table = route.table;
+    spec.type = route.type;
+    spec.protocol = route.protocol;
+    spec.source = route.source;
+    spec.keep = stored;
+    return spec;
+}
+
+std::string LineText(const std::vector<std::string> &command)
+{
+    std::string text;
+    for (const std::string &word : command)
+        text += (text.empty() ? "" : " ") + word;
+    return text;
+}
+
+} // namespace allroutes

@@ -1,0 +1,54 @@
+#pragma once
+// The route tool's command lines for one route of either family in any
+// table, in the prefix forms: what Add, Edit and Delete on the page of every
+// route run, and what their Undo runs back. Qt-free.
+#include "platform/model/Route.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace allroutes {
+
+// A route as a command line says it; a part not set is left off the line.
+struct RouteSpec {
+    net::Prefix destination;
+    net::Address gateway;                 // none or unspecified: on-link, or no next hop
+    std::string ifName;                   // empty: not given
+    std::optional<std::uint32_t> metric;
+    std::optional<std::uint32_t> table;
+    std::optional<net::RouteType> type;
+    std::optional<std::uint8_t> protocol;
+    net::Address source;                  // none: not given
+    bool keep = false;                    // -p: stored to come back after a restart
+    bool operator==(const RouteSpec &) const = default;
+};
+
+// The five types the tool adds and deletes.
+bool ToolType(net::RouteType type);
+// Whether a route of this type has a next hop (gateway, interface).
+bool HasNextHop(net::RouteType type);
+
+// "route ADD [-p] PREFIX GATEWAY [METRIC N] [IF NAME] [TABLE N] [TYPE T] [PROTO N] [SRC A]",
+// or the same with CHANGE.
+std::vector<std::string> AddLine(const RouteSpec &route);
+std::vector<std::string> ChangeLine(const RouteSpec &route);
+// "route DELETE PREFIX [GATEWAY] [METRIC N] [IF NAME] [TABLE N] [TYPE T]":
+// the gateway only when there is one, so an on-link route is told by its
+// interface.
+std::vector<std::string> DeleteLine(const RouteSpec &route);
+
+// The same route with every part a kernel route has set: the metric the
+// kernel gives a route added without one (IPv6 1024, IPv4 0), table main,
+// type unicast.
+RouteSpec Completed(RouteSpec route);
+
+// A kernel route with every part it has; `ifName` names its interface. A
+// multipath route is told by its destination, metric, table and type alone.
+RouteSpec SpecOf(const net::Route &route, const std::string &ifName, bool stored);
+
+// The words joined by single spaces, as the dialog and the status line show a command.
+std::string LineText(const std::vector<std::string> &command);
+
+} // namespace allroutes

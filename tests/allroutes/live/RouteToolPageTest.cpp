@@ -1,0 +1,242 @@
+// Add…, Edit…, Delete and their Undo on the page of every route, run with the
+// real route tool against the kernel of a private network namespace (veth0
+// 192.0.2.1/24): after each change and its Undo the kernel lists exactly
+// what it listed before, attributes and all.
+#include "allroutes/AllRouteModel.h"
+#include "allroutes/AllRoutesPage.h"
+#include "allroutes/RouteDialog.h"
+#include "allroutes/UndoOffer.h"
+#include "app/MainWindow.h"
+#include "platform/NetworkSource.h"
+#include "routes/CommandRunner.h"
+#include "routes/RouteLists.h"
+#include "support/DialogRecorder.h"
+#include "support/FormFixture.h"
+#include "support/Netns.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace tooltest {
+namespace {
+
+std::string Output(const std::string &command)
+{
+    std::string text;
+    if (FILE *pipe = popen(command.c_str(), "r")) {
+        char chunk[4096];
+        std::size_t got;
+        while ((got = fread(chunk, 1, sizeof chunk, pipe)) > 0)
+            text.append(chunk, got);
+        pclose(pipe);
+    }
+    return text;
+}
+
+// Every route of both families in every table, as ip lists them.
+std::string KernelTables()
+{
+    return Output("ip -j -4 route show table all") + "\n" + Output("ip -j -6 route show table all");
+}
+
+void Ip(const std::string &args)
+{
+    const std::string command = "ip " + args;
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+std::string FileText(const std::string &path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The kernel gives each link its IPv6 link-local address, and the local
+// route to it, on its own time after the link comes up (and after duplicate
+// address detection): compare tables only once that has happened.
+void WaitForLinkLocalAddresses()
+{
+    for (int i = 0; i < 200; ++i) {
+        if (!Output("ip -6 -o addr show dev veth0 scope link").empty() &&
+            !Output("ip -6 -o addr show dev veth1 scope link").empty() && Output("ip -6 -o addr show tentative").empty())
+            return;
+        usleep(50000);
+    }
+}
+
+bool Eventually(const std::function<bool()> &done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > 5000)
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+class PageWithTool : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (const std::string reason = NetnsSkipReason(); !reason.empty())
+            GTEST_SKIP() << reason;
+        WaitForLinkLocalAddresses();
+        Ip("-6 addr add 2001:db8:1::1/64 dev veth0 nodad");
+        Ip("-6 route add 2001:db8:5::/48 via 2001:db8:1::fe dev veth0 proto static metric 7 table 52");
+        Ip("route add 10.9.0.0/16 via 192.0.2.9 table 52 proto static src 192.0.2.1");
+        Ip("route add blackhole 203.0.113.0/24 proto boot");
+        Ip("route add 10.20.0.0/16 via 192.0.2.20 metric 100 proto static");
+        previous_ = &net::CurrentSource();
+        net::SetSource(live_.get());
+        SetPersistentStorePath(TRELLITH_ROUTE_STORE);
+        SetCommandSearchDirectory(std::filesystem::path(TRELLITH_ROUTE_TOOL).parent_path().string());
+        form_ = std::make_unique<MainWindow>();
+        form_->show();
+        QApplication::setActiveWindow(form_.get());
+        form_->routePages->setCurrentWidget(form_->allRoutesPage);
+        ASSERT_TRUE(Eventually([&] { return rowOf("10.20.0.0/16") >= 0; }));
+    }
+    void TearDown() override
+    {
+        if (!NetnsSkipReason().empty())
+            return;
+        form_.reset();
+        SetCommandSearchDirectory({});
+        SetPersistentStorePath({});
+        net::SetSource(previous_);
+        std::system("ip route flush table 52 2>/dev/null; ip -6 route flush table 52 2>/dev/null");
+        std::system("ip route del blackhole 203.0.113.0/24 2>/dev/null; ip route del 10.20.0.0/16 2>/dev/null");
+        std::system("ip -6 route flush root 2001:db8::/32 2>/dev/null");
+        std::system("ip -6 addr flush dev veth0 scope global 2>/dev/null");
+        std::system("rm -f " TRELLITH_ROUTE_STORE " " TRELLITH_ROUTE_STORE ".ip");
+    }
+
+    AllRoutesPage *page() { return form_->allRoutesPage; }
+    int rowOf(const std::string &destination, const std::string &table = "")
+    {
+        for (int row = 0; row < page()->rows->count(); ++row) {
+            if (page()->rows->text(row, 0) == destination && (table.empty() || page()->rows->text(row, 5) == table))
+                return row;
+        }
+        return -1;
+    }
+    void select(std::initializer_list<const char *> destinations)
+    {
+        page()->routes->clearSelection();
+        for (const char *destination : destinations) {
+            const int row = rowOf(destination);
+            ASSERT_GE(row, 0) << destination;
+            page()->routes->selectionModel()->select(page()->rows->index(row, 0),
+                                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+    }
+    void answerDialog(std::function<void(RouteDialog &)> fill)
+    {
+        page()->runDialog = [fill](RouteDialog &dialog) {
+            fill(dialog);
+            dialog.buttons->button(QDialogButtonBox::Ok)->click();
+            return dialog.result() == QDialog::Accepted;
+        };
+    }
+    QString status() const { return form_->commandOutcome->text(); }
+
+    DialogRecorder dialogs;
+    std::unique_ptr<net::NetworkSource> live_ = net::MakeLiveSource();
+    net::NetworkSource *previous_ = nullptr;
+    std::unique_ptr<MainWindow> form_;
+};
+
+} // namespace
+
+TEST_F(PageWithTool, AnAddedRouteIsStoredAndUndoLeavesKernelAndStoreAsBefore)
+{
+    const std::string before = KernelTables();
+    answerDialog([](RouteDialog &dialog) {
+        dialog.destination->setText("2001:db8:9::/48");
+        dialog.interfaceChoice->setCurrentText("veth0");
+        dialog.table->setText("52");
+        dialog.keep->setChecked(true);
+    });
+    page()->addAction->trigger();
+    EXPECT_TRUE(status().startsWith("Added 2001:db8:9::/48")) << status().toStdString();
+    EXPECT_NE(Output("ip -6 route show table 52").find("2001:db8:9::/48 dev veth0"), std::string::npos);
+    EXPECT_NE(FileText(TRELLITH_ROUTE_STORE ".ip").find("2001:db8:9::/48 dev veth0"), std::string::npos);
+    ASSERT_TRUE(page()->undo->offered());
+    form_->undoAction->trigger();
+    EXPECT_EQ(status(), QStringLiteral("Undone"));
+    EXPECT_EQ(KernelTables(), before);
+    EXPECT_EQ(FileText(TRELLITH_ROUTE_STORE ".ip").find("2001:db8:9::/48"), std::string::npos);
+}
+
+TEST_F(PageWithTool, DeletedRoutesComeBackWithEveryAttributeOnUndo)
+{
+    const std::string before = KernelTables();
+    select({"2001:db8:5::/48", "10.9.0.0/16", "203.0.113.0/24"});
+    page()->deleteAction->trigger();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_TRUE(status().startsWith("Deleted 3 routes")) << status().toStdString();
+    EXPECT_EQ(Output("ip route show table 52"), "");
+    EXPECT_EQ(Output("ip route show 203.0.113.0/24"), "");
+    form_->undoAction->trigger();
+    EXPECT_EQ(status(), QStringLiteral("Undone"));
+    EXPECT_EQ(KernelTables(), before);
+}
+
+TEST_F(PageWithTool, AnEditedRouteChangesInPlaceAndUndoChangesItBack)
+{
+    const std::string before = KernelTables();
+    select({"10.20.0.0/16"});
+    answerDialog([](RouteDialog &dialog) { dialog.metric->setText("50"); });
+    page()->editAction->trigger();
+    EXPECT_NE(Output("ip route show 10.20.0.0/16").find("metric 50"), std::string::npos) << status().toStdString();
+    EXPECT_EQ(Output("ip route show 10.20.0.0/16").find("metric 100"), std::string::npos);
+    form_->undoAction->trigger();
+    EXPECT_EQ(status(), QStringLiteral("Undone"));
+    EXPECT_EQ(KernelTables(), before);
+}
+
+TEST_F(PageWithTool, UndoOfAnEditThatStoredTheRouteTakesItOutOfTheStoreAgain)
+{
+    const std::string before = KernelTables();
+    const std::string stored = FileText(TRELLITH_ROUTE_STORE);
+    select({"10.20.0.0/16"});
+    answerDialog([](RouteDialog &dialog) {
+        dialog.metric->setText("50");
+        dialog.keep->setChecked(true);
+    });
+    page()->editAction->trigger();
+    EXPECT_NE(FileText(TRELLITH_ROUTE_STORE).find("10.20.0.0,255.255.0.0,192.0.2.20,50"), std::string::npos)
+        << status().toStdString();
+    form_->undoAction->trigger();
+    EXPECT_EQ(status(), QStringLiteral("Undone"));
+    EXPECT_EQ(KernelTables(), before);
+    EXPECT_EQ(FileText(TRELLITH_ROUTE_STORE), stored);
+}
+
+} // namespace tooltest
