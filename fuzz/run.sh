@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-300}
-targets="route_parse store_round_trip netlink_read version_note version_file"
+targets="route_parse store_round_trip ip_store_line netlink_read version_note version_file"
 build=build-fuzz
 
 cmake -S fuzz -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=None >/dev/null

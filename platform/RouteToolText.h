@@ -96,6 +96,32 @@ inline std::string Fill(std::string_view sentence, std::initializer_list<std::st
     return text;
 }
 
+// The forms that name a route by PREFIX, of either family and in any table,
+// and the second store file's lines. Kept apart from the list above so that
+// each block of sentences keeps its own list.
+inline constexpr char BadPrefix[] = "Bad destination prefix: \"%1\".";
+inline constexpr char GatewayNotOfFamily[] = "The gateway %1 is not an address of the destination's family.";
+inline constexpr char BadSource[] = "Bad source address: \"%1\".";
+inline constexpr char SourceNotOfFamily[] = "The source %1 is not an address of the destination's family.";
+inline constexpr char OnLinkNeedsInterface[] = "An on-link route needs an interface.";
+inline constexpr char LinkLocalNeedsInterface[] = "The link-local gateway %1 needs an interface.";
+inline constexpr char TypeTakesNoGatewayWrite[] = "A route of type %1 takes no gateway; write %2 in its place.";
+inline constexpr char TypeTakesNoGateway[] = "A route of type %1 takes no gateway.";
+inline constexpr char TypeTakesNoInterface[] = "A route of type %1 takes no interface.";
+inline constexpr char BadTable[] = "Bad table: \"%1\" (1 to 4294967295, or a name from rt_tables).";
+inline constexpr char BadRouteType[] = "Bad route type: \"%1\" (unicast, blackhole, unreachable, prohibit or throw).";
+inline constexpr char BadProtocol[] = "Bad protocol: \"%1\" (0 to 255, or a name from rt_protos).";
+inline constexpr char MissingValue[] = "Missing value after %1.";
+inline constexpr char GivenTwice[] = "%1 is given twice.";
+inline constexpr char UnknownWord[] = "Unknown word: \"%1\".";
+
+inline constexpr std::array<const char *, 15> PrefixFormSentences = {
+    BadPrefix, GatewayNotOfFamily, BadSource, SourceNotOfFamily, OnLinkNeedsInterface, LinkLocalNeedsInterface,
+    TypeTakesNoGatewayWrite, TypeTakesNoGateway, TypeTakesNoInterface, BadTable, BadRouteType, BadProtocol,
+    MissingValue, GivenTwice, UnknownWord,
+};
+static_assert(PrefixFormSentences.back() == UnknownWord);
+
 // Refusals the window never meets: it runs no APPLY, and its default-route
 // changes come with the marker. Kept out of Sentences, which it translates.
 inline constexpr char WatchFailed[] = "The stored routes could not be watched: %1";

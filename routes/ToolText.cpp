@@ -58,7 +58,23 @@ namespace {
     QT_TRANSLATE_NOOP("RouteTool", "%1 belongs to user %2, not to root or user %3; the store is not used."),
     QT_TRANSLATE_NOOP("RouteTool", "%1 is writable by group or others; the store is not used."),
     QT_TRANSLATE_NOOP("RouteTool", "%1 is a symbolic link; the store is not used."),
-    QT_TRANSLATE_NOOP("RouteTool", "%1 is held by another process; gave up after %2 seconds."),};
+    QT_TRANSLATE_NOOP("RouteTool", "%1 is held by another process; gave up after %2 seconds."),
+    QT_TRANSLATE_NOOP("RouteTool", "Bad destination prefix: \"%1\"."),
+    QT_TRANSLATE_NOOP("RouteTool", "The gateway %1 is not an address of the destination's family."),
+    QT_TRANSLATE_NOOP("RouteTool", "Bad source address: \"%1\"."),
+    QT_TRANSLATE_NOOP("RouteTool", "The source %1 is not an address of the destination's family."),
+    QT_TRANSLATE_NOOP("RouteTool", "An on-link route needs an interface."),
+    QT_TRANSLATE_NOOP("RouteTool", "The link-local gateway %1 needs an interface."),
+    QT_TRANSLATE_NOOP("RouteTool", "A route of type %1 takes no gateway; write %2 in its place."),
+    QT_TRANSLATE_NOOP("RouteTool", "A route of type %1 takes no gateway."),
+    QT_TRANSLATE_NOOP("RouteTool", "A route of type %1 takes no interface."),
+    QT_TRANSLATE_NOOP("RouteTool", "Bad table: \"%1\" (1 to 4294967295, or a name from rt_tables)."),
+    QT_TRANSLATE_NOOP("RouteTool", "Bad route type: \"%1\" (unicast, blackhole, unreachable, prohibit or throw)."),
+    QT_TRANSLATE_NOOP("RouteTool", "Bad protocol: \"%1\" (0 to 255, or a name from rt_protos)."),
+    QT_TRANSLATE_NOOP("RouteTool", "Missing value after %1."),
+    QT_TRANSLATE_NOOP("RouteTool", "%1 is given twice."),
+    QT_TRANSLATE_NOOP("RouteTool", "Unknown word: \"%1\"."),
+};
 
 struct Sentence {
     const char *source;
@@ -71,7 +87,9 @@ std::vector<Sentence> Sentences()
 {
     static const QRegularExpression placeholder(QStringLiteral("%[1-9]"));
     std::vector<Sentence> sentences;
-    for (const char *source : routetext::Sentences) {
+    std::vector<const char *> sources(routetext::Sentences.begin(), routetext::Sentences.end());
+    sources.insert(sources.end(), routetext::PrefixFormSentences.begin(), routetext::PrefixFormSentences.end());
+    for (const char *source : sources) {
         const QString text = QString::fromUtf8(source);
         Sentence sentence{source, {}, 0, false};
         QString pattern;

@@ -839,6 +839,66 @@ IP
         <source>%1 is held by another process; gave up after %2 seconds.</source>
         <translation>%1 занят другим процессом; ожидание прекращено через %2 с.</translation>
     </message>
+    <message>
+        <source>Bad destination prefix: &quot;%1&quot;.</source>
+        <translation>Неверный префикс назначения: «%1».</translation>
+    </message>
+    <message>
+        <source>The gateway %1 is not an address of the destination&apos;s family.</source>
+        <translation>Шлюз %1 — адрес не того семейства, что назначение.</translation>
+    </message>
+    <message>
+        <source>Bad source address: &quot;%1&quot;.</source>
+        <translation>Неверный адрес источника: «%1».</translation>
+    </message>
+    <message>
+        <source>The source %1 is not an address of the destination&apos;s family.</source>
+        <translation>Источник %1 — адрес не того семейства, что назначение.</translation>
+    </message>
+    <message>
+        <source>An on-link route needs an interface.</source>
+        <translation>Маршруту без шлюза нужен интерфейс.</translation>
+    </message>
+    <message>
+        <source>The link-local gateway %1 needs an interface.</source>
+        <translation>Шлюзу %1 с локальным адресом канала нужен интерфейс.</translation>
+    </message>
+    <message>
+        <source>A route of type %1 takes no gateway; write %2 in its place.</source>
+        <translation>У маршрута типа %1 нет шлюза; вместо него укажите %2.</translation>
+    </message>
+    <message>
+        <source>A route of type %1 takes no gateway.</source>
+        <translation>У маршрута типа %1 нет шлюза.</translation>
+    </message>
+    <message>
+        <source>A route of type %1 takes no interface.</source>
+        <translation>У маршрута типа %1 нет интерфейса.</translation>
+    </message>
+    <message>
+        <source>Bad table: &quot;%1&quot; (1 to 4294967295, or a name from rt_tables).</source>
+        <translation>Неверная таблица: «%1» (от 1 до 4294967295 или имя из rt_tables).</translation>
+    </message>
+    <message>
+        <source>Bad route type: &quot;%1&quot; (unicast, blackhole, unreachable, prohibit or throw).</source>
+        <translation>Неверный тип маршрута: «%1» (unicast, blackhole, unreachable, prohibit или throw).</translation>
+    </message>
+    <message>
+        <source>Bad protocol: &quot;%1&quot; (0 to 255, or a name from rt_protos).</source>
+        <translation>Неверный протокол: «%1» (от 0 до 255 или имя из rt_protos).</translation>
+    </message>
+    <message>
+        <source>Missing value after %1.</source>
+        <translation>После %1 не указано значение.</translation>
+    </message>
+    <message>
+        <source>%1 is given twice.</source>
+        <translation>%1 указано дважды.</translation>
+    </message>
+    <message>
+        <source>Unknown word: &quot;%1&quot;.</source>
+        <translation>Неизвестное слово: «%1».</translation>
+    </message>
 </context>
 <context>
     <name>UpdateCheck</name>

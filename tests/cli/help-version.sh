@@ -64,10 +64,15 @@ for name in r_help r_h r_slash r_version; do expect $name 0; done
 same r_h r_help
 same r_slash r_help
 has_line r_help '^Usage: route '
-for verb in 'ADD \[-p\] DEST MASK MASK GATEWAY' 'DELETE DEST' 'PRINT +[a-z]' 'APPLY +[a-z]'; do
+for verb in 'ADD \[-p\] DEST MASK MASK GATEWAY' 'ADD \[-p\] PREFIX GATEWAY' 'CHANGE \[-p\] DEST MASK MASK GATEWAY' \
+    'CHANGE \[-p\] PREFIX GATEWAY' 'DELETE DEST' 'DELETE PREFIX' 'PRINT +[a-z]' 'APPLY +[a-z]'; do
     has_line r_help "^  $verb"
 done
+for word in METRIC IF TABLE TYPE PROTO SRC; do
+    has_line r_help "^  $word [A-Z|]+ +[a-z0-9]"
+done
 has_line r_help "^Stored routes: $store\$"
+has_line r_help " $store\\.ip\$"
 [ "$(cat "$work/r_version.out")" = "route (Trellith) $version" ] || fail "route --version prints: $(cat "$work/r_version.out")"
 
 # Other options stay refused: one line on stderr, nothing on stdout, exit 2.

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -24,7 +25,9 @@ protected:
 TEST_F(InRussian, EverySentenceTheToolCanWriteHasATranslation)
 {
     static const QRegularExpression placeholder(QStringLiteral("%[1-9]"));
-    for (const char *sentence : routetext::Sentences) {
+    std::vector<const char *> sentences(routetext::Sentences.begin(), routetext::Sentences.end());
+    sentences.insert(sentences.end(), routetext::PrefixFormSentences.begin(), routetext::PrefixFormSentences.end());
+    for (const char *sentence : sentences) {
         SCOPED_TRACE(sentence);
         const QString source = QString::fromUtf8(sentence);
         const QString translated = QCoreApplication::translate("RouteTool", sentence);
@@ -58,6 +61,11 @@ const Line kLines[] = {
      "Не удалось удалить маршрут: Device or resource busy Часть удаления не удалось отменить."},
     {"ThreeParts", "The stored line 3 of /etc/trellith/persistent-routes could not be read: 10.0.0.0,x",
      "Не удалось прочитать строку 3 файла /etc/trellith/persistent-routes: 10.0.0.0,x"},
+    {"TwoWordsOfThePrefixForms", "A route of type blackhole takes no gateway; write :: in its place.",
+     "У маршрута типа blackhole нет шлюза; вместо него укажите ::."},
+    {"StoredIpLine",
+     "The stored line 2 of /etc/trellith/persistent-routes.ip could not be read: metric is given twice.",
+     "Не удалось прочитать строку 2 файла /etc/trellith/persistent-routes.ip: metric указано дважды."},
     {"UnknownLineStays", "hanging", "hanging"},
     {"AlmostASentenceStays", "The route addition failed", "The route addition failed"},
 };

@@ -65,6 +65,12 @@ TEST_P(ParseGood, GivesTheCommand)
     EXPECT_EQ(command.metric, good.metric);
     EXPECT_EQ(command.ifIndex, good.ifIndex);
     EXPECT_EQ(command.ifName, good.ifName);
+    // the old forms name nothing the prefix forms add
+    EXPECT_FALSE(command.prefixForm);
+    EXPECT_EQ(command.table, std::nullopt);
+    EXPECT_EQ(command.type, std::nullopt);
+    EXPECT_EQ(command.protocol, std::nullopt);
+    EXPECT_TRUE(command.source.none());
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, ParseGood, ::testing::Values(
@@ -92,6 +98,14 @@ INSTANTIATE_TEST_SUITE_P(Lines, ParseGood, ::testing::Values(
          {}, 0, "eth0.5"},
     Good{"DELETE 10.80.0.0 192.168.77.1 IF 0x1", Verb::Delete, false, "10.80.0.0", nullptr, "192.168.77.1", {}, 0,
          "0x1"},
+    // ADD takes the interface by name too
+    Good{"ADD 10.0.0.0 MASK 255.0.0.0 192.168.1.1 METRIC 1 IF eth0", Verb::Add, false, "10.0.0.0", "255.0.0.0",
+         "192.168.1.1", 1, 0, "eth0"},
+    Good{"add 10.0.0.0 mask 255.0.0.0 0.0.0.0 if v0", Verb::Add, false, "10.0.0.0", "255.0.0.0", "0.0.0.0", {}, 0, "v0"},
+    // CHANGE of the old form reads as ADD does
+    Good{"CHANGE 10.0.0.0 MASK 255.0.0.0 192.168.1.1", Verb::Change, false, "10.0.0.0", "255.0.0.0", "192.168.1.1", {}, 0},
+    Good{"change -p 10.1.0.0 mask 255.255.0.0 192.168.1.1 metric 9999 if wlan0", Verb::Change, true, "10.1.0.0",
+         "255.255.0.0", "192.168.1.1", 9999, 0, "wlan0"},
     Good{"print", Verb::Print, false, nullptr, nullptr, nullptr, {}, 0},
     Good{"APPLY", Verb::Apply, false, nullptr, nullptr, nullptr, {}, 0}));
 
@@ -121,7 +135,8 @@ const std::string MaskMismatch =
 
 INSTANTIATE_TEST_SUITE_P(Lines, ParseBad, ::testing::Values(
     Bad{{}, "Usage"},
-    Bad{{"CHANGE", "10.0.0.0"}, "Unknown command"},
+    Bad{{"FROB", "10.0.0.0"}, "Unknown command"},
+    Bad{{"CHANGE", "10.0.0.0"}, "Missing MASK"},
     Bad{{"ADD"}, "Missing destination"},
     // addresses: four octets, digits only, at most three of them, at most 255, nothing trailing
     Bad{{"ADD", "10.0.0", "MASK", "255.0.0.0", "192.0.2.1"}, "Bad destination"},
@@ -147,9 +162,13 @@ INSTANTIATE_TEST_SUITE_P(Lines, ParseBad, ::testing::Values(
     Bad{{"ADD", "10.0.0.0", "MASK", "255.0.0.0", "192.0.2.1", "METRIC"}, "Missing metric"},
     Bad{{"ADD", "10.0.0.0", "MASK", "255.0.0.0", "192.0.2.1", "IF", "0"}, "Bad interface index"},
     Bad{{"ADD", "10.0.0.0", "MASK", "255.0.0.0", "192.0.2.1", "IF", "4294967296"}, "Bad interface index"},
-    Bad{{"ADD", "10.0.0.0", "MASK", "255.0.0.0", "192.0.2.1", "IF", "eth0"}, "Bad interface index"},
+    Bad{{"ADD", "10.0.0.0", "MASK", "255.0.0.0", "192.0.2.1", "IF", "eth/0"}, "Bad interface name"},
     Bad{{"ADD", "10.0.0.0", "MASK", "255.0.0.0", "192.0.2.1", "IF", "2", "METRIC", "1"}, "Unexpected argument"},
     Bad{{"ADD", "10.0.0.0", "MASK", "255.0.0.0", "192.0.2.1", "extra"}, "Unexpected argument"},
+    Bad{{"CHANGE", "10.0.0.1", "MASK", "255.0.0.0", "192.0.2.1"},
+        "The route change failed: The specified mask parameter is invalid. (Destination & Mask) != Destination."},
+    Bad{{"CHANGE", "10.0.0.0", "MASK", "255.0.0.0", "192.0.2.1", "METRIC", "0"}, "Bad metric: \"0\" (1 to 9999)."},
+    Bad{{"CHANGE", "-p"}, "Missing destination"},
     Bad{{"DELETE"}, "Missing destination"},
     Bad{{"DELETE", "10.0.0.1", "MASK", "255.0.0.0"},
         "The route deletion failed: The specified mask parameter is invalid. (Destination & Mask) != Destination."},
@@ -172,8 +191,9 @@ INSTANTIATE_TEST_SUITE_P(Lines, ParseBad, ::testing::Values(
     Bad{{"DELETE", "10.0.0.0", "METRIC", "1", "192.0.2.254"}, "Unexpected argument: \"192.0.2.254\""},
     Bad{{"DELETE", "10.0.0.0", "METRIC", "1", "METRIC", "2"}, "Unexpected argument"},
     Bad{{"DELETE", "10.0.0.0", "IF", "v0", "extra"}, "Unexpected argument"},
-    // ADD keeps its own limits and takes no interface name
-    Bad{{"ADD", "10.0.0.0", "MASK", "255.0.0.0", "192.0.2.1", "IF", "v0"}, "Bad interface index: \"v0\"."},
+    // ADD keeps its own limits; a number after IF is an index, as for DELETE
+    Bad{{"ADD", "10.0.0.0", "MASK", "255.0.0.0", "192.0.2.1", "IF", "00"}, "Bad interface index: \"00\"."},
+    Bad{{"ADD", "10.0.0.0", "MASK", "255.0.0.0", "192.0.2.1", "IF"}, "Missing interface index after IF."},
     Bad{{"PRINT", "all"}, "Unexpected argument"},
     Bad{{"APPLY", "now"}, "Unexpected argument"}));
 
