@@ -43,9 +43,11 @@ void ChangeFeed::watchKeys(std::vector<RouteKey> keys)
     keys_ = std::move(keys);
     prefixLengths_.reset();
     tables_.clear();
+    storesIpv6_ = false;
     for (const RouteKey &key : keys_) {
         prefixLengths_.set(key.destination.length);
         tables_.emplace(key.destination.address.family, key.table);
+        storesIpv6_ |= key.destination.address.family == net::Family::V6;
     }
 }
 
@@ -91,16 +93,19 @@ bool ChangeFeed::relevant(const nlmsghdr *message)
         return changed && (now.flags & IFF_UP);
     }
     case RTM_NEWADDR: {
-        news_.links = true;
         // An IPv6 address is told again when its duplicate address detection
-        // ends; either may let a route through it in.
-        if (IsIpv6Address(message))
-            return true;
+        // ends; either may let a route through it in. Without IPv6 routes
+        // stored, IPv6 addresses are nobody's business here.
+        if (IsIpv6Address(message)) {
+            news_.links |= storesIpv6_;
+            return storesIpv6_;
+        }
+        news_.links = true;
         netlink::AddressMessage address;
         return netlink::ReadAddress(message, address) != netlink::Read::Other;
     }
     case RTM_DELADDR:
-        news_.links = true;
+        news_.links |= !IsIpv6Address(message) || storesIpv6_;
         return false;
     case RTM_NEWROUTE:
     case RTM_DELROUTE:
@@ -116,10 +121,15 @@ bool ChangeFeed::relevant(const nlmsghdr *message)
 // key, which the pass then names.
 bool ChangeFeed::relevantRoute(const nlmsghdr *message)
 {
-    // Most routes added have no stored route's prefix length: passed over unread.
-    if (message->nlmsg_type == RTM_NEWROUTE && mnl_nlmsg_get_payload_len(message) >= sizeof(rtmsg)) {
+    // Most routes added have no stored route's prefix length, and a link's
+    // IPv6 routes come and go with it: passed over unread where no stored
+    // route is of their kind.
+    if (mnl_nlmsg_get_payload_len(message) >= sizeof(rtmsg)) {
         const auto *header = static_cast<const rtmsg *>(mnl_nlmsg_get_payload(message));
-        if (header->rtm_dst_len >= prefixLengths_.size() || !prefixLengths_.test(header->rtm_dst_len))
+        if (header->rtm_family == AF_INET6 && !storesIpv6_)
+            return false;
+        if (message->nlmsg_type == RTM_NEWROUTE &&
+            (header->rtm_dst_len >= prefixLengths_.size() || !prefixLengths_.test(header->rtm_dst_len)))
             return false;
     }
     netlink::RouteMessage read;

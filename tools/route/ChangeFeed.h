@@ -53,6 +53,7 @@ private:
     std::vector<RouteKey> keys_;  // sorted: a store's worth of keys in one block
     std::bitset<129> prefixLengths_;  // bit n: a stored route has prefix length n
     std::set<std::pair<net::Family, std::uint32_t>> tables_;  // where stored routes are, by family
+    bool storesIpv6_ = false;
     News news_;  // what the drain under way found
 };
 
