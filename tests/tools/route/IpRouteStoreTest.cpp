@@ -97,9 +97,8 @@ INSTANTIATE_TEST_SUITE_P(Lines, IpStoreWritten, ::testing::Values(
                   }),
             "192.0.2.0/24 via 192.0.2.1 metric 5 src 192.0.2.9"}));
 
-// Every field with each of the values it can take that the others allow:
-// written, read back the same.
-TEST(IpStoreRoundTrip, EveryFieldCombination)
+// Every field with each of the values it can take that the others allow.
+std::vector<IpStoredRoute> EveryCombination()
 {
     struct Family {
         const char *destination;
@@ -109,33 +108,60 @@ TEST(IpStoreRoundTrip, EveryFieldCombination)
     };
     const std::array<Family, 2> families = {{{"10.48.0.0/16", "192.0.2.1", nullptr, "192.0.2.9"},
                                              {"2001:db8:5::/48", "2001:db8::1", "fe80::1", "2001:db8::7"}}};
-    const std::array<RouteType, 5> types = {RouteType::Unicast, RouteType::Blackhole, RouteType::Unreachable,
-                                            RouteType::Prohibit, RouteType::Throw};
-    int read = 0;
+    // A unicast route has a gateway, a gateway on an interface, or the interface alone; the other types none.
+    std::vector<IpStoredRoute> routes;
     for (const Family &family : families) {
-        // the next hops a unicast route may have: a gateway, a gateway on an interface, the interface alone
-        std::vector<std::pair<net::Address, std::string>> hops = {
-            {A(family.gateway), ""}, {A(family.gateway), "eth0"}, {{}, "v-0.1"}};
-        if (family.linkLocal)
-            hops.push_back({A(family.linkLocal), "eth0"});
-        for (const RouteType type : types) {
-            const auto typeHops = type == RouteType::Unicast ? hops : decltype(hops){{{}, ""}};
-            for (const auto &[gateway, ifName] : typeHops)
-                for (const std::uint32_t metric : {0u, 1u, 1024u, 4294967295u})
-                    for (const std::uint32_t table : {1u, 254u, 255u, 4294967295u})
-                        for (const int protocol : {0, 4, 186, 255})
-                            for (const bool source : {false, true}) {
-                                const IpStoredRoute route{P(family.destination), gateway, ifName, metric, table,
-                                                          type, static_cast<std::uint8_t>(protocol),
-                                                          source ? A(family.source) : net::Address{}};
-                                const std::string line = IpStoreLine(route);
-                                EXPECT_EQ(ParseIpStoreLine(line), route) << line;
-                                EXPECT_EQ(IpStoreLineProblem(line), "") << line;
-                                ++read;
-                            }
+        std::vector<IpStoredRoute> hops(3, Route(family.destination));
+        hops[0].gateway = A(family.gateway);
+        hops[1].gateway = A(family.gateway);
+        hops[1].ifName = "eth0";
+        hops[2].ifName = "v-0.1";
+        if (family.linkLocal) {
+            hops.push_back(hops[1]);
+            hops.back().gateway = A(family.linkLocal);
+        }
+        for (const RouteType type : {RouteType::Blackhole, RouteType::Unreachable, RouteType::Prohibit,
+                                     RouteType::Throw}) {
+            hops.push_back(Route(family.destination));
+            hops.back().type = type;
+        }
+        for (IpStoredRoute route : hops) {
+            for (const bool source : {false, true}) {
+                route.source = source ? A(family.source) : net::Address{};
+                routes.push_back(route);
+            }
         }
     }
-    EXPECT_EQ(read, (3 + 4 + 4 + 4) * 4 * 4 * 4 * 2);  // IPv4 and IPv6 unicast hops, then the four other types twice
+    return routes;
+}
+
+// Each combination again with each metric, table and protocol.
+template <typename Value>
+void Vary(std::vector<IpStoredRoute> &routes, Value IpStoredRoute::*field, std::initializer_list<Value> values)
+{
+    std::vector<IpStoredRoute> varied;
+    for (const IpStoredRoute &route : routes) {
+        for (const Value value : values) {
+            varied.push_back(route);
+            varied.back().*field = value;
+        }
+    }
+    routes = std::move(varied);
+}
+
+TEST(IpStoreRoundTrip, EveryFieldCombination)
+{
+    std::vector<IpStoredRoute> routes = EveryCombination();
+    // IPv4: 3 unicast and 4 other next hops, IPv6: 4 and 4; with and without a source
+    ASSERT_EQ(routes.size(), (7u + 8u) * 2u);
+    Vary<std::uint32_t>(routes, &IpStoredRoute::metric, {0, 1, 1024, 4294967295u});
+    Vary<std::uint32_t>(routes, &IpStoredRoute::table, {1, 254, 255, 4294967295u});
+    Vary<std::uint8_t>(routes, &IpStoredRoute::protocol, {0, 4, 186, 255});
+    for (const IpStoredRoute &route : routes) {
+        const std::string line = IpStoreLine(route);
+        EXPECT_EQ(ParseIpStoreLine(line), route) << line;
+        EXPECT_EQ(IpStoreLineProblem(line), "") << line;
+    }
 }
 
 // The words after the prefix read the same in every order, with any blanks.

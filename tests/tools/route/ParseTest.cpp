@@ -197,6 +197,35 @@ INSTANTIATE_TEST_SUITE_P(Lines, ParseBad, ::testing::Values(
     Bad{{"PRINT", "all"}, "Unexpected argument"},
     Bad{{"APPLY", "now"}, "Unexpected argument"}));
 
+// The old forms' refusals that name no usage, word for word as before.
+TEST(ParseOldForms, RefusalsKeepTheirExactText)
+{
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"ADD", "10.0.0.0", "MASK", "255.0.255.0", "192.0.2.1"},
+         "The route addition failed: The network mask 255.0.255.0 is not contiguous."},
+        {{"CHANGE", "10.0.0.0", "MASK", "255.0.255.0", "192.0.2.1"},
+         "The route change failed: The network mask 255.0.255.0 is not contiguous."},
+        {{"ADD", "10.0.0.0", "MASK", "x", "192.0.2.1"}, "Bad network mask: \"x\"."},
+        {{"ADD", "10.0.0.0", "MASK"}, "Missing network mask after MASK."},
+        {{"ADD", "10.0.0.x"}, "Bad destination address: \"10.0.0.x\"."},
+        {{"ADD", "10.0.0.0", "MASK", "255.0.0.0", "192.0.2"}, "Bad gateway address: \"192.0.2\"."},
+        {{"ADD", "10.0.0.0", "MASK", "255.0.0.0", "192.0.2.1", "METRIC", "0"}, "Bad metric: \"0\" (1 to 9999)."},
+        {{"ADD", "10.0.0.0", "MASK", "255.0.0.0", "192.0.2.1", "METRIC"}, "Missing metric after METRIC."},
+        {{"ADD", "10.0.0.0", "MASK", "255.0.0.0", "192.0.2.1", "IF"}, "Missing interface index after IF."},
+        {{"ADD", "10.0.0.0", "MASK", "255.0.0.0", "192.0.2.1", "IF", "0"}, "Bad interface index: \"0\"."},
+        {{"DELETE", "10.0.0.0", "IF"}, "Missing interface after IF."},
+        {{"DELETE", "10.0.0.0", "IF", "a b"}, "Bad interface name: \"a b\"."},
+        {{"DELETE", "10.0.0.0", "METRIC", "x"}, "Bad metric: \"x\" (0 to 4294967295)."},
+        {{"DELETE", "10.0.0.1", "MASK", "255.0.0.0"},
+         "The route deletion failed: The specified mask parameter is invalid. (Destination & Mask) != Destination."},
+    };
+    for (const auto &[args, error] : cases) {
+        const ParseResult result = Parse(args);
+        EXPECT_FALSE(result.command) << error;
+        EXPECT_EQ(result.error, error);
+    }
+}
+
 TEST(ParseMask, ExactTextForAMaskThatDoesNotFitTheDestination)
 {
     EXPECT_EQ(Parse({"ADD", "10.1.0.0", "MASK", "255.0.0.0", "192.0.2.1"}).error, MaskMismatch);
