@@ -1,6 +1,7 @@
 #!/bin/bash
 # Measures `route APPLY --watch` in a private network namespace that vanishes
-# with this script: how soon a stored route is back after its link comes up,
+# with this script: how soon a stored route is back after its link comes up
+# (an IPv4 one from the first store file, an IPv6 one from the second),
 # what 1,000 link flaps cost the watcher in CPU time and memory, what a first
 # pass over a large store costs, how soon SIGTERM ends it, and a pass beside a
 # million routes. Run as root from anywhere: bash bench/watch.sh
@@ -66,6 +67,10 @@ stop_watcher() {
     return "$status"
 }
 ms_since() { awk -v s="$1" -v e="$(now_ns)" 'BEGIN { printf "%.1f\n", (e - s) / 1e6 }'; }
+# The stored route link_up_ms waits for: the first file's IPv4 one, or with
+# family=6 the second file's IPv6 one.
+family=4
+prefix=10.40.0.0/16
 route_back() { [ -n "$(ip -4 route show 10.40.0.0/16)" ]; }
 wait_back() {
     for _ in $(seq 5000); do route_back && return 0; done
@@ -82,7 +87,7 @@ link_up_ms() {
         sleep 0.3
         local start end monitor
         : > "$work/monitor"
-        ip -4 monitor route > "$work/monitor" &
+        ip -"$family" monitor route > "$work/monitor" &
         monitor=$!
         sleep 0.1
         start=$(now_ns)
@@ -91,7 +96,7 @@ link_up_ms() {
         else
             ip link set v0 up
         fi
-        until grep -q '^10\.40\.0\.0/16 ' "$work/monitor"; do :; done
+        until grep -q "^${prefix//./\\.} " "$work/monitor"; do :; done
         end=$(now_ns)
         kill "$monitor"
         wait "$monitor" 2>/dev/null || true
@@ -120,6 +125,25 @@ cpu_before=$(cpu_ns)
 row "link up to route back, median of $reps" "$(link_up_ms "$reps" | median) ms"
 row "watcher CPU per flap with a pass of its own (mean of $reps)" \
     "$(awk -v a="$cpu_before" -v b="$(cpu_ns)" -v n="$reps" 'BEGIN { printf "%.2f", (b - a) / 1e6 / n }') ms"
+
+echo "== IPv6: link up to route back, $reps times"
+# The link keeps its IPv6 address while down, as a managed link does; after
+# each flap it is tentative again (duplicate address detection stays on).
+sysctl -qw net.ipv6.conf.v0.keep_addr_on_down=1
+ip -6 addr add 2001:db8:77::2/64 dev v0
+echo "2001:db8:40::/48 via 2001:db8:77::1 dev v0 metric 1024" > /etc/trellith/persistent-routes.ip
+for _ in $(seq 500); do [ -n "$(ip -6 route show 2001:db8:40::/48)" ] && break; sleep 0.01; done
+[ -n "$(ip -6 route show 2001:db8:40::/48)" ] || { echo "bench/watch.sh: the IPv6 route was not added" >&2; exit 1; }
+cpu_before=$(cpu_ns)
+family=6 prefix=2001:db8:40::/48
+row "IPv6 (second file): link up to route back, median of $reps" "$(link_up_ms "$reps" | median) ms"
+row "IPv6: watcher CPU per flap with a pass of its own, both files (mean of $reps)" \
+    "$(awk -v a="$cpu_before" -v b="$(cpu_ns)" -v n="$reps" 'BEGIN { printf "%.2f", (b - a) / 1e6 / n }') ms"
+family=4 prefix=10.40.0.0/16
+# The IPv4 figures that follow are of the first file alone, as before.
+rm /etc/trellith/persistent-routes.ip
+ip -6 route del 2001:db8:40::/48
+sleep 1
 
 echo "== $flaps flaps in a row"
 rss_before=$(memory_kb VmRSS)

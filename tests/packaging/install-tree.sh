@@ -38,7 +38,31 @@ complaints=$(systemd-analyze security --offline=true --threshold=20 "$unit" 2>&1
     fail "unit exposure above 2.0: $(systemd-analyze security --offline=true "$unit" 2>&1 | tail -1)"
 [ -z "$complaints" ] || fail "systemd-analyze: $complaints"
 grep -q "policykit.exec.path\">$progdir/route<" "$policy" || fail "policy exec.path"
-grep -q "<allow_active>auth_admin_keep</allow_active>" "$policy" || fail "policy keeps admin auth"
+# The policy is valid polkit XML: against polkit's own DTD where polkit is
+# installed, else well-formed. Its first action keeps the authorisation for
+# a while; the default-route one asks every time, and only for the tool
+# run with --default-route first.
+command -v xmllint >/dev/null || fail "xmllint is missing (scripts/deps.sh installs it)"
+dtd=/usr/share/polkit-1/policyconfig-1.dtd
+if [ -r "$dtd" ]; then
+    xmllint --noout --nonet --dtdvalid "$dtd" "$policy" || fail "policy does not match polkit's DTD"
+else
+    xmllint --noout --nonet "$policy" || fail "policy is not well-formed XML"
+fi
+xpath() { xmllint --nonet --xpath "$1" "$policy" 2>/dev/null; }
+[ "$(xpath 'count(//action)')" = 2 ] || fail "policy has $(xpath 'count(//action)') actions, wants 2"
+main=$(xpath 'string(//action[1]/@id)')
+for level in allow_any allow_inactive allow_active; do
+    want=auth_admin
+    [ $level = allow_active ] && want=auth_admin_keep
+    [ "$(xpath "string(//action[1]/defaults/$level)")" = $want ] || fail "policy $main $level is not $want"
+    [ "$(xpath "string(//action[@id='$main.default-route']/defaults/$level)")" = auth_admin ] ||
+        fail "policy $main.default-route $level is not auth_admin"
+done
+annotation() { xpath "string(//action[@id='$1']/annotate[@key='org.freedesktop.policykit.exec.$2'])"; }
+[ "$(annotation "$main.default-route" path)" = "$progdir/route" ] || fail "default-route action exec.path"
+[ "$(annotation "$main.default-route" argv1)" = --default-route ] || fail "default-route action exec.argv1"
+[ -z "$(annotation "$main" argv1)" ] || fail "the first action matches one argument only"
 grep -qx "Icon=$id" "$stage$prefix/share/applications/$id.desktop" || fail "desktop icon name"
 # PNG width and height, big-endian, right after the IHDR tag.
 size=$(od -An -tu1 -j16 -N8 "$stage$prefix/share/icons/hicolor/48x48/apps/$id.png" | tr -s ' ')

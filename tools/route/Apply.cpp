@@ -1,5 +1,6 @@
 #include "Apply.h"
 
+#include "ApplyIp.h"
 #include "ApplySettle.h"
 #include "Parse.h"
 #include "platform/RouteToolText.h"
@@ -9,12 +10,62 @@
 
 namespace routetool {
 
+namespace {
+
+// The second file's routes, and a sentence in `unread` for each line that is
+// neither a route nor a note. `lines` gets each route's line.
+std::vector<routestore::IpStoredRoute> ReadIpRoutes(const std::string &text, const std::string &path,
+                                                   std::vector<std::string_view> &lines,
+                                                   std::vector<std::string> &unread)
+{
+    std::vector<routestore::IpStoredRoute> routes;
+    std::string_view rest = text;
+    for (std::size_t number = 1; !rest.empty(); ++number) {
+        const std::size_t newline = rest.find('\n');
+        const std::string_view line = rest.substr(0, newline);
+        rest.remove_prefix(newline == std::string_view::npos ? rest.size() : newline + 1);
+        if (auto route = routestore::ParseIpStoreLine(line)) {
+            routes.push_back(std::move(*route));
+            lines.push_back(line);
+        } else if (const std::string problem = routestore::IpStoreLineProblem(line); !problem.empty()) {
+            unread.push_back(routetext::Fill(routetext::StoredLineUnread,
+                                             {std::to_string(number), path,
+                                              Printable(line) + " (" + Printable(problem) + ")"}));
+        }
+    }
+    return routes;
+}
+
+// Settles the second file's routes after the first's.
+Outcome ApplySecond(const std::string &text, const std::string &path, ApplyPass &pass, const ApplyOptions &options)
+{
+    std::vector<std::string_view> lines;
+    std::vector<routestore::IpStoredRoute> routes = ReadIpRoutes(text, path, lines, pass.unread);
+    for (const routestore::IpStoredRoute &route : routes)
+        pass.keys.push_back(KeyOf(route));
+    const Outcome settled = SettleIpAttempts(pass, routes, options);
+    for (std::size_t n = 0; n < pass.ipAttempts.size(); ++n) {
+        IpAttempt &attempt = pass.ipAttempts[n];
+        if (attempt.state == StoredAttempt::Failed || attempt.state == StoredAttempt::Held)
+            attempt.line = lines[n];
+    }
+    return settled;
+}
+
+} // namespace
+
 Outcome ApplyStore(const Store &store, ApplyPass &pass, const ApplyOptions &options)
 {
     pass = {};
     Descriptor lock;
     std::string text;
     if (Outcome read = store.readShared(text, lock); !read)
+        return read;
+    // The second file's lock after the first's, always in that order.
+    const Store second(routestore::IpStorePathOf(store.path()));
+    Descriptor secondLock;
+    std::string secondText;
+    if (Outcome read = second.readShared(secondText, secondLock); !read)
         return read;
     // Lines are read in place, cut as StoreTextLines cuts them. Only a route
     // left out of the table keeps its line: copying all of a large store's
@@ -42,7 +93,7 @@ Outcome ApplyStore(const Store &store, ApplyPass &pass, const ApplyOptions &opti
         }
     }
     if (routes.empty())
-        return {};
+        return ApplySecond(secondText, second.path(), pass, options);
     pass.keys.reserve(routes.size());
     for (const StoredRoute &route : routes)
         pass.keys.push_back(KeyOf(route));
@@ -53,7 +104,9 @@ Outcome ApplyStore(const Store &store, ApplyPass &pass, const ApplyOptions &opti
         if (pass.attempts[n].state == StoredAttempt::Failed || pass.attempts[n].state == StoredAttempt::Held)
             pass.attempts[n].line = text.substr(start, text.find('\n', start) - start);
     }
-    return settled;
+    if (!settled || pass.interrupted)
+        return settled;
+    return ApplySecond(secondText, second.path(), pass, options);
 }
 
 RouteKey KeyOf(const StoredRoute &route)
@@ -84,6 +137,11 @@ std::string RouteText(const net::Route &route, std::string_view ifName)
 std::string RouteText(const StoredRoute &route)
 {
     return RouteText(KernelRoute(route, 0), route.ifName);
+}
+
+std::string RouteText(const routestore::IpStoredRoute &route)
+{
+    return Printable(routestore::IpStoreLine(route));
 }
 
 std::string Printable(std::string_view text)

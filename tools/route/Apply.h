@@ -4,6 +4,8 @@
 #include "ApplyRequests.h"
 #include "Store.h"
 
+#include "platform/IpRouteStore.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +27,16 @@ struct StoredAttempt {
     std::string holder;  // Held: the route that holds the key, as "via 192.168.77.5"
 };
 
+// The same for a route of the second file.
+struct IpAttempt {
+    using State = StoredAttempt::State;
+    std::string line;
+    routestore::IpStoredRoute route;
+    State state = StoredAttempt::Present;
+    Outcome outcome;
+    std::string holder;
+};
+
 struct ApplyPass {
     // One per route line, in store order, but for the lines of a large store
     // that one listing of the table found there: what is in place needs no
@@ -32,7 +44,8 @@ struct ApplyPass {
     std::vector<StoredAttempt> attempts;
     std::vector<std::string> unread;  // a sentence for each line that is neither a route nor a note
     bool interrupted = false;         // ended early by ApplyOptions::interrupt
-    std::vector<RouteKey> keys{};     // of every route line, in store order
+    std::vector<RouteKey> keys{};     // of every route line of both files, in store order
+    std::vector<IpAttempt> ipAttempts{};  // one per route line of the second file, in its order
 };
 
 struct ApplyOptions {
@@ -42,18 +55,23 @@ struct ApplyOptions {
     // routes, kept between passes: a key that stays taken is listed once.
     // Whoever keeps it forgets a key when a notification names it.
     RoutesByKey *holders = nullptr;
+    // The same for the second file's routes; a route found holding its own
+    // key is kept too, as an IPv6 route can only be found there by looking.
+    RoutesByKey *ipHolders = nullptr;
 };
 
-// Reads the store and asks the kernel about each stored route, without
-// listing the table: a route already there counts as present, a missing one
-// is added, and one whose key another route holds (replaced by hand or by
-// another network manager) is left to it. Routes whose add failed are tried
-// again while the previous round added something, as one stored route may be
-// the way to another's gateway.
-// The store's lock is held shared from the read to the last add, so a DELETE,
-// which rewrites the store before the table under that lock, cannot have its
-// route added back by a pass that read the store before it.
-// Fails only when the store cannot be read or the kernel cannot be asked.
+// Reads the store, both files, and asks the kernel about each stored route,
+// without listing the table: a route already there counts as present, a
+// missing one is added, and one whose key another route holds (replaced by
+// hand or by another network manager) is left to it. Routes whose add failed
+// are tried again while the previous round added something, as one stored
+// route may be the way to another's gateway. The second file's routes are
+// settled after the first's (ApplyIp.h).
+// Each file's lock is held shared from its read to the last add, the first
+// file's taken before the second's, so a DELETE, which rewrites the store
+// before the table under that lock, cannot have its route added back by a
+// pass that read the store before it.
+// Fails only when a file cannot be read or the kernel cannot be asked.
 Outcome ApplyStore(const Store &store, ApplyPass &pass, const ApplyOptions &options = {});
 
 // The key a stored route has once given to the kernel.
@@ -63,6 +81,8 @@ RouteKey KeyOf(const StoredRoute &route);
 // with the interface by name; an empty name is left out.
 std::string RouteText(const net::Route &route, std::string_view ifName);
 std::string RouteText(const StoredRoute &route);
+// A second-file route as its line says it.
+std::string RouteText(const routestore::IpStoredRoute &route);
 // A destination alone: "10.40.0.0/16", or "10.40.0.1" for a host.
 std::string DestinationText(const net::Prefix &destination);
 

@@ -17,9 +17,9 @@ constexpr std::size_t RequestRoom = 128;
 
 class RouteList final : public netlink::MessageDump<netlink::RouteMessage> {
 public:
-    RouteList(const std::function<void()> &restart, const std::function<void(const net::Route &)> &use,
-              std::size_t most)
-        : restart_(restart), use_(use), most_(most)
+    RouteList(net::Family family, std::uint32_t table, const std::function<void()> &restart,
+              const std::function<void(const net::Route &)> &use, std::size_t most)
+        : family_(family), table_(table), restart_(restart), use_(use), most_(most)
     {
     }
     bool enough() const override { return routes_ > most_; }
@@ -32,11 +32,14 @@ private:
     }
     void use(const netlink::RouteMessage &read) override
     {
-        if (!IsMainIpv4(read))
+        // A kernel without strict dump checks sends every table; cached routes are not the table's.
+        if (read.route.family() != family_ || read.route.table != table_ || (read.route.flags & RTM_F_CLONED))
             return;
         ++routes_;
         use_(read.route);
     }
+    net::Family family_;
+    std::uint32_t table_;
     const std::function<void()> &restart_;
     const std::function<void(const net::Route &)> &use_;
     std::size_t most_;
@@ -49,11 +52,7 @@ public:
 
 private:
     void begin() override { route.reset(); }
-    void use(const netlink::RouteMessage &read) override
-    {
-        if (IsMainIpv4(read))
-            route = RouteOf(read);
-    }
+    void use(const netlink::RouteMessage &read) override { route = RouteOf(read); }
 };
 
 } // namespace
@@ -70,12 +69,13 @@ std::size_t PrefixHash(const net::Prefix &prefix)
 
 std::size_t RouteKeyHash::operator()(const RouteKey &key) const
 {
-    return PrefixHash(key.destination) ^ std::hash<std::uint64_t>()(std::uint64_t(key.metric) << 8 | key.tos) * 7;
+    return PrefixHash(key.destination) ^ std::hash<std::uint64_t>()(std::uint64_t(key.metric) << 8 | key.tos) * 7 ^
+           std::hash<std::uint32_t>()(key.table) * 13;
 }
 
 RouteKey KeyOf(const net::Route &route)
 {
-    return {route.destination, route.tos, route.metric};
+    return {route.destination, route.tos, route.metric, route.table};
 }
 
 Outcome OfferRoutes(netlink::Socket &socket, std::span<const net::Route> routes, Offer offer,
@@ -123,20 +123,33 @@ std::optional<net::Route> PickedHolder(netlink::Socket &socket, const RouteKey &
 Outcome ListRoutes(netlink::Socket &socket, const std::function<void()> &restart,
                    const std::function<void(const net::Route &)> &use, std::size_t most)
 {
+    return ListTable(socket, net::Family::V4, net::MainTable, restart, use, most);
+}
+
+Outcome ListTable(netlink::Socket &socket, net::Family family, std::uint32_t table,
+                  const std::function<void()> &restart, const std::function<void(const net::Route &)> &use,
+                  std::size_t most)
+{
     char buffer[MNL_SOCKET_BUFFER_SIZE];
     nlmsghdr *message = mnl_nlmsg_put_header(buffer);
     message->nlmsg_type = RTM_GETROUTE;
     auto *header = static_cast<rtmsg *>(mnl_nlmsg_put_extra_header(message, sizeof(rtmsg)));
-    header->rtm_family = AF_INET;
-    header->rtm_table = RT_TABLE_MAIN;
-    mnl_attr_put_u32(message, RTA_TABLE, RT_TABLE_MAIN);
-    RouteList list(restart, use, most);
+    header->rtm_family = static_cast<unsigned char>(family);
+    header->rtm_table = static_cast<unsigned char>(table < 256 ? table : RT_TABLE_UNSPEC);
+    mnl_attr_put_u32(message, RTA_TABLE, table);
+    RouteList list(family, table, restart, use, most);
     if (const netlink::Status status = socket.dump(message, list); !status)
         return FromErrno(status.error, status.message);
     return {};
 }
 
 Outcome ListHolders(netlink::Socket &socket, const RouteKeys &keys, RoutesByKey &holders, std::size_t most)
+{
+    return ListHolders(socket, net::Family::V4, net::MainTable, keys, holders, most);
+}
+
+Outcome ListHolders(netlink::Socket &socket, net::Family family, std::uint32_t table, const RouteKeys &keys,
+                    RoutesByKey &holders, std::size_t most)
 {
     const auto restart = [&] {
         for (const RouteKey &key : keys)
@@ -147,7 +160,7 @@ Outcome ListHolders(netlink::Socket &socket, const RouteKeys &keys, RoutesByKey 
         if (const RouteKey key = KeyOf(route); keys.contains(key))
             holders[key].push_back(RouteOf(route));
     };
-    return ListRoutes(socket, restart, use, most);
+    return ListTable(socket, family, table, restart, use, most);
 }
 
 } // namespace routetool

@@ -14,12 +14,14 @@
 
 namespace routetool {
 
-// What tells main-table IPv4 routes apart for the kernel: a second route with
-// the same key can only be appended or replace the first.
+// What tells routes of one table apart for the kernel (IPv4: prefix, tos,
+// metric; IPv6: prefix, metric): a second route with the same key can only
+// be appended or replace the first.
 struct RouteKey {
     net::Prefix destination;
     std::uint8_t tos = 0;
     std::uint32_t metric = 0;
+    std::uint32_t table = net::MainTable;
     auto operator<=>(const RouteKey &) const = default;
 };
 
@@ -54,9 +56,9 @@ Outcome OfferRoutes(netlink::Socket &socket, std::span<const net::Route> routes,
                     std::vector<Outcome> &answers, const Interrupt &interrupt);
 
 // The route the kernel picks for `key`'s destination address
-// (RTM_F_FIB_MATCH), when it is a main-table route with that key: the holder
-// of the key. Nothing when it picks another route (a longer prefix, a lower
-// metric) or none; then only a listing tells.
+// (RTM_F_FIB_MATCH), of either family, when it is a route with that key: the
+// holder of the key. Nothing when it picks another route (a longer prefix, a
+// lower metric, another table) or none; then only a listing tells.
 std::optional<net::Route> PickedHolder(netlink::Socket &socket, const RouteKey &key);
 
 // Hands each main-table IPv4 route of one dump to `use`, as read: every next
@@ -66,8 +68,16 @@ std::optional<net::Route> PickedHolder(netlink::Socket &socket, const RouteKey &
 Outcome ListRoutes(netlink::Socket &socket, const std::function<void()> &restart,
                    const std::function<void(const net::Route &)> &use, std::size_t most = SIZE_MAX);
 
+// ListRoutes for the routes of any one table of either family.
+Outcome ListTable(netlink::Socket &socket, net::Family family, std::uint32_t table,
+                  const std::function<void()> &restart, const std::function<void(const net::Route &)> &use,
+                  std::size_t most = SIZE_MAX);
+
 // The main-table routes that hold one of `keys`, from one dump (see ListRoutes).
 Outcome ListHolders(netlink::Socket &socket, const RouteKeys &keys, RoutesByKey &holders,
                     std::size_t most = SIZE_MAX);
+// The same for the keys of one table of either family.
+Outcome ListHolders(netlink::Socket &socket, net::Family family, std::uint32_t table, const RouteKeys &keys,
+                    RoutesByKey &holders, std::size_t most = SIZE_MAX);
 
 } // namespace routetool

@@ -41,32 +41,6 @@ bool Satisfies(const net::Route &listed, const net::Route &wanted)
     return Satisfies(listed, wanted.destination, wanted.gateway(), wanted.metric, wanted.ifIndex());
 }
 
-// How a log names the route holding a stored route's key: by its gateway,
-// else its interface, else its kind.
-std::string HolderText(const net::Route &route)
-{
-    if (!route.gateway().none())
-        return "via " + net::AddressText(route.gateway());
-    switch (route.type) {
-    case net::RouteType::Unicast: {
-        char name[IF_NAMESIZE];
-        if (if_indextoname(route.ifIndex(), name))
-            return "dev " + Printable(name);
-        return "dev " + std::to_string(route.ifIndex());
-    }
-    case net::RouteType::Blackhole:
-        return "blackhole";
-    case net::RouteType::Unreachable:
-        return "unreachable";
-    case net::RouteType::Prohibit:
-        return "prohibit";
-    case net::RouteType::Throw:
-        return "throw";
-    default:
-        return "type " + std::to_string(int(route.type));
-    }
-}
-
 // A stored route by its key, then the rest of it: the stored routes of a key
 // are found by a binary search, and a repeated line sits right after its
 // first occurrence. Stored routes are IPv4; the addresses in host order, as
@@ -364,6 +338,30 @@ private:
 };
 
 } // namespace
+
+std::string HolderText(const net::Route &route)
+{
+    if (!route.gateway().none())
+        return "via " + net::AddressText(route.gateway());
+    switch (route.type) {
+    case net::RouteType::Unicast: {
+        char name[IF_NAMESIZE];
+        if (if_indextoname(route.ifIndex(), name))
+            return "dev " + Printable(name);
+        return "dev " + std::to_string(route.ifIndex());
+    }
+    case net::RouteType::Blackhole:
+        return "blackhole";
+    case net::RouteType::Unreachable:
+        return "unreachable";
+    case net::RouteType::Prohibit:
+        return "prohibit";
+    case net::RouteType::Throw:
+        return "throw";
+    default:
+        return "type " + std::to_string(int(route.type));
+    }
+}
 
 net::Route KernelRoute(const StoredRoute &stored, std::uint32_t ifIndex)
 {

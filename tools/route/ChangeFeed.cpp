@@ -4,6 +4,7 @@
 
 #include <libmnl/libmnl.h>
 #include <linux/if.h>
+#include <linux/if_addr.h>
 #include <linux/rtnetlink.h>
 
 #include <algorithm>
@@ -17,11 +18,20 @@ namespace {
 // lost notifications and a full pass.
 constexpr int ReceiveBuffer = 1 << 20;
 
+bool IsIpv6Address(const nlmsghdr *message)
+{
+    if (mnl_nlmsg_get_payload_len(message) < sizeof(ifaddrmsg))
+        return false;
+    return static_cast<const ifaddrmsg *>(mnl_nlmsg_get_payload(message))->ifa_family == AF_INET6;
+}
+
 } // namespace
 
 Outcome ChangeFeed::open()
 {
-    if (const int error = socket_.listen(RTMGRP_LINK | RTMGRP_IPV4_IFADDR | RTMGRP_IPV4_ROUTE, ReceiveBuffer))
+    constexpr unsigned groups =
+        RTMGRP_LINK | RTMGRP_IPV4_IFADDR | RTMGRP_IPV4_ROUTE | RTMGRP_IPV6_IFADDR | RTMGRP_IPV6_ROUTE;
+    if (const int error = socket_.listen(groups, ReceiveBuffer))
         return FromErrno(error);
     return {};
 }
@@ -31,9 +41,14 @@ void ChangeFeed::watchKeys(std::vector<RouteKey> keys)
     std::ranges::sort(keys);
     keys.erase(std::ranges::unique(keys).begin(), keys.end());
     keys_ = std::move(keys);
-    prefixLengths_ = 0;
-    for (const RouteKey &key : keys_)
-        prefixLengths_ |= std::uint64_t(1) << key.destination.length;
+    prefixLengths_.reset();
+    tables_.clear();
+    storesIpv6_ = false;
+    for (const RouteKey &key : keys_) {
+        prefixLengths_.set(key.destination.length);
+        tables_.emplace(key.destination.address.family, key.table);
+        storesIpv6_ |= key.destination.address.family == net::Family::V6;
+    }
 }
 
 Outcome ChangeFeed::drain(News &news)
@@ -78,12 +93,19 @@ bool ChangeFeed::relevant(const nlmsghdr *message)
         return changed && (now.flags & IFF_UP);
     }
     case RTM_NEWADDR: {
+        // An IPv6 address is told again when its duplicate address detection
+        // ends; either may let a route through it in. Without IPv6 routes
+        // stored, IPv6 addresses are nobody's business here.
+        if (IsIpv6Address(message)) {
+            news_.links |= storesIpv6_;
+            return storesIpv6_;
+        }
         news_.links = true;
         netlink::AddressMessage address;
         return netlink::ReadAddress(message, address) != netlink::Read::Other;
     }
     case RTM_DELADDR:
-        news_.links = true;
+        news_.links |= !IsIpv6Address(message) || storesIpv6_;
         return false;
     case RTM_NEWROUTE:
     case RTM_DELROUTE:
@@ -93,22 +115,30 @@ bool ChangeFeed::relevant(const nlmsghdr *message)
     }
 }
 
-// Any main-table route removed may have been a stored one, or the way to a
-// stored route's gateway. A route added counts only when it replaced the
-// holder of a stored route's key, which the pass then names.
+// Any route removed from the IPv4 main table, or from a table of stored
+// routes, may have been a stored one, or the way to a stored route's gateway.
+// A route added counts only when it replaced the holder of a stored route's
+// key, which the pass then names.
 bool ChangeFeed::relevantRoute(const nlmsghdr *message)
 {
-    // Most routes added have no stored route's prefix length: passed over unread.
-    if (message->nlmsg_type == RTM_NEWROUTE && mnl_nlmsg_get_payload_len(message) >= sizeof(rtmsg)) {
+    // Most routes added have no stored route's prefix length, and a link's
+    // IPv6 routes come and go with it: passed over unread where no stored
+    // route is of their kind.
+    if (mnl_nlmsg_get_payload_len(message) >= sizeof(rtmsg)) {
         const auto *header = static_cast<const rtmsg *>(mnl_nlmsg_get_payload(message));
-        if (header->rtm_dst_len > 32 || !(prefixLengths_ >> header->rtm_dst_len & 1))
+        if (header->rtm_family == AF_INET6 && !storesIpv6_)
+            return false;
+        if (message->nlmsg_type == RTM_NEWROUTE &&
+            (header->rtm_dst_len >= prefixLengths_.size() || !prefixLengths_.test(header->rtm_dst_len)))
             return false;
     }
     netlink::RouteMessage read;
     const netlink::Read result = netlink::ReadRoute(message, read);
     if (result != netlink::Read::Ok)
         return result == netlink::Read::Invalid;
-    if (!IsMainIpv4(read))
+    if (read.route.flags & RTM_F_CLONED)
+        return false;
+    if (!IsMainIpv4(read) && !tables_.contains({read.route.family(), read.route.table}))
         return false;
     const RouteKey key = KeyOf(read.route);
     const bool stored = std::ranges::binary_search(keys_, key);

@@ -1,14 +1,19 @@
 #pragma once
 // The kernel's notifications that may let a stored route in again: a link
-// coming up, an IPv4 address added, a main-table IPv4 route removed, and a
-// stored route's key taken over by a replace (which is left alone, but said).
+// coming up, an address of either family added (an IPv6 one also when its
+// duplicate address detection ends), a route removed from the IPv4 main table
+// or from a table that holds stored routes, and a stored route's key taken
+// over by a replace (which is left alone, but said).
 #include "ApplyRequests.h"
 #include "Outcome.h"
 
 #include "platform/netlink/NetlinkSocket.h"
 
+#include <bitset>
+#include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace routetool {
@@ -46,7 +51,9 @@ private:
     netlink::Socket socket_;
     std::unordered_map<std::uint32_t, Link> links_;
     std::vector<RouteKey> keys_;  // sorted: a store's worth of keys in one block
-    std::uint64_t prefixLengths_ = 0;  // bit n: a stored route has prefix length n
+    std::bitset<129> prefixLengths_;  // bit n: a stored route has prefix length n
+    std::set<std::pair<net::Family, std::uint32_t>> tables_;  // where stored routes are, by family
+    bool storesIpv6_ = false;
     News news_;  // what the drain under way found
 };
 

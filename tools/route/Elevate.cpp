@@ -149,12 +149,34 @@ bool HasNetAdmin()
     return data[CAP_TO_INDEX(CAP_NET_ADMIN)].effective & CAP_TO_MASK(CAP_NET_ADMIN);
 }
 
-bool ShouldElevate()
+bool TouchesDefaultRoute(const Command &command)
 {
-    return !HasNetAdmin() && !std::getenv("PKEXEC_UID");
+    if (command.verb != Verb::Delete && command.verb != Verb::Change)
+        return false;
+    if (command.prefixLength)
+        return *command.prefixLength == 0;
+    return command.destination.unspecified();
 }
 
-int RunElevated(const std::vector<std::string> &args, const std::string &refused)
+bool TakeDefaultRouteMarker(std::vector<std::string> &args)
+{
+    if (args.empty() || args.front() != DefaultRouteMarker)
+        return false;
+    args.erase(args.begin());
+    return true;
+}
+
+bool UnderPkexec()
+{
+    return std::getenv("PKEXEC_UID") != nullptr;
+}
+
+bool ShouldElevate()
+{
+    return !HasNetAdmin() && !UnderPkexec();
+}
+
+int RunElevated(const std::vector<std::string> &args, const std::string &refused, bool defaultRoute)
 {
     const std::string pkexec = FindInPath("pkexec");
     if (pkexec.empty()) {
@@ -165,6 +187,8 @@ int RunElevated(const std::vector<std::string> &args, const std::string &refused
     if (self.empty())
         return Refuse(routetext::NoOwnPath);
     std::vector<std::string> words{"pkexec", self};
+    if (defaultRoute)
+        words.push_back(DefaultRouteMarker);
     words.insert(words.end(), args.begin(), args.end());
     int errors[2];
     if (::pipe2(errors, O_CLOEXEC) != 0)

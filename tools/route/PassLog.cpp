@@ -4,12 +4,43 @@ namespace routetool {
 
 namespace {
 
+// Where a route is, as a log names it: its destination, and its table when not main.
+std::string Place(const StoredRoute &route)
+{
+    return DestinationText(route.destination);
+}
+
+std::string Place(const routestore::IpStoredRoute &route)
+{
+    const std::string destination = net::PrefixText(route.destination);
+    return route.table == net::MainTable ? destination : destination + " table " + std::to_string(route.table);
+}
+
 // The line for a stored route that is not in the table.
-std::string Unsettled(const StoredAttempt &attempt)
+template <typename Attempt>
+std::string Unsettled(const Attempt &attempt)
 {
     if (attempt.state == StoredAttempt::Held)
-        return DestinationText(attempt.route.destination) + " is held by another route (" + attempt.holder + "); leaving it";
+        return Place(attempt.route) + " is held by another route (" + attempt.holder + "); leaving it";
     return "cannot add " + RouteText(attempt.route) + ": " + attempt.outcome.text;
+}
+
+// Adds the lines for `attempts`; `failing` gets what is said of each unsettled one.
+template <typename Attempts>
+void Said(const Attempts &attempts, const std::map<std::string, std::string> &before,
+          std::map<std::string, std::string> &failing, std::vector<std::string> &lines)
+{
+    for (const auto &attempt : attempts) {
+        if (attempt.state == StoredAttempt::Added)
+            lines.push_back("added " + RouteText(attempt.route));
+        if (attempt.state != StoredAttempt::Failed && attempt.state != StoredAttempt::Held)
+            continue;
+        const std::string said = Unsettled(attempt);
+        const auto was = before.find(attempt.line);
+        if (was == before.end() || was->second != said)
+            lines.push_back(said);
+        failing.emplace(attempt.line, said);
+    }
 }
 
 } // namespace
@@ -31,17 +62,8 @@ std::vector<std::string> PassLog::lines(const Outcome &outcome, const ApplyPass 
     }
     unread_ = std::move(unread);
     std::map<std::string, std::string> failing;
-    for (const StoredAttempt &attempt : pass.attempts) {
-        if (attempt.state == StoredAttempt::Added)
-            lines.push_back("added " + RouteText(attempt.route));
-        if (attempt.state != StoredAttempt::Failed && attempt.state != StoredAttempt::Held)
-            continue;
-        const std::string said = Unsettled(attempt);
-        const auto before = failing_.find(attempt.line);
-        if (before == failing_.end() || before->second != said)
-            lines.push_back(said);
-        failing.emplace(attempt.line, said);
-    }
+    Said(pass.attempts, failing_, failing, lines);
+    Said(pass.ipAttempts, failing_, failing, lines);
     // Lines gone from the store or settled are forgotten.
     failing_ = std::move(failing);
     return lines;

@@ -2,6 +2,8 @@
 
 #include "Store.h"
 
+#include "platform/IpRouteStore.h"
+
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -18,7 +20,8 @@ constexpr std::uint32_t SelfEvents = IN_DELETE_SELF | IN_MOVE_SELF;
 } // namespace
 
 StoreWatch::StoreWatch(const std::string &storePath)
-    : directory_(DirectoryOf(storePath)), name_(NameOf(storePath))
+    : directory_(DirectoryOf(storePath)), name_(NameOf(storePath)),
+      ipName_(NameOf(routestore::IpStorePathOf(storePath)))
 {
 }
 
@@ -73,7 +76,7 @@ bool StoreWatch::drain()
             if (event.wd != watch_)
                 continue;  // from a watch already given up
             if (awaited_.empty())
-                changed |= name == name_ || (event.mask & (SelfEvents | IN_IGNORED));
+                changed |= name == name_ || name == ipName_ || (event.mask & (SelfEvents | IN_IGNORED));
             rearm |= (event.mask & (SelfEvents | IN_IGNORED)) || (!awaited_.empty() && name == awaited_);
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
-// Tells when the store may have changed. inotify on the store's directory,
-// so that the rename replacing the store is seen; while the directory does
+// Tells when the store, either of its files, may have changed. inotify on
+// the store's directory, which holds both, so that the rename replacing a
+// file is seen; while the directory does
 // not exist yet, on the nearest ancestor that does, until it appears.
 #include "Descriptor.h"
 #include "Outcome.h"
@@ -15,7 +16,7 @@ public:
 
     Outcome open();
     int fd() const { return fd_.get(); }
-    // Reads what is queued, without waiting; true when the store may differ.
+    // Reads what is queued, without waiting; true when either file may differ.
     bool drain();
 
 private:
@@ -24,6 +25,7 @@ private:
 
     std::string directory_;
     std::string name_;
+    std::string ipName_;  // the second file's
     Descriptor fd_;
     int watch_ = -1;
     std::string watched_;  // the directory `watch_` is on

@@ -9,6 +9,8 @@
 #include "StoreWatch.h"
 #include "SystemdNotify.h"
 
+#include "platform/RouteToolText.h"
+
 #include <poll.h>
 #include <sys/signalfd.h>
 #include <sys/timerfd.h>
@@ -115,10 +117,14 @@ private:
         if (news.relevant || news.lost)
             coalescer_.note(Clock::now());
         // Routes may have gone without a word: who holds a taken key is looked up again.
-        if (news.links || news.lost)
+        if (news.links || news.lost) {
             holders_.clear();
-        for (const RouteKey &key : news.touched)
+            ipHolders_.clear();
+        }
+        for (const RouteKey &key : news.touched) {
             holders_.erase(key);
+            ipHolders_.erase(key);
+        }
         return {};
     }
 
@@ -132,6 +138,7 @@ private:
         const Clock::time_point start = Clock::now();
         ApplyOptions options;
         options.holders = &holders_;
+        options.ipHolders = &ipHolders_;
         options.interrupt = [&] {
             if (!ready_ && Clock::now() - start >= ReadyWithin)
                 ready();
@@ -192,6 +199,7 @@ private:
     Coalescer coalescer_;
     PassLog log_;
     RoutesByKey holders_;  // who held taken keys of stored routes, while no notification names them
+    RoutesByKey ipHolders_;  // the same for the second file's routes
     bool lost_ = false;    // since the last pass
     bool ready_ = false;   // READY=1 said
 };
@@ -201,7 +209,7 @@ private:
 int Watch(const Store &store)
 {
     if (!HasNetAdmin()) {
-        Log("The stored routes could not be watched: Operation not permitted (needs CAP_NET_ADMIN).");
+        Log(routetext::Fill(routetext::WatchFailed, {routetext::Fill(routetext::ApplyIsForRoot, {"APPLY --watch"})}));
         return 1;
     }
     return Watcher(store).run();

@@ -1,7 +1,8 @@
 #pragma once
-// APPLY --watch: applies the store, then again after every burst of events
-// that may let a stored route in (a link up, an IPv4 address added, a route
-// removed, the store changed), until SIGTERM or SIGINT. Only reads the store.
+// APPLY --watch: applies the store, both files, then again after every burst
+// of events that may let a stored route in (a link up, an address added, a
+// route removed, a file of the store changed), until SIGTERM or SIGINT. Only
+// reads the store.
 #include "Store.h"
 
 namespace routetool {

@@ -38,6 +38,7 @@ struct Elevation {
     QStringList before = {};  // run first, with the right
     std::string pkexecSays = {};
     std::vector<std::string> passedOn = {}; // stderr lines before the tool's own
+    bool defaultRoute = false;  // pkexec is asked through the default-route action
 };
 
 void PrintTo(const Elevation &c, std::ostream *out)
@@ -149,10 +150,12 @@ TEST_P(ToolElevates, OnlyWhenItLacksTheRight)
     }
     const std::vector<std::string> runs = logLines();
     ASSERT_EQ(runs.size(), std::size_t(c.pkexecRuns));
-    // pkexec is handed the tool's own absolute path and the same arguments.
+    // pkexec is handed the tool's own absolute path and the same arguments,
+    // behind the marker that polkit's default-route action matches.
     const std::string self = std::filesystem::canonical(ToolPath().toStdString()).string();
+    const std::string marker = c.defaultRoute ? " --default-route" : "";
     for (const std::string &line : runs)
-        EXPECT_EQ(line, self + " " + c.args.join(' ').toStdString());
+        EXPECT_EQ(line, self + marker + " " + c.args.join(' ').toStdString());
     // Only a run with the right changes the table (the stand-in never gains it).
     const bool present = c.withCapability || !c.before.isEmpty();
     EXPECT_EQ(HasRoute("10.0.0.0/8 via 192.0.2.254 dev veth0 proto static metric 1"), present);
@@ -181,6 +184,80 @@ INSTANTIATE_TEST_SUITE_P(Cases, ToolElevates, ::testing::Values(
     Elevation{"a bad line never elevates", false, true, "0", {"ADD", "10.0.0.1", "MASK", "255.0.0.0", "192.0.2.254"},
               -1, "(Destination & Mask) != Destination.", 0},
     Elevation{"listing needs no right", false, true, "0", {"PRINT"}, 0, "", 0},
-    Elevation{"with the right there is no pkexec", true, true, "126", AddLine, 0, "", 0}));
+    Elevation{"with the right there is no pkexec", true, true, "126", AddLine, 0, "", 0},
+    // Removing a default route asks through the action that keeps no authorisation.
+    Elevation{"removing the default routes asks every time", false, true, "126", {"DELETE", "0.0.0.0"}, -1,
+              "The authentication was dismissed", 1, {}, {}, {}, true},
+    Elevation{"removing the default route by its mask asks every time", false, true, "126",
+              {"delete", "0.0.0.0", "mask", "0.0.0.0", "192.0.2.254"}, -1, "The authentication was dismissed", 1, {},
+              {}, {}, true},
+    Elevation{"removing the default route by prefix asks every time", false, true, "126", {"DELETE", "0.0.0.0/0"}, -1,
+              "The authentication was dismissed", 1, {}, {}, {}, true},
+    Elevation{"removing another route by prefix keeps to the first action", false, true, "126",
+              {"DELETE", "10.0.0.0/8"}, -1, "The authentication was dismissed", 1, AddLine},
+    Elevation{"the marked run under pkexec goes on", false, true, "run", {"DELETE", "0.0.0.0"}, -1,
+              "The route deletion failed: Operation not permitted", 1, {}, {}, {}, true},
+    Elevation{"adding a default route is no removal", false, true, "126",
+              {"ADD", "0.0.0.0", "MASK", "0.0.0.0", "192.0.2.253", "METRIC", "7"}, -1,
+              "The authentication was dismissed", 1},
+    Elevation{"removing another route keeps to the first action", false, true, "126",
+              {"DELETE", "10.0.0.0", "MASK", "255.0.0.0"}, -1, "The authentication was dismissed", 1, AddLine},
+    // APPLY is the boot's and the service's: it never asks for a password.
+    Elevation{"APPLY never elevates", false, true, "0", {"APPLY"}, 1,
+              "The stored routes could not be restored: APPLY is for root or the trellith-routes service", 0,
+              AddLine},
+    Elevation{"APPLY --watch never elevates", false, true, "0", {"APPLY", "--watch"}, 1,
+              "The stored routes could not be watched: APPLY --watch is for root or the trellith-routes service", 0,
+              AddLine}));
+
+// Under pkexec, a default route is changed only when the run came through the
+// default-route action: the kept authorisation of the first one is not enough.
+struct UnderPkexec {
+    std::string name;
+    QStringList args;
+    int exitCode;
+    std::string out;
+    std::string err;
+    bool defaultRouteAfter;
+};
+
+void PrintTo(const UnderPkexec &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class DefaultRouteUnderPkexec : public NamespaceTest, public ::testing::WithParamInterface<UnderPkexec> {
+protected:
+    void TearDown() override
+    {
+        if (!IsSkipped())
+            RunProgram(QStringLiteral("ip"), {"route", "replace", "default", "via", "192.0.2.254", "dev", "veth0"});
+    }
+};
+
+TEST_P(DefaultRouteUnderPkexec, NeedsTheMarker)
+{
+    const UnderPkexec &c = GetParam();
+    ASSERT_EQ(RunTool(AddLine).exitCode, 0);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PKEXEC_UID"), QStringLiteral("1000"));
+    const ToolRun run = RunProgram(ToolPath(), c.args, environment);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(HasRoute("default via 192.0.2.254 dev veth0"), c.defaultRouteAfter);
+}
+
+const std::string Unmarked =
+    "The route deletion failed: A default route is removed or replaced only with the password asked for it "
+    "(route --default-route).\n";
+
+INSTANTIATE_TEST_SUITE_P(Cases, DefaultRouteUnderPkexec, ::testing::Values(
+    UnderPkexec{"unmarked", {"DELETE", "0.0.0.0"}, 1, "", Unmarked, true},
+    UnderPkexec{"unmarked, by its mask", {"DELETE", "0.0.0.0", "MASK", "0.0.0.0"}, 1, "", Unmarked, true},
+    UnderPkexec{"marked", {"--default-route", "DELETE", "0.0.0.0"}, 0, "deleted 0.0.0.0/0 via 192.0.2.254 dev veth0\n",
+                "", false},
+    UnderPkexec{"another route needs no marker", {"DELETE", "10.0.0.0"}, 0,
+                "deleted 10.0.0.0/8 via 192.0.2.254 dev veth0 metric 1\n", "", true}));
 
 } // namespace

@@ -320,6 +320,185 @@ INSTANTIATE_TEST_SUITE_P(Ways, WatchLeaves, ::testing::Values(
              "10.40.0.0/16 via 192.168.77.1 dev v0 metric 3", "",
              "route del 10.40.0.0/16 via 192.168.77.1 metric 3"}));
 
+// The second file: an IPv6 route, and routes of both families in table 52.
+// ip lists them as in `expected`, by `ip -F route show table T PREFIX`.
+struct SecondFileRoute {
+    std::string line;      // as stored
+    std::string family;    // "-4" or "-6"
+    std::string table;
+    std::string prefix;
+    std::string listed;    // as ip lists it
+};
+
+const std::vector<SecondFileRoute> SecondFile{
+    {"2001:db8:5::/48 via 2001:db8:77::1 dev v0 metric 1024", "-6", "main", "2001:db8:5::/48",
+     "2001:db8:5::/48 via 2001:db8:77::1 dev v0 proto static metric 1024 pref medium"},
+    {"10.52.0.0/16 via 192.168.77.1 dev v0 metric 0 table 52", "-4", "52", "10.52.0.0/16",
+     "10.52.0.0/16 via 192.168.77.1 dev v0 proto static"},
+    {"2001:db8:52::/48 via 2001:db8:77::1 dev v0 metric 1024 table 52", "-6", "52", "2001:db8:52::/48",
+     "2001:db8:52::/48 via 2001:db8:77::1 dev v0 proto static metric 1024 pref medium"},
+};
+
+std::string SecondFileText()
+{
+    std::string text;
+    for (const SecondFileRoute &route : SecondFile)
+        text += route.line + "\n";
+    return text;
+}
+
+void WriteIpStore(const std::string &text)
+{
+    std::ofstream(TRELLITH_ROUTE_STORE ".ip", std::ios::binary) << text;
+}
+
+Lines ListedIn(const std::string &family, const std::string &table, const std::string &prefix)
+{
+    Lines lines = LinesOf(RunProgram(QStringLiteral("ip"), {QString::fromStdString(family), "route", "show", "table",
+                                                           QString::fromStdString(table),
+                                                           QString::fromStdString(prefix)}).out);
+    for (std::string &line : lines) {
+        if (const std::size_t at = line.find(" linkdown"); at != std::string::npos)
+            line.erase(at, 9);
+    }
+    return lines;
+}
+
+bool Listed(const SecondFileRoute &route)
+{
+    return ListedIn(route.family, route.table, route.prefix) == Lines{route.listed};
+}
+
+bool AllListed()
+{
+    return std::ranges::all_of(SecondFile, Listed);
+}
+
+// v0 with an IPv6 address too, kept while the link is down as a managed link
+// keeps it, so that a flap brings it back tentative: duplicate address
+// detection runs again (left on, as everywhere).
+class WatchSecondFile : public Watch {
+protected:
+    void SetUp() override
+    {
+        Watch::SetUp();
+        if (IsSkipped())
+            return;
+        std::ofstream("/proc/sys/net/ipv6/conf/v0/keep_addr_on_down") << "1\n";
+        ASSERT_TRUE(Ip("addr add 2001:db8:77::2/64 dev v0"));
+    }
+
+    static bool Tentative()
+    {
+        return !RunProgram(QStringLiteral("ip"), {"-6", "addr", "show", "dev", "v0", "tentative"}).out.empty();
+    }
+
+    // Every "added" line names a stored route.
+    void ExpectOnlyStoredRoutesAdded() const
+    {
+        for (const std::string &line : watcher_.log()) {
+            if (!line.starts_with("added "))
+                continue;
+            EXPECT_TRUE(line == AddedA ||
+                        std::ranges::any_of(SecondFile, [&](const SecondFileRoute &r) { return line == "added " + r.line; }))
+                << line;
+        }
+    }
+};
+
+class WatchRestoresSecondFile : public WatchSecondFile, public ::testing::WithParamInterface<Disruption> {};
+
+TEST_P(WatchRestoresSecondFile, EveryFamilyAndTable)
+{
+    const Disruption &disruption = GetParam();
+    WriteIpStore(SecondFileText());
+    ASSERT_EQ(AddA().exitCode, 0);
+    ASSERT_TRUE(watcher_.start());
+    EXPECT_TRUE(AllListed());
+    Settle();
+    const long addedBefore = watcher_.countStarting("added ");
+    for (const std::string &step : disruption.steps)
+        ASSERT_TRUE(Ip(step));
+    EXPECT_TRUE(Within(2s, [] { return AllListed() && Has(RouteA); }));
+    for (const SecondFileRoute &route : SecondFile)
+        EXPECT_TRUE(Listed(route)) << route.line << ": "
+                                   << ::testing::PrintToString(ListedIn(route.family, route.table, route.prefix));
+    Settle();
+    EXPECT_TRUE(AllListed());
+    ExpectOnlyStoredRoutesAdded();
+    EXPECT_GT(watcher_.countStarting("added "), addedBefore) << "nothing was taken";
+    EXPECT_EQ(watcher_.countStarting("10.52.0.0/16 table 52 is held"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, WatchRestoresSecondFile, ::testing::Values(
+    Disruption{"link down and up", {"link set v0 down", "link set v0 up"}, false},
+    Disruption{"addresses flushed and given again",
+               {"addr flush dev v0", "addr add 192.168.77.2/24 dev v0", "addr add 2001:db8:77::2/64 dev v0"}, false},
+    Disruption{"routes deleted by hand",
+               {"-6 route del 2001:db8:5::/48", "route del 10.52.0.0/16 table 52", "-6 route del 2001:db8:52::/48 table 52"},
+               true}));
+
+// After a flap the link's IPv6 address is tentative for a second or more; a
+// stored IPv6 route through it does not wait for that to end.
+TEST_F(WatchSecondFile, BringsIpv6RoutesBackWhileTheAddressIsTentative)
+{
+    WriteIpStore(SecondFileText());
+    ASSERT_TRUE(watcher_.start());
+    ASSERT_TRUE(Within(3s, [] { return !Tentative(); }));
+    ASSERT_TRUE(Ip("link set v0 down"));
+    ASSERT_FALSE(Listed(SecondFile[0]));
+    ASSERT_TRUE(Ip("link set v0 up"));
+    ASSERT_TRUE(Tentative());
+    EXPECT_TRUE(Within(1s, [] { return AllListed(); }));
+    EXPECT_TRUE(Tentative()) << "duplicate address detection ended before the routes were back";
+    // Once at the start, once after the flap.
+    EXPECT_EQ(watcher_.countStarting("added 2001:db8:5::/48 "), 2);
+}
+
+// A default route from a router advertisement holding the stored default
+// route's key is left to it, said once; when it goes, the stored one is back.
+TEST_F(WatchSecondFile, LeavesARouterAdvertisementsDefaultRoute)
+{
+    const std::string stored = "::/0 via 2001:db8:77::1 dev v0 metric 1024";
+    const Lines advertised{"default via fe80::5 dev v0 proto ra metric 1024 pref medium"};
+    WriteIpStore(stored + "\n");
+    ASSERT_TRUE(Ip("-6 route add default via fe80::5 dev v0 proto ra"));
+    ASSERT_TRUE(watcher_.start());
+    EXPECT_EQ(ListedIn("-6", "main", "default"), advertised);
+    // More passes: the file rewritten, a route elsewhere removed, the link flapped.
+    WriteIpStore(stored + "\n");
+    ASSERT_TRUE(Ip("-6 route add 2001:db8:60::/48 via 2001:db8:77::1 dev v0"));
+    ASSERT_TRUE(Ip("-6 route del 2001:db8:60::/48"));
+    Settle();
+    EXPECT_EQ(ListedIn("-6", "main", "default"), advertised);
+    EXPECT_EQ(watcher_.log(), Lines{"::/0 is held by another route (via fe80::5); leaving it"});
+
+    ASSERT_TRUE(Ip("-6 route del default via fe80::5 dev v0"));
+    EXPECT_TRUE(Within(1s, [] {
+        return ListedIn("-6", "main", "default") ==
+               Lines{"default via 2001:db8:77::1 dev v0 proto static metric 1024 pref medium"};
+    }));
+    EXPECT_EQ(watcher_.count("added " + stored), 1);
+}
+
+// The one-shot APPLY, as at boot, restores both files.
+TEST_F(WatchSecondFile, ApplyRestoresBothFiles)
+{
+    WriteStore("10.40.0.0,255.255.0.0,192.168.77.1,3\n");
+    WriteIpStore("# kept as a note\n" + SecondFileText());
+    const ToolRun run = RunTool({"APPLY"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(Has(RouteA));
+    for (const SecondFileRoute &route : SecondFile)
+        EXPECT_TRUE(Listed(route)) << route.line;
+    // Once more: all present, nothing to say.
+    const ToolRun again = RunTool({"APPLY"});
+    EXPECT_EQ(again.exitCode, 0);
+    EXPECT_EQ(again.err, "");
+    EXPECT_EQ(ListedIn("-6", "52", "2001:db8:52::/48").size(), 1u);
+}
+
 // Host routes 100.64.0.0 and on through 192.168.77.1, as stored lines and as ip commands.
 std::string HostRoutes(int count, const char *format)
 {
@@ -534,7 +713,8 @@ TEST_F(Watch, RefusesToStartWithoutTheRightToChangeRoutes)
     const ToolRun run = RunProgram(QStringLiteral("setpriv"), {"--reuid=65534", "--regid=65534", "--clear-groups",
                                                               "--inh-caps=-all", ToolPath(), "APPLY", "--watch"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "The stored routes could not be watched: Operation not permitted (needs CAP_NET_ADMIN).\n");
+    EXPECT_EQ(run.err, "The stored routes could not be watched: APPLY --watch is for root or the trellith-routes "
+                       "service; it never asks for a password (needs CAP_NET_ADMIN).\n");
 }
 
 // With its socket's buffer full the kernel drops notifications and says so
