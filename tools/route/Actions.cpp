@@ -33,26 +33,61 @@ ActionResult Refuse(const Outcome &outcome, const char *failed, bool nothingChan
 
 namespace {
 
+bool IsFailed(const auto &attempt)
+{
+    return attempt.state == StoredAttempt::Failed;
+}
+
+bool IsAdded(const auto &attempt)
+{
+    return attempt.state == StoredAttempt::Added;
+}
+
+std::string LineOf(const StoredAttempt &attempt)
+{
+    return StoreLine(attempt.route);
+}
+
+std::string LineOf(const IpAttempt &attempt)
+{
+    return routestore::IpStoreLine(attempt.route);
+}
+
+const Outcome *FirstDenial(const auto &attempts)
+{
+    for (const auto &attempt : attempts) {
+        if (IsFailed(attempt) && IsDenial(attempt.outcome.error))
+            return &attempt.outcome;
+    }
+    return nullptr;
+}
+
 ActionResult Apply(const Store &store)
 {
     const char *prefix = routetext::RestoreFailed;
     ApplyPass pass;
     if (Outcome applied = ApplyStore(store, pass); !applied)
         return Refuse(applied, prefix);
-    const auto failed = [](const StoredAttempt &a) { return a.state == StoredAttempt::Failed; };
-    const bool changed =
-        std::ranges::any_of(pass.attempts, [](const StoredAttempt &a) { return a.state == StoredAttempt::Added; });
+    const bool changed = std::ranges::any_of(pass.attempts, IsAdded<StoredAttempt>) ||
+                         std::ranges::any_of(pass.ipAttempts, IsAdded<IpAttempt>);
     // Left to the caller, to run again with rights, while nothing has changed.
-    for (const StoredAttempt &attempt : pass.attempts | std::views::filter(failed)) {
-        if (!changed && IsDenial(attempt.outcome.error))
-            return Refuse(attempt.outcome, prefix);
+    if (!changed) {
+        const Outcome *denial = FirstDenial(pass.attempts);
+        if (!denial)
+            denial = FirstDenial(pass.ipAttempts);
+        if (denial)
+            return Refuse(*denial, prefix);
     }
     ActionResult result;
     for (const std::string &line : pass.unread)
         result = Fail(line);
-    for (const StoredAttempt &attempt : pass.attempts | std::views::filter(failed))
-        result = Fail(routetext::Fill(routetext::StoredRouteNotRestored,
-                                      {Printable(StoreLine(attempt.route)), attempt.outcome.text}));
+    const auto report = [&](const auto &attempts) {
+        for (const auto &attempt : attempts | std::views::filter([](const auto &a) { return IsFailed(a); }))
+            result = Fail(routetext::Fill(routetext::StoredRouteNotRestored,
+                                          {Printable(LineOf(attempt)), attempt.outcome.text}));
+    };
+    report(pass.attempts);
+    report(pass.ipAttempts);
     return result;
 }
 

@@ -499,6 +499,21 @@ TEST_F(WatchSecondFile, ApplyRestoresBothFiles)
     EXPECT_EQ(ListedIn("-6", "52", "2001:db8:52::/48").size(), 1u);
 }
 
+// A second-file route the kernel refuses is named, and the others are restored all the same.
+TEST_F(WatchSecondFile, ApplyGoesOnPastASecondFileRouteTheKernelRefuses)
+{
+    WriteIpStore("2001:db8:99::/48 via 2001:db8:dead::1 dev v0 metric 1024\n"
+                 "2001:db8:98::/48 via 2001:db8:77::1 dev v0 metric 1024\n");
+    const ToolRun run = RunTool({"APPLY"});
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_NE(run.err.find("The stored route 2001:db8:99::/48 via 2001:db8:dead::1 dev v0 metric 1024 could not be "
+                           "restored: "),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(ListedIn("-6", "main", "2001:db8:98::/48").size(), 1u);
+    EXPECT_TRUE(ListedIn("-6", "main", "2001:db8:99::/48").empty());
+}
+
 // Host routes 100.64.0.0 and on through 192.168.77.1, as stored lines and as ip commands.
 std::string HostRoutes(int count, const char *format)
 {
