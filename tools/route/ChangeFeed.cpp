@@ -6,6 +6,7 @@
 #include <linux/if.h>
 #include <linux/if_addr.h>
 #include <linux/rtnetlink.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -29,15 +30,17 @@ bool IsIpv6Address(const nlmsghdr *message)
 
 Outcome ChangeFeed::open()
 {
-    constexpr unsigned groups =
-        RTMGRP_LINK | RTMGRP_IPV4_IFADDR | RTMGRP_IPV4_ROUTE | RTMGRP_IPV6_IFADDR | RTMGRP_IPV6_ROUTE;
+    // IPv6 groups are joined only while IPv6 routes are stored (watchKeys):
+    // a flap sends a burst of IPv6 news that is otherwise nobody's business.
+    constexpr unsigned groups = RTMGRP_LINK | RTMGRP_IPV4_IFADDR | RTMGRP_IPV4_ROUTE;
     if (const int error = socket_.listen(groups, ReceiveBuffer))
         return FromErrno(error);
     return {};
 }
 
-void ChangeFeed::watchKeys(std::vector<RouteKey> keys)
+bool ChangeFeed::watchKeys(std::vector<RouteKey> keys)
 {
+    const bool storedIpv6 = storesIpv6_;
     std::ranges::sort(keys);
     keys.erase(std::ranges::unique(keys).begin(), keys.end());
     keys_ = std::move(keys);
@@ -49,6 +52,12 @@ void ChangeFeed::watchKeys(std::vector<RouteKey> keys)
         tables_.emplace(key.destination.address.family, key.table);
         storesIpv6_ |= key.destination.address.family == net::Family::V6;
     }
+    if (storesIpv6_ == storedIpv6)
+        return false;
+    const int option = storesIpv6_ ? NETLINK_ADD_MEMBERSHIP : NETLINK_DROP_MEMBERSHIP;
+    for (int group : {RTNLGRP_IPV6_IFADDR, RTNLGRP_IPV6_ROUTE})
+        ::setsockopt(socket_.fd(), SOL_NETLINK, option, &group, sizeof group);
+    return storesIpv6_;
 }
 
 Outcome ChangeFeed::drain(News &news)

@@ -23,8 +23,10 @@ public:
     Outcome open();
     int fd() const { return socket_.fd(); }
 
-    // The keys of the stored routes, as of the last pass, in any order.
-    void watchKeys(std::vector<RouteKey> keys);
+    // The keys of the stored routes, as of the last pass, in any order. True
+    // when IPv6 news has just begun to be heard: what happened before went
+    // unheard, so another pass is due.
+    bool watchKeys(std::vector<RouteKey> keys);
 
     struct News {
         bool relevant = false;  // something that may let a stored route in

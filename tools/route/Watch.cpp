@@ -154,8 +154,8 @@ private:
             Log(line);
         if (!outcome)
             coalescer_.retryAt(Clock::now() + RetryAfter);
-        else
-            feed_.watchKeys(std::move(applied.keys));
+        else if (feed_.watchKeys(std::move(applied.keys)))
+            coalescer_.note(Clock::now());
         return true;
     }
 
