@@ -332,20 +332,6 @@ protected:
         Ip("route add blackhole 10.4.0.0/16");
         Ip("route add 10.6.0.0/16 via 192.0.2.16");
     }
-    // The kernel gives each link its IPv6 link-local address, and the local
-    // route to it, on its own time after the link comes up (and after
-    // duplicate address detection): compare only once that has happened.
-    static void WaitForLinkLocalAddresses()
-    {
-        for (int i = 0; i < 200; ++i) {
-            const bool settled = !CommandOutput("ip -6 -o addr show dev veth0 scope link").empty() &&
-                                 !CommandOutput("ip -6 -o addr show dev veth1 scope link").empty() &&
-                                 CommandOutput("ip -6 -o addr show tentative").empty();
-            if (settled)
-                return;
-            usleep(50000);
-        }
-    }
     void TearDown() override
     {
         if (IsSkipped())

@@ -14,3 +14,8 @@ inline std::string NetnsSkipReason()
         return "not inside the private test namespace";
     return {};
 }
+
+// The kernel gives each link its IPv6 link-local address, and the local route
+// to it, on its own time after the link comes up (and after duplicate address
+// detection): tests that compare whole tables wait for that first.
+void WaitForLinkLocalAddresses();

@@ -9,6 +9,7 @@
 #include "app/LiveUpdates.h"
 #include "app/MainWindow.h"
 #include "platform/NetworkSource.h"
+#include "support/Eventually.h"
 #include "support/Netns.h"
 #include "support/ShellOutput.h"
 
@@ -136,19 +137,6 @@ std::multiset<std::vector<std::string>> Shown(const AllRouteModel *rows)
 {
     const auto cells = AllCells(rows);
     return {cells.begin(), cells.end()};
-}
-
-// Waits, handling events, until `done` or a few seconds have passed.
-bool Eventually(const std::function<bool()> &done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > 5000)
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
 }
 
 bool HasRow(const AllRouteModel *rows, const std::string &destination, const std::string &table = "main")

@@ -12,7 +12,9 @@
 #include "routes/RouteLists.h"
 #include "support/DialogRecorder.h"
 #include "support/FormFixture.h"
+#include "support/Eventually.h"
 #include "support/Netns.h"
+#include "support/ShellOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -42,23 +44,10 @@
 namespace tooltest {
 namespace {
 
-std::string Output(const std::string &command)
-{
-    std::string text;
-    if (FILE *pipe = popen(command.c_str(), "r")) {
-        char chunk[4096];
-        std::size_t got;
-        while ((got = fread(chunk, 1, sizeof chunk, pipe)) > 0)
-            text.append(chunk, got);
-        pclose(pipe);
-    }
-    return text;
-}
-
 // Every route of both families in every table, as ip lists them.
 std::string KernelTables()
 {
-    return Output("ip -j -4 route show table all") + "\n" + Output("ip -j -6 route show table all");
+    return CommandOutput("ip -j -4 route show table all") + "\n" + CommandOutput("ip -j -6 route show table all");
 }
 
 void Ip(const std::string &args)
@@ -73,31 +62,6 @@ std::string FileText(const std::string &path)
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-// The kernel gives each link its IPv6 link-local address, and the local
-// route to it, on its own time after the link comes up (and after duplicate
-// address detection): compare tables only once that has happened.
-void WaitForLinkLocalAddresses()
-{
-    for (int i = 0; i < 200; ++i) {
-        if (!Output("ip -6 -o addr show dev veth0 scope link").empty() &&
-            !Output("ip -6 -o addr show dev veth1 scope link").empty() && Output("ip -6 -o addr show tentative").empty())
-            return;
-        usleep(50000);
-    }
-}
-
-bool Eventually(const std::function<bool()> &done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > 5000)
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
 }
 
 class PageWithTool : public ::testing::Test {
@@ -185,7 +149,7 @@ TEST_F(PageWithTool, AnAddedRouteIsStoredAndUndoLeavesKernelAndStoreAsBefore)
     });
     page()->addAction->trigger();
     EXPECT_TRUE(status().startsWith("Added 2001:db8:9::/48")) << status().toStdString();
-    EXPECT_NE(Output("ip -6 route show table 52").find("2001:db8:9::/48 dev veth0"), std::string::npos);
+    EXPECT_NE(CommandOutput("ip -6 route show table 52").find("2001:db8:9::/48 dev veth0"), std::string::npos);
     EXPECT_NE(FileText(TRELLITH_ROUTE_STORE ".ip").find("2001:db8:9::/48 dev veth0"), std::string::npos);
     ASSERT_TRUE(page()->undo->offered());
     form_->undoAction->trigger();
@@ -201,8 +165,8 @@ TEST_F(PageWithTool, DeletedRoutesComeBackWithEveryAttributeOnUndo)
     page()->deleteAction->trigger();
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_TRUE(status().startsWith("Deleted 3 routes")) << status().toStdString();
-    EXPECT_EQ(Output("ip route show table 52"), "");
-    EXPECT_EQ(Output("ip route show 203.0.113.0/24"), "");
+    EXPECT_EQ(CommandOutput("ip route show table 52"), "");
+    EXPECT_EQ(CommandOutput("ip route show 203.0.113.0/24"), "");
     form_->undoAction->trigger();
     EXPECT_EQ(status(), QStringLiteral("Undone"));
     EXPECT_EQ(KernelTables(), before);
@@ -214,8 +178,8 @@ TEST_F(PageWithTool, AnEditedRouteChangesInPlaceAndUndoChangesItBack)
     select({"10.20.0.0/16"});
     answerDialog([](RouteDialog &dialog) { dialog.metric->setText("50"); });
     page()->editAction->trigger();
-    EXPECT_NE(Output("ip route show 10.20.0.0/16").find("metric 50"), std::string::npos) << status().toStdString();
-    EXPECT_EQ(Output("ip route show 10.20.0.0/16").find("metric 100"), std::string::npos);
+    EXPECT_NE(CommandOutput("ip route show 10.20.0.0/16").find("metric 50"), std::string::npos) << status().toStdString();
+    EXPECT_EQ(CommandOutput("ip route show 10.20.0.0/16").find("metric 100"), std::string::npos);
     form_->undoAction->trigger();
     EXPECT_EQ(status(), QStringLiteral("Undone"));
     EXPECT_EQ(KernelTables(), before);
