@@ -4,11 +4,13 @@
 // It fills itself when first shown and follows the kernel from then on.
 // Add…, Edit… and Delete beside the list change routes through the route
 // tool; Undo puts the last change back for a while after it.
+#include "allroutes/RouteLines.h"
 #include "routes/RouteLists.h"
 
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -96,6 +98,9 @@ private:
     bool stored(const net::Route &route) const;
     // Runs one route command; its outcome's text, and whether it succeeded.
     bool run(const std::vector<std::string> &command, std::string &text);
+    // Shows the dialog and runs its line: the route it asked for, or nothing
+    // when it was cancelled or the tool refused (said in the status line).
+    std::optional<allroutes::RouteSpec> runDialogLine(RouteDialog &dialog);
 
     int sortColumn_ = -1;
     bool filled_ = false;

@@ -142,20 +142,28 @@ bool AllRoutesPage::run(const std::vector<std::string> &command, std::string &te
     return outcome.kind == CommandOutcome::Done;
 }
 
+std::optional<RouteSpec> AllRoutesPage::runDialogLine(RouteDialog &dialog)
+{
+    if (!runDialog(dialog))
+        return std::nullopt;
+    auto route = dialog.form().spec();
+    if (!route)
+        return std::nullopt;
+    std::string text;
+    if (!run(dialog.form().command(), text)) {
+        emit statusText(Text(text));
+        return std::nullopt;
+    }
+    return route;
+}
+
 void AllRoutesPage::addRoute()
 {
     std::vector<allroutes::InterfaceOffer> offers = allroutes::InterfaceOffers(net::CurrentSource().current());
     RouteDialog dialog(allroutes::RouteForm(allroutes::RouteForm::Mode::Add, rows->names(), NamesOf(offers)), offers, this);
-    if (!runDialog(dialog))
-        return;
-    const auto route = dialog.form().spec();
+    const auto route = runDialogLine(dialog);
     if (!route)
         return;
-    std::string text;
-    if (!run(dialog.form().command(), text)) {
-        emit statusText(Text(text));
-        return;
-    }
     emit statusText(tr("Added %1").arg(Text(allroutes::RouteSentence(*route, rows->names()))));
     undo->offer({allroutes::DeleteLine(allroutes::Completed(*route))});
 }
@@ -181,16 +189,9 @@ void AllRoutesPage::editRoute()
     form.protocol = old.protocol;
     form.source = old.source;
     RouteDialog dialog(std::move(form), offers, this);
-    if (!runDialog(dialog))
-        return;
-    const auto route = dialog.form().spec();
+    const auto route = runDialogLine(dialog);
     if (!route)
         return;
-    std::string text;
-    if (!run(dialog.form().command(), text)) {
-        emit statusText(Text(text));
-        return;
-    }
     emit statusText(tr("Changed %1 to %2")
                         .arg(Text(allroutes::RouteSentence(old, rows->routeText())),
                              Text(allroutes::RouteSentence(*route, rows->names()))));
