@@ -28,7 +28,9 @@ address)
     export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$supp/ubsan.supp"
     cd build-asan
-    ctest --output-on-failure -j2
+    # Tests that run none of the sanitized code (they read sources, build the
+    # package, check translation files) run in the plain stage only.
+    ctest --output-on-failure -j2 -E '^(include_direction|packaging_deb|translations_complete)$'
     ;;
 thread)
     configure build-tsan "-fsanitize=thread"
