@@ -100,7 +100,7 @@ private:
     bool run(const std::vector<std::string> &command, std::string &text);
     // Shows the dialog and runs its line: the route it asked for, or nothing
     // when it was cancelled or the tool refused (said in the status line).
-    std::optional<allroutes::RouteSpec> runDialogLine(RouteDialog &dialog);
+    std::optional<allroutes::RouteFields> runDialogLine(RouteDialog &dialog);
 
     int sortColumn_ = -1;
     bool filled_ = false;

@@ -22,7 +22,7 @@
 
 #include <algorithm>
 
-using allroutes::RouteSpec;
+using allroutes::RouteFields;
 
 namespace {
 
@@ -142,11 +142,11 @@ bool AllRoutesPage::run(const std::vector<std::string> &command, std::string &te
     return outcome.kind == CommandOutcome::Done;
 }
 
-std::optional<RouteSpec> AllRoutesPage::runDialogLine(RouteDialog &dialog)
+std::optional<RouteFields> AllRoutesPage::runDialogLine(RouteDialog &dialog)
 {
     if (!runDialog(dialog))
         return std::nullopt;
-    auto route = dialog.form().spec();
+    auto route = dialog.form().fields();
     if (!route)
         return std::nullopt;
     std::string text;
@@ -198,9 +198,9 @@ void AllRoutesPage::editRoute()
     // CHANGE back would leave the old route stored: a route stored by the
     // edit alone is deleted, with its line, and the old one added again.
     if (route->keep && !wasStored)
-        undo->offer({allroutes::DeleteLine(allroutes::Completed(*route)), allroutes::AddLine(allroutes::SpecOf(old, ifName, false))});
+        undo->offer({allroutes::DeleteLine(allroutes::Completed(*route)), allroutes::AddLine(allroutes::FieldsOf(old, ifName, false))});
     else
-        undo->offer({allroutes::ChangeLine(allroutes::SpecOf(old, ifName, wasStored))});
+        undo->offer({allroutes::ChangeLine(allroutes::FieldsOf(old, ifName, wasStored))});
 }
 
 void AllRoutesPage::deleteRoutes()
@@ -224,9 +224,9 @@ void AllRoutesPage::deleteRoutes()
         const net::Route &route = selected[at];
         const std::string ifName = interfaceName(route.ifIndex());
         const bool wasStored = stored(route);
-        const RouteSpec spec = allroutes::SpecOf(route, ifName, wasStored);
+        const RouteFields fields = allroutes::FieldsOf(route, ifName, wasStored);
         std::string text;
-        if (!run(allroutes::DeleteLine(spec), text)) {
+        if (!run(allroutes::DeleteLine(fields), text)) {
             refusal = Text(text);
             continue;
         }
@@ -234,7 +234,7 @@ void AllRoutesPage::deleteRoutes()
         if (Multipath(route))
             notBack.append(listed[at]);
         else
-            putBack.push_back(allroutes::AddLine(spec));
+            putBack.push_back(allroutes::AddLine(fields));
     }
     QStringList said;
     if (!deleted.isEmpty())

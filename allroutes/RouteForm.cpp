@@ -191,11 +191,11 @@ bool RouteForm::acceptable() const
                        [this](FormField field) { return problem(field).isEmpty(); });
 }
 
-std::optional<RouteSpec> RouteForm::spec() const
+std::optional<RouteFields> RouteForm::fields() const
 {
     if (!acceptable())
         return std::nullopt;
-    RouteSpec route;
+    RouteFields route;
     route.destination = *destination();
     route.gateway = *gateway();
     route.ifName = values.interfaceName.trimmed().toStdString();
@@ -215,7 +215,7 @@ std::optional<RouteSpec> RouteForm::spec() const
 
 std::vector<std::string> RouteForm::command() const
 {
-    const auto route = spec();
+    const auto route = fields();
     if (!route)
         return {};
     return mode_ == Mode::Add ? AddLine(*route) : ChangeLine(*route);

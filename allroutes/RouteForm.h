@@ -45,7 +45,7 @@ public:
     QString problem(FormField field) const;
     bool acceptable() const;
     // The route the fields say; none while a field is wrong.
-    std::optional<RouteSpec> spec() const;
+    std::optional<RouteFields> fields() const;
     // The command line the dialog runs; empty while a field is wrong.
     std::vector<std::string> command() const;
 

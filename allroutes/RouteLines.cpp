@@ -10,14 +10,14 @@ constexpr std::uint32_t KernelMetricV6 = 1024;
 
 // On-link and the types without a next hop are written as the family's
 // unspecified address.
-std::string GatewayWord(const RouteSpec &route)
+std::string GatewayWord(const RouteFields &route)
 {
     if (!route.gateway.unspecified())
         return net::AddressText(route.gateway);
     return route.destination.address.family == net::Family::V6 ? "::" : "0.0.0.0";
 }
 
-void AppendTail(std::vector<std::string> &line, const RouteSpec &route, bool withOrigin)
+void AppendTail(std::vector<std::string> &line, const RouteFields &route, bool withOrigin)
 {
     if (route.metric)
         line.insert(line.end(), {"METRIC", std::to_string(*route.metric)});
@@ -35,7 +35,7 @@ void AppendTail(std::vector<std::string> &line, const RouteSpec &route, bool wit
         line.insert(line.end(), {"SRC", net::AddressText(route.source)});
 }
 
-std::vector<std::string> StoringLine(const char *verb, const RouteSpec &route)
+std::vector<std::string> StoringLine(const char *verb, const RouteFields &route)
 {
     std::vector<std::string> line{"route", verb};
     if (route.keep)
@@ -67,17 +67,17 @@ bool HasNextHop(net::RouteType type)
     return type == net::RouteType::Unicast;
 }
 
-std::vector<std::string> AddLine(const RouteSpec &route)
+std::vector<std::string> AddLine(const RouteFields &route)
 {
     return StoringLine("ADD", route);
 }
 
-std::vector<std::string> ChangeLine(const RouteSpec &route)
+std::vector<std::string> ChangeLine(const RouteFields &route)
 {
     return StoringLine("CHANGE", route);
 }
 
-std::vector<std::string> DeleteLine(const RouteSpec &route)
+std::vector<std::string> DeleteLine(const RouteFields &route)
 {
     std::vector<std::string> line{"route", "DELETE", net::PrefixText(route.destination)};
     if (!route.gateway.unspecified())
@@ -86,7 +86,7 @@ std::vector<std::string> DeleteLine(const RouteSpec &route)
     return line;
 }
 
-RouteSpec Completed(RouteSpec route)
+RouteFields Completed(RouteFields route)
 {
     if (!route.metric)
         route.metric = route.destination.address.family == net::Family::V6 ? KernelMetricV6 : 0;
@@ -97,21 +97,21 @@ RouteSpec Completed(RouteSpec route)
     return route;
 }
 
-RouteSpec SpecOf(const net::Route &route, const std::string &ifName, bool stored)
+RouteFields FieldsOf(const net::Route &route, const std::string &ifName, bool stored)
 {
-    RouteSpec spec;
-    spec.destination = route.destination;
+    RouteFields fields;
+    fields.destination = route.destination;
     if (HasNextHop(route.type) && route.hops.size() == 1) {
-        spec.gateway = route.gateway();
-        spec.ifName = ifName;
+        fields.gateway = route.gateway();
+        fields.ifName = ifName;
     }
-    spec.metric = route.metric;
-    spec.table = route.table;
-    spec.type = route.type;
-    spec.protocol = route.protocol;
-    spec.source = route.source;
-    spec.keep = stored;
-    return spec;
+    fields.metric = route.metric;
+    fields.table = route.table;
+    fields.type = route.type;
+    fields.protocol = route.protocol;
+    fields.source = route.source;
+    fields.keep = stored;
+    return fields;
 }
 
 std::string LineText(const std::vector<std::string> &command)

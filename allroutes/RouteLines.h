@@ -12,7 +12,7 @@
 namespace allroutes {
 
 // A route as a command line says it; a part not set is left off the line.
-struct RouteSpec {
+struct RouteFields {
     net::Prefix destination;
     net::Address gateway;                 // none or unspecified: on-link, or no next hop
     std::string ifName;                   // empty: not given
@@ -22,7 +22,7 @@ struct RouteSpec {
     std::optional<std::uint8_t> protocol;
     net::Address source;                  // none: not given
     bool keep = false;                    // -p: stored to come back after a restart
-    bool operator==(const RouteSpec &) const = default;
+    bool operator==(const RouteFields &) const = default;
 };
 
 // The five types the tool adds and deletes.
@@ -32,21 +32,21 @@ bool HasNextHop(net::RouteType type);
 
 // "route ADD [-p] PREFIX GATEWAY [METRIC N] [IF NAME] [TABLE N] [TYPE T] [PROTO N] [SRC A]",
 // or the same with CHANGE.
-std::vector<std::string> AddLine(const RouteSpec &route);
-std::vector<std::string> ChangeLine(const RouteSpec &route);
+std::vector<std::string> AddLine(const RouteFields &route);
+std::vector<std::string> ChangeLine(const RouteFields &route);
 // "route DELETE PREFIX [GATEWAY] [METRIC N] [IF NAME] [TABLE N] [TYPE T]":
 // the gateway only when there is one, so an on-link route is told by its
 // interface.
-std::vector<std::string> DeleteLine(const RouteSpec &route);
+std::vector<std::string> DeleteLine(const RouteFields &route);
 
 // The same route with every part a kernel route has set: the metric the
 // kernel gives a route added without one (IPv6 1024, IPv4 0), table main,
 // type unicast.
-RouteSpec Completed(RouteSpec route);
+RouteFields Completed(RouteFields route);
 
 // A kernel route with every part it has; `ifName` names its interface. A
 // multipath route is told by its destination, metric, table and type alone.
-RouteSpec SpecOf(const net::Route &route, const std::string &ifName, bool stored);
+RouteFields FieldsOf(const net::Route &route, const std::string &ifName, bool stored);
 
 // The words joined by single spaces, as the dialog and the status line show a command.
 std::string LineText(const std::vector<std::string> &command);

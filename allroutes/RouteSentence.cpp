@@ -18,7 +18,7 @@ std::string RouteSentence(const net::Route &route, const RouteText &text)
     return sentence;
 }
 
-std::string RouteSentence(const RouteSpec &route, const net::RouteNames &names)
+std::string RouteSentence(const RouteFields &route, const net::RouteNames &names)
 {
     std::string sentence;
     if (route.type && *route.type != net::RouteType::Unicast)

@@ -12,6 +12,6 @@ namespace allroutes {
 // interfaces joined by ", ".
 std::string RouteSentence(const net::Route &route, const RouteText &text);
 // The same for a route as a command line says it: what it leaves out is not told.
-std::string RouteSentence(const RouteSpec &route, const net::RouteNames &names);
+std::string RouteSentence(const RouteFields &route, const net::RouteNames &names);
 
 } // namespace allroutes

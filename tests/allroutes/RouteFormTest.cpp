@@ -84,7 +84,7 @@ TEST_P(Problems, TheReasonStandsBesideTheFieldAndNoLineIsMade)
     EXPECT_EQ(form.problem(GetParam().field), QString::fromUtf8(GetParam().problem));
     EXPECT_FALSE(form.acceptable());
     EXPECT_TRUE(form.command().empty());
-    EXPECT_FALSE(form.spec().has_value());
+    EXPECT_FALSE(form.fields().has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, Problems, ::testing::ValuesIn(kProblems),

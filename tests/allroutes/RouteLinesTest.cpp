@@ -10,7 +10,7 @@ using namespace samples;
 
 namespace {
 
-struct SpecCase {
+struct FieldsCase {
     RouteSample route;
     const char *ifName;
     bool stored;
@@ -19,7 +19,7 @@ struct SpecCase {
     const char *addLine;
 };
 
-const SpecCase kSpecs[] = {
+const FieldsCase kFieldsCases[] = {
     {{"2001:db8:5::/48", {Hop("2001:db8:1::fe", 3)}, 1024, 52, 4}, "v0", true, {},
      "route DELETE 2001:db8:5::/48 2001:db8:1::fe METRIC 1024 IF v0 TABLE 52 TYPE unicast",
      "route ADD -p 2001:db8:5::/48 2001:db8:1::fe METRIC 1024 IF v0 TABLE 52 TYPE unicast PROTO 4"},
@@ -37,31 +37,31 @@ const SpecCase kSpecs[] = {
      "route ADD 2001:db8:7::/48 :: METRIC 1024 TABLE 254 TYPE unicast PROTO 3"},
 };
 
-class Specs : public ::testing::TestWithParam<SpecCase> {};
+class LinesOfFields : public ::testing::TestWithParam<FieldsCase> {};
 
 } // namespace
 
-TEST_P(Specs, DeleteTellsTheRouteApartAndAddPutsEveryAttributeBack)
+TEST_P(LinesOfFields, DeleteTellsTheRouteApartAndAddPutsEveryAttributeBack)
 {
     net::Route route = MakeRoute(GetParam().route);
     route.source = GetParam().source;
-    const allroutes::RouteSpec spec = allroutes::SpecOf(route, GetParam().ifName, GetParam().stored);
-    EXPECT_EQ(allroutes::LineText(allroutes::DeleteLine(spec)), GetParam().deleteLine);
-    EXPECT_EQ(allroutes::LineText(allroutes::AddLine(spec)), GetParam().addLine);
+    const allroutes::RouteFields fields = allroutes::FieldsOf(route, GetParam().ifName, GetParam().stored);
+    EXPECT_EQ(allroutes::LineText(allroutes::DeleteLine(fields)), GetParam().deleteLine);
+    EXPECT_EQ(allroutes::LineText(allroutes::AddLine(fields)), GetParam().addLine);
 }
 
-INSTANTIATE_TEST_SUITE_P(KernelRoutes, Specs, ::testing::ValuesIn(kSpecs));
+INSTANTIATE_TEST_SUITE_P(KernelRoutes, LinesOfFields, ::testing::ValuesIn(kFieldsCases));
 
 TEST(RouteLines, AnAddedRouteIsDeletedWithTheMetricTheKernelGaveIt)
 {
-    allroutes::RouteSpec v6;
+    allroutes::RouteFields v6;
     v6.destination = *net::ParsePrefix("2001:db8:5::/48");
     v6.ifName = "v0";
     v6.table = 52;
     v6.keep = true;
     EXPECT_EQ(allroutes::LineText(allroutes::DeleteLine(allroutes::Completed(v6))),
               "route DELETE 2001:db8:5::/48 METRIC 1024 IF v0 TABLE 52 TYPE unicast");
-    allroutes::RouteSpec v4;
+    allroutes::RouteFields v4;
     v4.destination = *net::ParsePrefix("10.48.0.0/16");
     v4.gateway = Addr("192.0.2.254");
     v4.type = net::RouteType::Unicast;
