@@ -13,17 +13,33 @@ cmake -S fuzz -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=None >
 cmake --build "$build" -j2
 mkdir -p "$build/crashes"
 
+# Two targets at a time, one per core; each writes its verdict beside its log.
+fuzz() { # target
+    local target=$1 log="$build/$1.log"
+    mkdir -p "$build/corpus/$target"
+    if "$build/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+        -artifact_prefix="$build/crashes/$target-" "$build/corpus/$target" "fuzz/corpus/$target" >"$log" 2>&1; then
+        echo ok >"$build/$target.result"
+    else
+        echo FAILED >"$build/$target.result"
+    fi
+}
+
+set -- $targets
+while [ $# -gt 0 ]; do
+    echo "--- fuzz $1${2:+ and $2} for ${seconds}s"
+    fuzz "$1" &
+    [ $# -gt 1 ] && fuzz "$2" &
+    wait
+    shift $(( $# > 1 ? 2 : 1 ))
+done
+
 status=0
 summary=""
 for target in $targets; do
-    mkdir -p "$build/corpus/$target"
     log="$build/$target.log"
-    echo "--- fuzz $target for ${seconds}s"
-    if "$build/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-        -artifact_prefix="$build/crashes/$target-" "$build/corpus/$target" "fuzz/corpus/$target" >"$log" 2>&1; then
-        result=ok
-    else
-        result=FAILED
+    result=$(cat "$build/$target.result")
+    if [ "$result" != ok ]; then
         status=1
         tail -n 60 "$log"
     fi

@@ -13,8 +13,10 @@ launcher=""
 command -v ccache >/dev/null && launcher="-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
 
 configure() { # build-dir flags
-    # -O1 and line tables only: fast enough to build and run, still readable stacks.
-    cmake -S . -B "$1" -DCMAKE_BUILD_TYPE=RelWithDebInfo $launcher \
+    # -O1 and line tables only: fast enough to build and run, still readable
+    # stacks. The test programs' own code at -O0: instrumented GoogleTest
+    # templates build in 60 % of the time, and their tests wait on the kernel.
+    cmake -S . -B "$1" -DCMAKE_BUILD_TYPE=RelWithDebInfo $launcher -DTRELLITH_TEST_FLAGS="-O0;-g1" \
         -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -fno-omit-frame-pointer $2" \
         -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -fno-omit-frame-pointer $2" \
         -DCMAKE_EXE_LINKER_FLAGS="$2" -DCMAKE_SHARED_LINKER_FLAGS="$2" >/dev/null
