@@ -80,7 +80,6 @@ void AllRoutesPage::layOut()
     filterField = new QLineEdit(this);
     filterField->setObjectName(QStringLiteral("filterField"));
     filterField->setFont(SansFont(9));
-    filterField->setClearButtonEnabled(true);
     filterField->setPlaceholderText(tr("text, address or prefix, dev NAME, via ADDRESS, table T, proto P, metric N, -4, -6"));
     filterField->setAccessibleName(tr("Filter"));
     filterField->installEventFilter(this);
@@ -172,6 +171,9 @@ void AllRoutesPage::showEvent(QShowEvent *event)
     if (filled_)
         return;
     filled_ = true;
+    // Its icon is a search of the icon theme's folders, the costliest step of
+    // building the window: done when the page is first seen, not at start.
+    filterField->setClearButtonEnabled(true);
     net::NetworkSource &source = net::CurrentSource();
     fillFrom(source.current());
 }

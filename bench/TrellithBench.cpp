@@ -17,6 +17,7 @@
 #include "ChurnFollow.h"
 #include "ShownClock.h"
 
+#include "base/HugePages.h"
 #include "widgets/Application.h"
 #include "widgets/Dialogs.h"
 #include "app/MainWindow.h"
@@ -157,10 +158,14 @@ int Churn(const std::string &done, const std::string &shownLog)
 
 int main(int argc, char **argv)
 {
+    MapLargeBlocksAlone(); // as the program does
     const std::string mode = argc > 1 ? argv[1] : "";
     const int reps = argc > 2 ? std::atoi(argv[2]) : 5;
     if (mode != "startup" && mode != "allstart")
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    else
+        net::ReadLiveSourceAhead(); // as the program starts
+
     // The benchmark never reaches the published host.
     SetUpdateUrlForTests("http://127.0.0.1:" + std::to_string(ClosedLocalPort()) + "/products/trellith/update.dat");
     TrellithApplication application(argc, argv);

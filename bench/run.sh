@@ -9,6 +9,7 @@ route_counts=${BENCH_ROUTES:-"10000 100000 1000000"}
 links=${BENCH_LINKS:-500}
 churn_rate=${BENCH_CHURN_RATE:-1000}
 churn_seconds=${BENCH_CHURN_SECONDS:-30}
+soak_seconds=${BENCH_SOAK_SECONDS:-600}
 watch_store=${BENCH_WATCH_STORE:-100000}
 routes6=${BENCH_ROUTES6:-200000}
 table52=${BENCH_TABLE52:-10000}
@@ -203,6 +204,17 @@ row "churn: list at the end, beside a fresh read of the kernel" \
     "$kernel rows (ip -4 route show)" "" "equal"
 row "churn: peak memory, window over $loaded routes" "$(( $(field peak_rss_kb "$work/churn.out") / 1024 )) MB" "" "" "≤ 120 MB"
 unchurn
+
+if [ "$soak_seconds" -gt 0 ]; then
+    echo "== soak: $churn_rate changes/s for $soak_seconds s over $loaded routes, a link and an address changing every 22 s"
+    bash bench/soak.sh "$bench" "$feed" "$work" "$soak_seconds" "$churn_rate" | tee "$work/soak"
+    row "soak: window memory at its peak, $soak_seconds s of $churn_rate changes/s over $loaded routes, a link and an address changing every 22 s" \
+        "$(field soak_peak_mb "$work/soak") MB" "" "" "≤ 120 MB"
+    row "soak: window memory at the start / at the end" "$(field soak_start_mb "$work/soak") MB / $(field soak_end_mb "$work/soak") MB" "" "" ""
+    row "soak: list at the end, beside a fresh read of the kernel" \
+        "$(field soak_rows_active "$work/soak") rows, $(field soak_rows_differing "$work/soak") differ" "" "" "equal"
+    unchurn
+fi
 
 echo "== route watcher beside $loaded routes"
 # It adds the stored routes, then puts back one removed by hand: from the

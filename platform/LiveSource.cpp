@@ -1,6 +1,8 @@
 // The live source: dumps at start and when the kernel may have changed
 // things without telling, otherwise applies the kernel's notifications.
 #include "platform/LiveSource.h"
+
+#include "base/HugePages.h"
 #include "platform/LiveSourceParts.h"
 
 #include <algorithm>
@@ -106,9 +108,9 @@ bool LiveSource::State::readRoutes(std::vector<RouteChange> &changes)
     dumps += 2; // one for each family
     // Room for the table as it was and some growth, so a large dump does not
     // reallocate; before the first dump, room for a full table: untouched room
-    // takes address space, not memory.
+    // takes address space, not memory, and what is touched comes in huge pages.
     constexpr std::size_t kFirstRoom = 1 << 20;
-    routes.routes.reserve(routesEverRead ? snapshot.routes.size() + snapshot.routes.size() / 8 : kFirstRoom);
+    ReserveHuge(routes.routes, routesEverRead ? snapshot.routes.size() + snapshot.routes.size() / 8 : kFirstRoom);
     routesFailed = !netlink.dumpRoutes(routes);
     if (routesFailed)
         return false;

@@ -1,5 +1,6 @@
 // Dumps of links, IPv4 addresses, the routes of every table and the policy
 // rules over rtnetlink.
+#include "base/HugePages.h"
 #include "platform/LiveSourceParts.h"
 
 // glibc's headers before the kernel's, which step aside for them.
@@ -77,7 +78,7 @@ private:
             dump_.others.push_back(route);
             return;
         }
-        dump_.routes.push_back(RowOf(route));
+        AppendHuge(dump_.routes, RowOf(route));
         if (IsDetailed(dump_.routes.back()))
             dump_.others.push_back(route);
         // Every next hop of a default route may name an adapter's gateway.

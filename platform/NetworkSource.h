@@ -135,5 +135,9 @@ std::unique_ptr<NetworkSource> MakeLiveSource();
 // use creates the live source. The caller keeps ownership of what it sets.
 NetworkSource &CurrentSource();
 void SetSource(NetworkSource *source);
+// Creates the live source and reads the kernel's tables on a thread of their
+// own, while the caller goes on (a window connecting to its display); the
+// first CurrentSource() that needs the live source waits for it.
+void ReadLiveSourceAhead();
 
 } // namespace net

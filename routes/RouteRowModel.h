@@ -4,6 +4,7 @@
 // read: destination, mask and gateway in dotted decimal, the interface by its
 // name. The metric and TOS place a route in the kernel's order and, with the
 // interface index, tell it apart when it is deleted (RowRoute.h).
+#include "base/HugePages.h"
 #include "platform/NetworkSource.h"
 #include "platform/model/Route.h"
 #include "widgets/ListView.h"
@@ -49,7 +50,7 @@ public:
 
 private:
     void clearRows() override;
-    void reserveRows(std::size_t rows) override { routes_.reserve(rows); }
+    void reserveRows(std::size_t rows) override { ReserveHuge(routes_, rows); }
 
     std::vector<net::Ipv4Route> routes_; // by RowId
     std::unordered_map<std::uint32_t, std::string> names_;

@@ -1,5 +1,6 @@
 #include "widgets/ListView.h"
 
+#include "base/HugePages.h"
 #include "base/MoveInPlace.h"
 
 #include <QEvent>
@@ -112,7 +113,7 @@ void RowListModel::clear()
 
 void RowListModel::reserve(std::size_t rows)
 {
-    source_.reserve(rows);
+    ReserveHuge(source_, rows);
     reserveRows(rows);
 }
 

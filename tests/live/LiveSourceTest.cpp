@@ -113,6 +113,23 @@ TEST_F(LiveSourceTest, RoutesMatchIpRouteShowRowForRow)
     Ip("route del 10.5.0.0/16 table 100");
 }
 
+// The program starts the read while its window connects to the display: the
+// source it then uses has read the tables already, as they are.
+TEST_F(LiveSourceTest, ASourceReadAheadHasReadWhenFirstUsed)
+{
+    Ip("route add 10.6.0.0/16 via 192.0.2.15");
+    net::SetSource(nullptr); // the live source, not a fixture
+    net::ReadLiveSourceAhead();
+    auto *live = dynamic_cast<net::LiveSource *>(&net::CurrentSource());
+    ASSERT_NE(live, nullptr);
+    EXPECT_GT(live->dumpCount(), 0u); // before any question was asked of it
+    const unsigned long long dumps = live->dumpCount();
+    ExpectRoutesLikeIp(live->current());
+    EXPECT_TRUE(HasRoute(live->current(), "10.6.0.0"));
+    EXPECT_EQ(live->dumpCount(), dumps); // nothing changed since: no second read
+    Ip("route del 10.6.0.0/16");
+}
+
 TEST_F(LiveSourceTest, AdaptersAreEveryLinkTheLoopbackMarked)
 {
     Ip("link add trbr0 type bridge");
