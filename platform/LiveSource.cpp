@@ -122,9 +122,12 @@ bool LiveSource::State::readRoutes(std::vector<RouteChange> &changes)
         live::Difference(snapshot.routes, routes.routes, changes);
     routesEverRead = true;
     const bool othersChanged = routes.others != snapshot.otherRoutes;
-    // Swapping keeps both vectors' room for the next dump.
+    // Swapping keeps the other routes' room for the next dump. The table's
+    // old copy goes back to the system: kept, a million rows would hold 24 MB
+    // for the rare read of everything, and a new room costs a few huge pages.
     std::swap(snapshot.routes, routes.routes);
     std::swap(snapshot.otherRoutes, routes.others);
+    std::vector<Ipv4Route>().swap(routes.routes);
     return othersChanged;
 }
 
