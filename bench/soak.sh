@@ -9,6 +9,7 @@
 # and whether the list still equals the kernel's table.
 set -euo pipefail
 bench=$1 feed=$2 work=$3 seconds=$4 rate=$5
+rm -f "$work/soak.done"
 ip link add soak0 type veth peer name soak1
 ip link set soak1 up
 ip link set soak0 up
