@@ -62,6 +62,7 @@ struct LiveSource::State {
 
     void readLinks();
     bool readRoutes(std::vector<RouteChange> &changes);
+    bool dumpRoutes(live::RowMerge *merge); // into `routes`, or merged; false when it failed
     bool readRules();
     bool applyOthers(const std::vector<live::OtherRouteEvent> &events, bool &changed);
     bool placeGateways();
@@ -105,30 +106,48 @@ void LiveSource::State::readLinks()
 // True when the other routes changed.
 bool LiveSource::State::readRoutes(std::vector<RouteChange> &changes)
 {
-    dumps += 2; // one for each family
-    // Room for the table as it was and some growth, so a large dump does not
-    // reallocate; before the first dump, room for a full table: untouched room
-    // takes address space, not memory, and what is touched comes in huge pages.
-    constexpr std::size_t kFirstRoom = 1 << 20;
-    ReserveHuge(routes.routes, routesEverRead ? snapshot.routes.size() + snapshot.routes.size() / 8 : kFirstRoom);
-    routesFailed = !netlink.dumpRoutes(routes);
-    if (routesFailed)
-        return false;
-    routesStale = false;
-    routesOrdered = live::InKernelOrder(routes.routes);
-    othersOrdered = live::InKernelOrder(routes.others);
-    // A window that follows changes learns what the new dump changed, not that everything did.
-    if (routesEverRead)
-        live::Difference(snapshot.routes, routes.routes, changes);
+    // Once read, the table is set against the next dump row by row as it
+    // comes: a second copy of a million rows would be 24 MB at the window's
+    // peak. A dump out of kernel order is read whole again and compared.
+    bool merged = false;
+    if (routesEverRead && routesOrdered) {
+        live::RowMerge merge(snapshot.routes);
+        if (!dumpRoutes(&merge))
+            return false;
+        merged = merge.finish(snapshot.routes, changes);
+    }
+    if (!merged) {
+        if (!dumpRoutes(nullptr))
+            return false;
+        routesOrdered = live::InKernelOrder(routes.routes);
+        // A window that follows changes learns what the new dump changed, not that everything did.
+        if (routesEverRead)
+            live::Difference(snapshot.routes, routes.routes, changes);
+        std::swap(snapshot.routes, routes.routes);
+        std::vector<Ipv4Route>().swap(routes.routes); // the old copy goes back to the system
+    }
     routesEverRead = true;
+    othersOrdered = live::InKernelOrder(routes.others);
     const bool othersChanged = routes.others != snapshot.otherRoutes;
-    // Swapping keeps the other routes' room for the next dump. The table's
-    // old copy goes back to the system: kept, a million rows would hold 24 MB
-    // for the rare read of everything, and a new room costs a few huge pages.
-    std::swap(snapshot.routes, routes.routes);
+    // Swapping keeps the other routes' room for the next dump.
     std::swap(snapshot.otherRoutes, routes.others);
-    std::vector<Ipv4Route>().swap(routes.routes);
     return othersChanged;
+}
+
+bool LiveSource::State::dumpRoutes(live::RowMerge *merge)
+{
+    dumps += 2; // one for each family
+    // Before the first dump, room for a full table: untouched room takes
+    // address space, not memory, and what is touched comes in huge pages.
+    constexpr std::size_t kFirstRoom = 1 << 20;
+    if (!merge)
+        ReserveHuge(routes.routes, routesEverRead ? snapshot.routes.size() + snapshot.routes.size() / 8 : kFirstRoom);
+    routes.merge = merge;
+    routesFailed = !netlink.dumpRoutes(routes);
+    routes.merge = nullptr;
+    if (!routesFailed)
+        routesStale = false;
+    return !routesFailed;
 }
 
 // True when the rules changed. A failed read is made again at the next question.

@@ -58,7 +58,8 @@ public:
     // Both families' dumps add to one RouteDump: an attempt made again (a
     // dump interrupted) takes back only what this family's last one added.
     explicit RouteRows(RouteDump &dump)
-        : dump_(dump), routes_(dump.routes.size()), defaults_(dump.defaults.size()), others_(dump.others.size())
+        : dump_(dump), routes_(dump.routes.size()), merged_(dump.merge ? dump.merge->taken() : 0),
+          defaults_(dump.defaults.size()), others_(dump.others.size())
     {
     }
 
@@ -66,6 +67,8 @@ private:
     void begin() override
     {
         dump_.routes.resize(routes_);
+        if (dump_.merge)
+            dump_.merge->rewind(merged_);
         dump_.defaults.resize(defaults_);
         dump_.others.resize(others_);
     }
@@ -78,15 +81,20 @@ private:
             dump_.others.push_back(route);
             return;
         }
-        AppendHuge(dump_.routes, RowOf(route));
-        if (IsDetailed(dump_.routes.back()))
+        const Ipv4Route row = RowOf(route);
+        if (dump_.merge)
+            dump_.merge->take(row);
+        else
+            AppendHuge(dump_.routes, row);
+        if (IsDetailed(row))
             dump_.others.push_back(route);
         // Every next hop of a default route may name an adapter's gateway.
         if (route.destination.length == 0)
-            dump_.defaults.push_back({dump_.routes.back(), route.hops});
+            dump_.defaults.push_back({row, route.hops});
     }
     RouteDump &dump_;
     std::size_t routes_;
+    std::size_t merged_;
     std::size_t defaults_;
     std::size_t others_;
 };

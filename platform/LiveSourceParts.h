@@ -1,5 +1,6 @@
 #pragma once
 // The pieces the live source is built from. Internal to platform/.
+#include "base/MoveInPlace.h"
 #include "platform/LiveSource.h"
 #include "platform/NetworkSource.h"
 
@@ -29,7 +30,37 @@ struct DefaultRoute {        // a main-table default route, every next hop of it
     std::vector<NextHop> hops;
 };
 
+// A dump's rows set against the table as it is, row by row as they come, so
+// that a read of the whole table holds what changed, not a second copy of it.
+// Both in kernel order: a dump that is not cannot be merged.
+class RowMerge {
+public:
+    explicit RowMerge(const std::vector<Ipv4Route> &table) : table_(table) {}
+    // The dump's next row.
+    void take(const Ipv4Route &row);
+    // Rows taken so far, and back to such a count when the dump makes an
+    // attempt again: to none, or to where it is (else the merge is lost).
+    std::size_t taken() const { return taken_; }
+    void rewind(std::size_t taken);
+    // After the last row: false when the dump was out of order, and then
+    // nothing changed. Else turns the table into the dump's rows and notes
+    // each row that came or went, as Difference does.
+    bool finish(std::vector<Ipv4Route> &table, std::vector<RouteChange> &log);
+
+private:
+    void settle(); // the taken rows of one key, against the table's
+    const std::vector<Ipv4Route> &table_;
+    std::vector<Ipv4Route> run_;   // the dump's rows of the key being taken
+    std::size_t at_ = 0;           // the table's rows before it are settled
+    std::vector<Gap> gaps_;        // where the table differs
+    std::vector<Ipv4Route> added_; // each gap's rows, in gap order
+    std::vector<RouteChange> log_;
+    std::size_t taken_ = 0;
+    bool ordered_ = true;
+};
+
 struct RouteDump {
+    RowMerge *merge = nullptr;          // set: the rows go there, not into `routes`
     std::vector<Ipv4Route> routes;      // the rows: IPv4 unicast routes of the main table
     std::vector<DefaultRoute> defaults; // in route order
     // Every other route, and the detailed rows whole, IPv4 then IPv6, as dumped.

@@ -384,6 +384,88 @@ OtherOutcome ApplyOtherEvents(std::vector<Route> &routes, const std::vector<Othe
     return outcome;
 }
 
+void RowMerge::take(const Ipv4Route &row)
+{
+    ++taken_;
+    if (!ordered_)
+        return;
+    if (!run_.empty()) {
+        if (KernelLess(row, run_.back())) {
+            ordered_ = false;
+            return;
+        }
+        if (KernelLess(run_.back(), row))
+            settle();
+    }
+    run_.push_back(row);
+}
+
+void RowMerge::rewind(std::size_t taken)
+{
+    if (taken == taken_)
+        return;
+    if (taken != 0) {
+        ordered_ = false;
+        return;
+    }
+    run_.clear();
+    at_ = 0;
+    gaps_.clear();
+    added_.clear();
+    log_.clear();
+    taken_ = 0;
+    ordered_ = true;
+}
+
+void RowMerge::settle()
+{
+    const bool last = run_.empty();
+    // The table's rows before the key are gone.
+    const std::size_t before = at_;
+    while (at_ < table_.size() && (last || KernelLess(table_[at_], run_.front())))
+        log_.push_back({false, table_[at_++]});
+    if (at_ > before)
+        gaps_.push_back({before, at_, 0});
+    if (last)
+        return;
+    // The rows of the key on both sides, compared in full as Difference does.
+    const std::size_t begin = at_;
+    while (at_ < table_.size() && !KernelLess(run_.front(), table_[at_]))
+        ++at_;
+    const auto first = table_.begin() + std::ptrdiff_t(begin);
+    const auto end = table_.begin() + std::ptrdiff_t(at_);
+    if (!std::equal(first, end, run_.begin(), run_.end(), SameInFull)) {
+        const auto in = [](auto from, auto to, const Ipv4Route &row) {
+            return std::any_of(from, to, [&](const Ipv4Route &other) { return SameInFull(other, row); });
+        };
+        for (auto it = first; it != end; ++it)
+            if (!in(run_.begin(), run_.end(), *it))
+                log_.push_back({false, *it});
+        for (const Ipv4Route &row : run_)
+            if (!in(first, end, row))
+                log_.push_back({true, row});
+        gaps_.push_back({begin, at_, run_.size()});
+        added_.insert(added_.end(), run_.begin(), run_.end());
+    }
+    run_.clear();
+}
+
+bool RowMerge::finish(std::vector<Ipv4Route> &table, std::vector<RouteChange> &log)
+{
+    if (!ordered_)
+        return false;
+    if (!run_.empty())
+        settle();
+    settle(); // the table's rows after the dump's last
+    std::size_t from = 0;
+    MoveInPlace(table, gaps_, [&](std::size_t gap, std::size_t at) {
+        std::copy_n(added_.begin() + std::ptrdiff_t(from), gaps_[gap].count, table.begin() + std::ptrdiff_t(at));
+        from += gaps_[gap].count;
+    });
+    log.insert(log.end(), log_.begin(), log_.end());
+    return true;
+}
+
 void Difference(const std::vector<Ipv4Route> &before, const std::vector<Ipv4Route> &after,
                 std::vector<RouteChange> &log)
 {

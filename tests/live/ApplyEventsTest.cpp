@@ -296,4 +296,92 @@ TEST(Difference, ComparesRowsInFull)
     EXPECT_TRUE(log.empty());
 }
 
+
+// Tables in kernel order, a few rows sharing a key (routes appended to one).
+std::vector<net::Ipv4Route> InKernelOrder(std::vector<net::Ipv4Route> table)
+{
+    std::stable_sort(table.begin(), table.end(), [](const auto &a, const auto &b) { return net::KernelLess(a, b); });
+    return table;
+}
+
+std::vector<net::Ipv4Route> RandomTable(std::mt19937 &random)
+{
+    std::vector<net::Ipv4Route> table;
+    for (std::uint32_t n = 0; n < 60; ++n)
+        for (int copies = int(random() % 5) - 2; copies > 0; --copies) {
+            net::Ipv4Route row = Row(n, random() % 2);
+            row.gateway = htonl(0xC0000201u + random() % 4);
+            table.push_back(row);
+        }
+    return InKernelOrder(table);
+}
+
+// What a read of everything found after a while of changes.
+std::vector<net::Ipv4Route> Changed(std::vector<net::Ipv4Route> table, std::mt19937 &random)
+{
+    std::vector<net::Ipv4Route> changed;
+    for (net::Ipv4Route row : table) {
+        const int fate = int(random() % 10);
+        if (fate == 0)
+            continue; // gone
+        if (fate == 1)
+            row.protocol = 4; // the same route, otherwise made
+        changed.push_back(row);
+    }
+    for (net::Ipv4Route row : RandomTable(random))
+        if (random() % 6 == 0)
+            changed.push_back(row);
+    return InKernelOrder(changed);
+}
+
+TEST(RowMerge, TurnsTheTableIntoTheDumpAndNotesWhatDifferenceNotes)
+{
+    std::mt19937 random(23);
+    for (int round = 0; round < 300; ++round) {
+        const std::vector<net::Ipv4Route> before = RandomTable(random);
+        const std::vector<net::Ipv4Route> after = round % 10 ? Changed(before, random) : before;
+        std::vector<net::RouteChange> expected;
+        net::live::Difference(before, after, expected);
+
+        std::vector<net::Ipv4Route> table = before;
+        net::live::RowMerge merge(table);
+        // An attempt cut short and made again, as an interrupted dump is.
+        for (std::size_t i = 0; i < after.size() / 2; ++i)
+            merge.take(after[i]);
+        merge.rewind(0);
+        for (const net::Ipv4Route &row : after)
+            merge.take(row);
+        std::vector<net::RouteChange> log;
+        ASSERT_TRUE(merge.finish(table, log)) << "round " << round;
+        ASSERT_EQ(table, after) << "round " << round;
+        ASSERT_EQ(log.size(), expected.size()) << "round " << round;
+        for (std::size_t i = 0; i < log.size(); ++i) {
+            EXPECT_EQ(log[i].added, expected[i].added);
+            EXPECT_TRUE(net::live::SameInFull(log[i].row, expected[i].row)) << "round " << round << ", change " << i;
+        }
+    }
+}
+
+TEST(RowMerge, ADumpOutOfOrderChangesNothing)
+{
+    std::vector<net::Ipv4Route> table = InKernelOrder({Row(1, 0), Row(2, 0), Row(3, 0)});
+    const std::vector<net::Ipv4Route> before = table;
+    net::live::RowMerge merge(table);
+    merge.take(Row(2, 0));
+    merge.take(Row(1, 0));
+    merge.take(Row(3, 0));
+    std::vector<net::RouteChange> log;
+    EXPECT_FALSE(merge.finish(table, log));
+    EXPECT_EQ(table, before);
+    EXPECT_TRUE(log.empty());
+
+    // Rewound to a count it cannot go back to, it is lost alike.
+    net::live::RowMerge partial(table);
+    partial.take(Row(1, 0));
+    partial.take(Row(2, 0));
+    partial.rewind(1);
+    EXPECT_FALSE(partial.finish(table, log));
+    EXPECT_EQ(table, before);
+}
+
 } // namespace
