@@ -2,7 +2,6 @@
 #include "app/Entry.h"
 #include "app/Translation.h"
 #include "app/MainWindow.h"
-#include "base/HugePages.h"
 #include "widgets/Application.h"
 #include "platform/NetworkSource.h"
 #include "platform/VersionNote.h"
@@ -14,7 +13,6 @@ TRELLITH_VERSION_NOTE(TRELLITH_VERSION_MAJOR, TRELLITH_VERSION_MINOR, TRELLITH_V
 
 int main(int argc, char **argv)
 {
-    MapLargeBlocksAlone();
     if (const std::optional<int> answered = AnswerCommandLine(argc, argv, TRELLITH_VERSION))
         return *answered;
     net::ReadLiveSourceAhead();

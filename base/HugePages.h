@@ -3,7 +3,6 @@
 // A million rows written at once otherwise fault in one 4 KiB page at a time,
 // and on a virtual machine each fault costs microseconds: thousands of them
 // took a third of a full table's start.
-#include <malloc.h>
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -11,15 +10,6 @@
 #include <cstdint>
 #include <iterator>
 #include <vector>
-
-// Blocks of a megabyte and more are mapped on their own, at every size: only
-// such a block can take huge pages, and it goes back to the system when freed
-// (glibc's moving threshold would keep a table's old copy in the heap after a
-// read of the whole table). Called first in main().
-inline void MapLargeBlocksAlone()
-{
-    mallopt(M_MMAP_THRESHOLD, 1 << 20);
-}
 
 // A hint only: where the kernel refuses it, nothing changes.
 inline void AdviseHugePages(const void *data, std::size_t bytes)

@@ -17,7 +17,6 @@
 #include "ChurnFollow.h"
 #include "ShownClock.h"
 
-#include "base/HugePages.h"
 #include "widgets/Application.h"
 #include "widgets/Dialogs.h"
 #include "app/MainWindow.h"
@@ -158,7 +157,6 @@ int Churn(const std::string &done, const std::string &shownLog)
 
 int main(int argc, char **argv)
 {
-    MapLargeBlocksAlone(); // as the program does
     const std::string mode = argc > 1 ? argv[1] : "";
     const int reps = argc > 2 ? std::atoi(argv[2]) : 5;
     if (mode != "startup" && mode != "allstart")
