@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <map>
+#include <span>
 
 namespace net::live {
 
@@ -320,6 +321,22 @@ bool ApplyOther(std::vector<Route> &routes, const OtherRouteEvent &event, bool &
     return true;
 }
 
+// The rows of one key on both sides of a comparison: notes the rows of one
+// and not the other, compared in full.
+void NoteKeyChanges(std::span<const Ipv4Route> before, std::span<const Ipv4Route> after,
+                    std::vector<RouteChange> &log)
+{
+    const auto in = [](std::span<const Ipv4Route> rows, const Ipv4Route &row) {
+        return std::any_of(rows.begin(), rows.end(), [&](const Ipv4Route &other) { return SameInFull(other, row); });
+    };
+    for (const Ipv4Route &row : before)
+        if (!in(after, row))
+            log.push_back({false, row});
+    for (const Ipv4Route &row : after)
+        if (!in(before, row))
+            log.push_back({true, row});
+}
+
 } // namespace
 
 bool IsRow(const Route &route)
@@ -432,18 +449,9 @@ void RowMerge::settle()
     const std::size_t begin = at_;
     while (at_ < table_.size() && !KernelLess(run_.front(), table_[at_]))
         ++at_;
-    const auto first = table_.begin() + std::ptrdiff_t(begin);
-    const auto end = table_.begin() + std::ptrdiff_t(at_);
-    if (!std::equal(first, end, run_.begin(), run_.end(), SameInFull)) {
-        const auto in = [](auto from, auto to, const Ipv4Route &row) {
-            return std::any_of(from, to, [&](const Ipv4Route &other) { return SameInFull(other, row); });
-        };
-        for (auto it = first; it != end; ++it)
-            if (!in(run_.begin(), run_.end(), *it))
-                log_.push_back({false, *it});
-        for (const Ipv4Route &row : run_)
-            if (!in(first, end, row))
-                log_.push_back({true, row});
+    const std::span<const Ipv4Route> rows(table_.data() + begin, at_ - begin);
+    if (!std::equal(rows.begin(), rows.end(), run_.begin(), run_.end(), SameInFull)) {
+        NoteKeyChanges(rows, run_, log_);
         gaps_.push_back({begin, at_, run_.size()});
         added_.insert(added_.end(), run_.begin(), run_.end());
     }
@@ -486,17 +494,7 @@ void Difference(const std::vector<Ipv4Route> &before, const std::vector<Ipv4Rout
             ++iEnd;
         while (jEnd < after.size() && !KernelLess(key, after[jEnd]))
             ++jEnd;
-        const auto in = [](auto from, auto to, const Ipv4Route &row) {
-            return std::any_of(from, to, [&](const Ipv4Route &other) { return SameInFull(other, row); });
-        };
-        for (std::size_t k = i; k < iEnd; ++k) {
-            if (!in(after.begin() + j, after.begin() + jEnd, before[k]))
-                log.push_back({false, before[k]});
-        }
-        for (std::size_t k = j; k < jEnd; ++k) {
-            if (!in(before.begin() + i, before.begin() + iEnd, after[k]))
-                log.push_back({true, after[k]});
-        }
+        NoteKeyChanges({before.data() + i, iEnd - i}, {after.data() + j, jEnd - j}, log);
         i = iEnd;
         j = jEnd;
     }
