@@ -115,16 +115,18 @@ void MainWindow::createControls()
     routePages = Named(new QTabWidget(leftSplitter), "routePages");
     routePages->setFont(TimesFont(12, true));
     routePages->setAccessibleName(tr("Routes"));
-    persistentPage = Named(new QWidget, "persistentPage");
+    // Pages made inside the tabs take the window's fonts from the start: made
+    // alone they would measure their texts once more in the desktop's font.
+    persistentPage = Named(new QWidget(routePages), "persistentPage");
     persistentPage->setAccessibleName(tr("Persistent Routes"));
     persistentRoutes = List(persistentPage, "persistentRoutes", new RowListModel(routeColumns), tr("Persistent Routes"));
-    activePage = Named(new QWidget, "activePage");
+    activePage = Named(new QWidget(routePages), "activePage");
     activePage->setAccessibleName(tr("Active Routes"));
     activeRoutes = List(activePage, "activeRoutes", new RouteRowModel(routeColumns), tr("Active Routes"));
     routePages->addTab(persistentPage, tr("Persistent Routes"));
     routePages->addTab(activePage, tr("Active Routes"));
     // Every route of both families and every table, beside the two lists.
-    allRoutesPage = Named(new AllRoutesPage, "allRoutesPage");
+    allRoutesPage = Named(new AllRoutesPage(routePages), "allRoutesPage");
     allRoutesPage->setAccessibleName(tr("All Routes"));
     routePages->addTab(allRoutesPage, tr("All Routes"));
     routePages->setCurrentWidget(persistentPage);
