@@ -3,6 +3,8 @@
 #include "allroutes/AllRouteModel.h"
 #include "allroutes/IpRouteLine.h"
 #include "allroutes/LookupForm.h"
+#include "allroutes/RouteDialog.h"
+#include "allroutes/UndoOffer.h"
 #include "platform/NetworkSource.h"
 #include "platform/RuleText.h"
 #include "widgets/Labels.h"
@@ -63,9 +65,26 @@ QString ProblemText(const std::string &problem)
 
 } // namespace
 
-AllRoutesPage::AllRoutesPage(QWidget *parent) : QWidget(parent)
+AllRoutesPage::AllRoutesPage(QWidget *parent, Build build) : QWidget(parent)
 {
-    layOut();
+    undo = new UndoOffer(this);
+    runDialog = [](RouteDialog &dialog) { return dialog.exec() == QDialog::Accepted; };
+    if (build == Build::Now)
+        buildControls();
+}
+
+void AllRoutesPage::buildControls()
+{
+    if (!filterField)
+        layOut();
+}
+
+// Built before the page is shown, so its controls show with it.
+void AllRoutesPage::setVisible(bool visible)
+{
+    if (visible)
+        buildControls();
+    QWidget::setVisible(visible);
 }
 
 void AllRoutesPage::layOut()
@@ -324,6 +343,7 @@ void AllRoutesPage::select(const net::Route &route)
 
 void AllRoutesPage::focusFilter()
 {
+    buildControls();
     filterField->setFocus(Qt::ShortcutFocusReason);
     filterField->selectAll();
 }

@@ -34,7 +34,14 @@ struct Snapshot;
 class AllRoutesPage : public QWidget {
     Q_OBJECT
 public:
-    explicit AllRoutesPage(QWidget *parent = nullptr);
+    // A page the first frame does not show can build its controls later:
+    // when it is first shown, or when buildControls() is called.
+    enum class Build { Now, WhenNeeded };
+    explicit AllRoutesPage(QWidget *parent = nullptr, Build build = Build::Now);
+
+    // Makes the filter, the lists and the buttons; nothing once they are made.
+    void buildControls();
+    void setVisible(bool visible) override;
 
     // Applies what the source changed since the rows were filled; called
     // after the source took its news.
@@ -42,6 +49,7 @@ public:
     // Puts the cursor in the filter field, its text selected.
     void focusFilter();
 
+    // The controls, null until they are built; undo is there from the start.
     QLineEdit *filterField = nullptr;
     QLabel *filterProblem = nullptr;
     QLabel *shownCount = nullptr;

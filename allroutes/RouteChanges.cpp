@@ -66,9 +66,6 @@ QPushButton *ChangeButton(QAction *action, const QString &name, QWidget *parent)
 
 void AllRoutesPage::layOutChanges(QWidget *beside)
 {
-    undo = new UndoOffer(this);
-    runDialog = [](RouteDialog &dialog) { return dialog.exec() == QDialog::Accepted; };
-
     auto *separator = new QAction(routes);
     separator->setSeparator(true);
     routes->addAction(separator);

@@ -125,8 +125,9 @@ void MainWindow::createControls()
     activeRoutes = List(activePage, "activeRoutes", new RouteRowModel(routeColumns), tr("Active Routes"));
     routePages->addTab(persistentPage, tr("Persistent Routes"));
     routePages->addTab(activePage, tr("Active Routes"));
-    // Every route of both families and every table, beside the two lists.
-    allRoutesPage = Named(new AllRoutesPage(routePages), "allRoutesPage");
+    // Every route of both families and every table, beside the two lists;
+    // its controls wait until the rest of the start has run.
+    allRoutesPage = Named(new AllRoutesPage(routePages, AllRoutesPage::Build::WhenNeeded), "allRoutesPage");
     allRoutesPage->setAccessibleName(tr("All Routes"));
     routePages->addTab(allRoutesPage, tr("All Routes"));
     routePages->setCurrentWidget(persistentPage);

@@ -59,6 +59,7 @@ void MainWindow::finishStart()
 {
     if (liveUpdates)
         return;
+    allRoutesPage->buildControls();
     // From now on the lists follow changes by themselves.
     liveUpdates = new LiveUpdates({routeLists(), interfaces, adapterChoice, allRoutesPage}, this);
     // Record this version where the update check compares it.

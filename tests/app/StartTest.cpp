@@ -3,9 +3,15 @@
 
 #include "app/MainWindow.h"
 #include "app/AboutWindow.h"
+#include "allroutes/AllRouteModel.h"
+#include "allroutes/AllRoutesPage.h"
+#include "widgets/ListView.h"
 #include "routes/RouteLists.h"
 
 #include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -30,6 +36,10 @@ TEST(Start, WhatTheFirstFrameDoesNotNeedWaitsForTheFirstPaint)
     EXPECT_GT(form.interfaces->Count(), 0);
     EXPECT_FALSE(form.windowTitle().isEmpty());
     EXPECT_EQ(form.liveUpdates, nullptr);
+    // All Routes is not on the first frame: its controls wait, its undo does not.
+    EXPECT_EQ(form.allRoutesPage->filterField, nullptr);
+    EXPECT_EQ(form.allRoutesPage->routes, nullptr);
+    EXPECT_NE(form.allRoutesPage->undo, nullptr);
     QCoreApplication::processEvents();
     EXPECT_EQ(form.liveUpdates, nullptr) << "started before the window was shown";
 
@@ -37,6 +47,32 @@ TEST(Start, WhatTheFirstFrameDoesNotNeedWaitsForTheFirstPaint)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     QCoreApplication::processEvents();
     EXPECT_NE(form.liveUpdates, nullptr);
+    ASSERT_NE(form.allRoutesPage->routes, nullptr);
+    EXPECT_FALSE(form.allRoutesPage->routes->isVisible());
+    form.routePages->setCurrentWidget(form.allRoutesPage);
+    EXPECT_TRUE(form.allRoutesPage->routes->isVisible());
+}
+
+// A page shown before the rest of the start has run builds its controls as
+// it shows, and they show with it.
+TEST(Start, AllRoutesShownFirstShowsItsControls)
+{
+    UseTypicalNetwork();
+    Fixture().state.routes.push_back({inet_addr("198.51.100.0"), inet_addr("255.255.255.0"), 0, 2, 1});
+    Fixture().changed();
+    MainWindow form(nullptr, StartMode::AfterFirstPaint);
+    form.routePages->setCurrentWidget(form.allRoutesPage);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    AllRoutesPage *page = form.allRoutesPage;
+    ASSERT_NE(page->filterField, nullptr);
+    for (QWidget *control : std::initializer_list<QWidget *>{page->filterField, page->routes, page->addButton, page->rules})
+        EXPECT_TRUE(control->isVisible()) << control->objectName().toStdString();
+    EXPECT_GT(page->rows->count(), 0);
+    // Ctrl+F on a page not yet built finds its filter field.
+    MainWindow other(nullptr, StartMode::AfterFirstPaint);
+    other.allRoutesPage->focusFilter();
+    EXPECT_NE(other.allRoutesPage->filterField, nullptr);
 }
 
 // The store is watched only after the first paint: what it gained before
