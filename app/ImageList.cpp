@@ -1,5 +1,8 @@
 #include "app/ImageList.h"
 
+#include "widgets/DeferredIcon.h"
+#include "widgets/DeferredIconStyle.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QDirIterator>
@@ -51,9 +54,9 @@ QImage Greyed(const QImage &source)
 
 // Menu bar items with an image: the image, then the caption (Qt alone would
 // show only the image).
-class MenuBarImageStyle : public QProxyStyle {
+class MenuBarImageStyle : public DeferredIconStyle {
 public:
-    using QProxyStyle::QProxyStyle;
+    using DeferredIconStyle::DeferredIconStyle;
 
     QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
                            const QWidget *widget) const override
@@ -97,16 +100,20 @@ ImageList *LoadImageList(QObject *parent)
 {
     InitResources();
     auto *list = new ImageList(parent);
-    QDirIterator files(QStringLiteral(":/images"), {QStringLiteral("[0-9][0-9]-*.svg")});
+    // Named NN-*.svg; told apart by hand, as a name filter builds a regular expression.
+    QDirIterator files(QStringLiteral(":/images"));
     while (files.hasNext()) {
         const QString file = files.next();
-        const int index = files.fileName().left(2).toInt();
-        if (index >= ImageCount)
+        const QString name = files.fileName();
+        bool numbered = false;
+        const int index = name.left(2).toInt(&numbered);
+        if (!numbered || !name.endsWith(QLatin1String(".svg")) || index >= ImageCount)
             continue;
-        const QImage picture = Render(file, 16);
-        list->Images[std::size_t(index)] = QIcon(QPixmap::fromImage(picture));
+        // Drawn when first shown: most are menu items, not in the first frame.
+        list->Images[std::size_t(index)] = DeferredIcon([file] { return QIcon(QPixmap::fromImage(Render(file, 16))); });
         if (index % 2 == 1 && index + 1 < ImageCount)
-            list->Images[std::size_t(index + 1)] = QIcon(QPixmap::fromImage(Greyed(picture)));
+            list->Images[std::size_t(index + 1)] =
+                DeferredIcon([file] { return QIcon(QPixmap::fromImage(Greyed(Render(file, 16)))); });
     }
     return list;
 }

@@ -1,5 +1,6 @@
 #include "widgets/Application.h"
 
+#include "widgets/DeferredIconStyle.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Translate.h"
 
@@ -37,6 +38,7 @@ TrellithApplication::TrellithApplication(int &argc, char **argv) : QApplication(
     // pixel field).
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
     QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
+    setStyle(new DeferredIconStyle);
 }
 
 void TrellithApplication::ShowException(const std::exception *e)
