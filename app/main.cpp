@@ -3,6 +3,7 @@
 #include "app/Translation.h"
 #include "app/MainWindow.h"
 #include "widgets/Application.h"
+#include "widgets/FontsAhead.h"
 #include "platform/NetworkSource.h"
 #include "platform/VersionNote.h"
 
@@ -16,6 +17,7 @@ int main(int argc, char **argv)
     if (const std::optional<int> answered = AnswerCommandLine(argc, argv, TRELLITH_VERSION))
         return *answered;
     net::ReadLiveSourceAhead();
+    LoadFontsAhead();
     TrellithApplication application(argc, argv);
     const Translation translation{QLocale()};
     QGuiApplication::setDesktopFileName(QStringLiteral(TRELLITH_APP_ID));

@@ -18,6 +18,7 @@
 #include "ShownClock.h"
 
 #include "widgets/Application.h"
+#include "widgets/FontsAhead.h"
 #include "widgets/Dialogs.h"
 #include "app/MainWindow.h"
 #include "netinfo/InterfaceList.h"
@@ -161,8 +162,10 @@ int main(int argc, char **argv)
     const int reps = argc > 2 ? std::atoi(argv[2]) : 5;
     if (mode != "startup" && mode != "allstart")
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    else
+    else {
         net::ReadLiveSourceAhead(); // as the program starts
+        LoadFontsAhead();
+    }
 
     // The benchmark never reaches the published host.
     SetUpdateUrlForTests("http://127.0.0.1:" + std::to_string(ClosedLocalPort()) + "/products/trellith/update.dat");
