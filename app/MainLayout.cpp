@@ -85,7 +85,6 @@ void MainWindow::createControls()
     setFont(TimesFont(8));
 
     images = LoadImageList(this);
-    setWindowIcon(ProgramIcon());
 
     mainSplitter = Named(new PaneSplitter(Qt::Horizontal, this), "mainSplitter");
     mainSplitter->setFrameStyle(QFrame::Panel | QFrame::Sunken);

@@ -60,6 +60,8 @@ void MainWindow::finishStart()
     if (liveUpdates)
         return;
     allRoutesPage->buildControls();
+    // Drawn for the window manager, not for the window's first frame.
+    setWindowIcon(ProgramIcon());
     // From now on the lists follow changes by themselves.
     liveUpdates = new LiveUpdates({routeLists(), interfaces, adapterChoice, allRoutesPage}, this);
     // Record this version where the update check compares it.
