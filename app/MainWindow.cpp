@@ -36,10 +36,15 @@ MainWindow::MainWindow(QWidget *Owner, StartMode Start) : QMainWindow(Owner)
     for (ListView *list : {persistentRoutes, activeRoutes})
         for (int column = 0; column < 4; ++column)
             list->setColumnWidth(column, 110);
-    // Fill the IP configuration summary, the interface list and both route lists.
+    // Fill the IP configuration summary, the interface list and both route
+    // lists; when the program starts, Active Routes, on a page the first frame
+    // does not show, is filled right after the first paint.
     ShowIpConfiguration(ipConfigValues);
     RefreshInterfaces(interfaces, adapterChoice);
-    RefreshRoutes(routeLists());
+    if (Start == StartMode::Complete)
+        RefreshRoutes(routeLists());
+    else
+        ListPersistentRoutes(persistentRoutes);
     // The window and the application take their title from the version.
     versionDigits = ReadVersionDigits(ExecutablePath());
     const QString title = QString::fromStdString(TitleOfDigits(versionDigits));
@@ -49,6 +54,7 @@ MainWindow::MainWindow(QWidget *Owner, StartMode Start) : QMainWindow(Owner)
         finishStart();
     else
         FinishAfterFirstPaint(this, [this] {
+            ListActiveRoutes(activeRoutes);
             finishStart();
             // The network's news wait in the source's socket; the store's would be lost.
             liveUpdates->recheckStore();

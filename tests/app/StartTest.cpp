@@ -24,15 +24,21 @@
 
 namespace {
 
-// The program's own start: the lists are filled before the window shows,
-// following changes and the update check start once it has been painted.
+// The program's own start: what the first frame shows is filled before the
+// window shows; Active Routes, on a page it does not show, following changes
+// and the update check once it has been painted.
 TEST(Start, WhatTheFirstFrameDoesNotNeedWaitsForTheFirstPaint)
 {
     UseTypicalNetwork();
     Fixture().state.routes.push_back({inet_addr("198.51.100.0"), inet_addr("255.255.255.0"), 0, 2, 1});
     Fixture().changed();
+    QTemporaryDir directory;
+    const std::string store = directory.filePath(QStringLiteral("persistent-routes")).toStdString();
+    WriteAll(store, "198.51.100.0,255.255.255.0,192.0.2.254,1\n");
+    SetPersistentStorePath(store);
     MainWindow form(nullptr, StartMode::AfterFirstPaint);
-    EXPECT_EQ(form.activeRoutes->Count(), 1);
+    EXPECT_EQ(form.persistentRoutes->Count(), 1);
+    EXPECT_EQ(form.activeRoutes->Count(), 0);
     EXPECT_GT(form.interfaces->Count(), 0);
     EXPECT_FALSE(form.windowTitle().isEmpty());
     EXPECT_EQ(form.liveUpdates, nullptr);
@@ -46,7 +52,9 @@ TEST(Start, WhatTheFirstFrameDoesNotNeedWaitsForTheFirstPaint)
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     QCoreApplication::processEvents();
+    SetPersistentStorePath({});
     EXPECT_NE(form.liveUpdates, nullptr);
+    EXPECT_EQ(form.activeRoutes->Count(), 1);
     ASSERT_NE(form.allRoutesPage->routes, nullptr);
     EXPECT_FALSE(form.allRoutesPage->routes->isVisible());
     form.routePages->setCurrentWidget(form.allRoutesPage);
