@@ -62,6 +62,8 @@ public:
           defaults_(dump.defaults.size()), others_(dump.others.size())
     {
     }
+    // Nothing but the dump's own rows is touched, and the caller waits.
+    bool takesOnAnyThread() const override { return true; }
 
 private:
     void begin() override

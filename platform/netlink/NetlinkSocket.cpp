@@ -4,9 +4,15 @@
 #include <linux/rtnetlink.h>
 #include <sys/socket.h>
 
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <ctime>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <utility>
 
 namespace netlink {
 
@@ -108,6 +114,97 @@ Datagram Receive(int fd, std::vector<char> &buffer, int flags)
     got.fromKernel = header.msg_namelen == sizeof sender && sender.nl_pid == 0;
     return got;
 }
+
+// Takes the replies of a dump on a thread of its own, in the order handed
+// to it, while the dump's thread waits for the kernel's next datagram.
+class ReadAhead {
+public:
+    ReadAhead(unsigned sequence, unsigned portId, Exchange &exchange)
+        : sequence_(sequence), portId_(portId), exchange_(exchange), worker_([this] { run(); })
+    {
+    }
+    ~ReadAhead() { finish(); }
+
+    // Queues a datagram; returns an empty buffer to receive the next one into.
+    std::vector<char> hand(std::vector<char> full, std::size_t length)
+    {
+        std::unique_lock lock(mutex_);
+        // Few datagrams wait: the kernel writes slower than they are read.
+        room_.wait(lock, [this] { return queued_.size() < kQueued; });
+        queued_.push_back({std::move(full), length});
+        ready_.notify_one();
+        if (spare_.empty())
+            return std::vector<char>(kBuffer);
+        std::vector<char> buffer = std::move(spare_.back());
+        spare_.pop_back();
+        return buffer;
+    }
+    // A reply that was not to this request: reading on is pointless.
+    bool failed() const { return failed_; }
+    // Waits until every queued datagram is taken; mnl_cb_run2's last result
+    // and the errno it left.
+    std::pair<int, int> finish()
+    {
+        if (worker_.joinable()) {
+            {
+                const std::lock_guard lock(mutex_);
+                done_ = true;
+            }
+            ready_.notify_one();
+            worker_.join();
+        }
+        return {result_, error_};
+    }
+
+private:
+    static constexpr std::size_t kQueued = 16;
+    struct Datagram {
+        std::vector<char> buffer;
+        std::size_t length;
+    };
+
+    void run()
+    {
+        mnl_cb_t control[NLMSG_MIN_TYPE] = {};
+        control[NLMSG_ERROR] = OnError;
+        control[NLMSG_DONE] = OnDone;
+        for (;;) {
+            std::unique_lock lock(mutex_);
+            ready_.wait(lock, [this] { return done_ || !queued_.empty(); });
+            if (queued_.empty())
+                return;
+            Datagram next = std::move(queued_.front());
+            queued_.pop_front();
+            room_.notify_one();
+            lock.unlock();
+            // After the end, an interruption or a stranger's reply, the rest is only read.
+            if (result_ > MNL_CB_STOP) {
+                result_ = mnl_cb_run2(next.buffer.data(), next.length, sequence_, portId_, OnData, &exchange_, control,
+                                      NLMSG_MIN_TYPE);
+                if (result_ < 0) {
+                    error_ = errno;
+                    failed_ = error_ != EINTR;
+                }
+            }
+            lock.lock();
+            spare_.push_back(std::move(next.buffer));
+        }
+    }
+
+    const unsigned sequence_;
+    const unsigned portId_;
+    Exchange &exchange_;
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::condition_variable room_;
+    std::deque<Datagram> queued_;
+    std::vector<std::vector<char>> spare_;
+    bool done_ = false;
+    int result_ = MNL_CB_OK;
+    int error_ = 0;
+    std::atomic<bool> failed_{false};
+    std::thread worker_; // last: it starts once the rest is made
+};
 
 } // namespace
 
@@ -228,6 +325,44 @@ Status Socket::exchange(nlmsghdr *request, DumpReceiver *receiver)
     }
 }
 
+// As exchange(), with the replies taken on a thread of their own: the
+// kernel writes the next part of the dump while this one is read. Reads to
+// the end of the dump unless a reply was not to this request.
+Status Socket::exchangeAhead(nlmsghdr *request, DumpReceiver &receiver)
+{
+    request->nlmsg_seq = ++sequence_;
+    if (mnl_socket_sendto(socket_, request, request->nlmsg_len) < 0)
+        return {errno, {}};
+    Exchange exchange{&receiver, {}};
+    ReadAhead reader(sequence_, portId_, exchange);
+    std::vector<char> buffer(kBuffer);
+    for (;;) {
+        const Datagram got = Receive(mnl_socket_get_fd(socket_), buffer, 0);
+        if (got.length < 0 && errno == EINTR)
+            continue;
+        if (got.length < 0 || got.truncated) {
+            const int error = got.length < 0 ? errno : EMSGSIZE;
+            reader.finish();
+            close();
+            return {error, {}};
+        }
+        if (!got.fromKernel)
+            continue;
+        const bool end = HoldsEnd(buffer.data(), int(got.length), sequence_);
+        buffer = reader.hand(std::move(buffer), std::size_t(got.length));
+        if (end || reader.failed())
+            break;
+    }
+    const auto [result, error] = reader.finish();
+    if (result == MNL_CB_STOP)
+        return exchange.status;
+    if (result < 0 && error == EINTR)
+        return {EINTR, {}};
+    // Not a reply to this request (ESRCH, EPROTO), or the end never came.
+    close();
+    return {result < 0 ? error : EBADMSG, {}};
+}
+
 Status Socket::dump(nlmsghdr *request, DumpReceiver &receiver)
 {
     if (!socket_)
@@ -236,7 +371,7 @@ Status Socket::dump(nlmsghdr *request, DumpReceiver &receiver)
     Status status;
     for (int attempt = 0; attempt < kDumpAttempts && socket_; ++attempt) {
         receiver.start();
-        status = exchange(request, &receiver);
+        status = receiver.takesOnAnyThread() ? exchangeAhead(request, receiver) : exchange(request, &receiver);
         if (status.error != EINTR)
             break;
     }

@@ -27,6 +27,10 @@ public:
     virtual void take(const nlmsghdr *message) = 0;
     // True ends the dump early with ECANCELED; the socket closes itself.
     virtual bool enough() const { return false; }
+    // True lets take() run on a thread of the socket's own, in order, while
+    // the dump's caller waits for the kernel's next replies: a long dump is
+    // then read as fast as the kernel writes it. Not with enough().
+    virtual bool takesOnAnyThread() const { return false; }
 
 protected:
     ~DumpReceiver() = default;
@@ -81,6 +85,7 @@ public:
 
 private:
     Status exchange(nlmsghdr *request, DumpReceiver *receiver);
+    Status exchangeAhead(nlmsghdr *request, DumpReceiver &receiver);
     Status setUp(int flags);
 
     mnl_socket *socket_ = nullptr;
