@@ -5,6 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 reps=${BENCH_REPS:-5}
+# Start-up rows are ratios of two noisy times: more runs for their medians.
+startup_reps=${BENCH_STARTUP_REPS:-11}
 route_counts=${BENCH_ROUTES:-"10000 100000 1000000"}
 links=${BENCH_LINKS:-500}
 churn_rate=${BENCH_CHURN_RATE:-1000}
@@ -77,7 +79,7 @@ startup_ms() {
 }
 DISPLAY=:98 "$minimal" >/dev/null 2>&1 || true   # warm the file cache
 # Alternated, so a busy moment of the machine weighs on both alike.
-for _ in $(seq "$reps"); do
+for _ in $(seq "$startup_reps"); do
     reps=1 startup_ms "$bench" startup >> "$work/startup.ours"
     reps=1 startup_ms "$minimal" >> "$work/startup.theirs"
 done
@@ -148,7 +150,7 @@ echo "== start-up beside $loaded routes"
 # What the table adds to start-up, beside the floor: one dump of it, counted
 # and not formatted. Alternated like the start-up above.
 : > "$work/startup.full"; : > "$work/dump"
-for _ in $(seq "$reps"); do
+for _ in $(seq "$startup_reps"); do
     reps=1 startup_ms "$bench" startup >> "$work/startup.full"
     reps=1 time_ms sh -c "$bare > /dev/null" >> "$work/dump"
 done
@@ -323,7 +325,7 @@ peak=$(cat "$work/filter.out" "$work/lookup.out" "$work/allchurn.out" | awk '$1 
 row "peak memory, All Routes over $every routes (filter, lookups, churn)" "$((peak / 1024)) MB" "" "" "≤ 200 MB"
 
 echo
-echo "medians of $reps runs each, $(nproc) cores"
+echo "medians of $reps runs each ($startup_reps for start-up beside the minimal window and beside one dump), $(nproc) cores"
 echo
 echo "| case | Trellith | iproute2 / baseline | ratio | goal |"
 echo "|---|---|---|---|---|"
