@@ -28,10 +28,6 @@
 #include "update/UpdateUrl.h"
 
 #include <QCoreApplication>
-#include <QFontDatabase>
-#include <QFontMetrics>
-#include <thread>
-#include "widgets/Labels.h"
 #include <QTabWidget>
 #include <QWindow>
 
@@ -59,7 +55,6 @@ void AnswerBoxesOnStderr()
 
 int Startup()
 {
-    if (getenv("EXP_WARM")) std::thread([] { QFontDatabase::families(); for (const QFont &f : {TimesFont(12, true), TimesFont(10), TimesFont(12), SansFont(8)}) QFontMetrics(f).height(); }).detach();
     // As the program starts it.
     MainWindow form(nullptr, StartMode::AfterFirstPaint);
     ShownClock clock;
