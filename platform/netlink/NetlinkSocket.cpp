@@ -4,6 +4,7 @@
 #include <linux/rtnetlink.h>
 #include <sys/socket.h>
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -86,6 +87,20 @@ bool HoldsEnd(const char *buffer, int length, unsigned sequence)
     return false;
 }
 
+// Hands the replies of one datagram to the exchange: data to its receiver,
+// the end and errors to its status. mnl_cb_run2's result.
+int RunReplies(const char *buffer, std::size_t length, unsigned sequence, unsigned portId, Exchange &exchange)
+{
+    // libmnl takes the table as writable; it only reads it.
+    static auto control = [] {
+        std::array<mnl_cb_t, NLMSG_MIN_TYPE> table{};
+        table[NLMSG_ERROR] = OnError;
+        table[NLMSG_DONE] = OnDone;
+        return table;
+    }();
+    return mnl_cb_run2(buffer, length, sequence, portId, OnData, &exchange, control.data(), NLMSG_MIN_TYPE);
+}
+
 int OnNotification(const nlmsghdr *message, void *data)
 {
     static_cast<NotificationReceiver *>(data)->take(message);
@@ -165,9 +180,6 @@ private:
 
     void run()
     {
-        mnl_cb_t control[NLMSG_MIN_TYPE] = {};
-        control[NLMSG_ERROR] = OnError;
-        control[NLMSG_DONE] = OnDone;
         for (;;) {
             std::unique_lock lock(mutex_);
             ready_.wait(lock, [this] { return done_ || !queued_.empty(); });
@@ -179,8 +191,7 @@ private:
             lock.unlock();
             // After the end, an interruption or a stranger's reply, the rest is only read.
             if (result_ > MNL_CB_STOP) {
-                result_ = mnl_cb_run2(next.buffer.data(), next.length, sequence_, portId_, OnData, &exchange_, control,
-                                      NLMSG_MIN_TYPE);
+                result_ = RunReplies(next.buffer.data(), next.length, sequence_, portId_, exchange_);
                 if (result_ < 0) {
                     error_ = errno;
                     failed_ = error_ != EINTR;
@@ -279,9 +290,6 @@ Status Socket::exchange(nlmsghdr *request, DumpReceiver *receiver)
     request->nlmsg_seq = ++sequence_;
     if (mnl_socket_sendto(socket_, request, request->nlmsg_len) < 0)
         return {errno, {}};
-    mnl_cb_t control[NLMSG_MIN_TYPE] = {};
-    control[NLMSG_ERROR] = OnError;
-    control[NLMSG_DONE] = OnDone;
     Exchange exchange{receiver, {}};
     bool interrupted = false;
     for (;;) {
@@ -302,8 +310,7 @@ Status Socket::exchange(nlmsghdr *request, DumpReceiver *receiver)
                 return {EINTR, {}};
             continue;
         }
-        const int result = mnl_cb_run2(buffer_.data(), size_t(got.length), sequence_, portId_, OnData, &exchange,
-                                       control, NLMSG_MIN_TYPE);
+        const int result = RunReplies(buffer_.data(), size_t(got.length), sequence_, portId_, exchange);
         if (result == MNL_CB_STOP)
             return exchange.status;
         if (result >= 0 && receiver && receiver->enough()) {
@@ -342,7 +349,6 @@ Status Socket::exchangeAhead(nlmsghdr *request, DumpReceiver &receiver)
             continue;
         if (got.length < 0 || got.truncated) {
             const int error = got.length < 0 ? errno : EMSGSIZE;
-            reader.finish();
             close();
             return {error, {}};
         }
