@@ -285,6 +285,23 @@ int Socket::listen(unsigned groups, int receiveBuffer)
     return 0;
 }
 
+long Socket::receiveReply(std::vector<char> &buffer)
+{
+    for (;;) {
+        const Datagram got = Receive(mnl_socket_get_fd(socket_), buffer, 0);
+        if (got.length < 0 && errno == EINTR)
+            continue;
+        if (got.length < 0 || got.truncated) {
+            // Replies are left unread: a later exchange could not trust this socket.
+            const int error = got.length < 0 ? errno : EMSGSIZE;
+            close();
+            return -error;
+        }
+        if (got.fromKernel)
+            return got.length;
+    }
+}
+
 Status Socket::exchange(nlmsghdr *request, DumpReceiver *receiver)
 {
     request->nlmsg_seq = ++sequence_;
@@ -293,24 +310,16 @@ Status Socket::exchange(nlmsghdr *request, DumpReceiver *receiver)
     Exchange exchange{receiver, {}};
     bool interrupted = false;
     for (;;) {
-        const Datagram got = Receive(mnl_socket_get_fd(socket_), buffer_, 0);
-        if (got.length < 0 && errno == EINTR)
-            continue;
-        if (got.length < 0 || got.truncated) {
-            // Replies are left unread: a later exchange could not trust this socket.
-            const int error = got.length < 0 ? errno : EMSGSIZE;
-            close();
-            return {error, {}};
-        }
-        if (!got.fromKernel)
-            continue;
+        const long length = receiveReply(buffer_);
+        if (length < 0)
+            return {int(-length), {}};
         if (interrupted) {
             // Read to the end of the dump so the socket stays in step, then say so.
-            if (HoldsEnd(buffer_.data(), int(got.length), sequence_))
+            if (HoldsEnd(buffer_.data(), int(length), sequence_))
                 return {EINTR, {}};
             continue;
         }
-        const int result = RunReplies(buffer_.data(), size_t(got.length), sequence_, portId_, exchange);
+        const int result = RunReplies(buffer_.data(), size_t(length), sequence_, portId_, exchange);
         if (result == MNL_CB_STOP)
             return exchange.status;
         if (result >= 0 && receiver && receiver->enough()) {
@@ -320,7 +329,7 @@ Status Socket::exchange(nlmsghdr *request, DumpReceiver *receiver)
         if (result < 0) {
             if (errno == EINTR) {
                 interrupted = true;
-                if (HoldsEnd(buffer_.data(), int(got.length), sequence_))
+                if (HoldsEnd(buffer_.data(), int(length), sequence_))
                     return {EINTR, {}};
                 continue;
             }
@@ -344,18 +353,11 @@ Status Socket::exchangeAhead(nlmsghdr *request, DumpReceiver &receiver)
     ReadAhead reader(sequence_, portId_, exchange);
     std::vector<char> buffer(kBuffer);
     for (;;) {
-        const Datagram got = Receive(mnl_socket_get_fd(socket_), buffer, 0);
-        if (got.length < 0 && errno == EINTR)
-            continue;
-        if (got.length < 0 || got.truncated) {
-            const int error = got.length < 0 ? errno : EMSGSIZE;
-            close();
-            return {error, {}};
-        }
-        if (!got.fromKernel)
-            continue;
-        const bool end = HoldsEnd(buffer.data(), int(got.length), sequence_);
-        buffer = reader.hand(std::move(buffer), std::size_t(got.length));
+        const long length = receiveReply(buffer);
+        if (length < 0)
+            return {int(-length), {}};
+        const bool end = HoldsEnd(buffer.data(), int(length), sequence_);
+        buffer = reader.hand(std::move(buffer), std::size_t(length));
         if (end || reader.failed())
             break;
     }

@@ -84,6 +84,9 @@ public:
     Status drain(NotificationReceiver &receiver);
 
 private:
+    // The next datagram from the kernel into `buffer`: its length, or minus
+    // the errno after closing the socket.
+    long receiveReply(std::vector<char> &buffer);
     Status exchange(nlmsghdr *request, DumpReceiver *receiver);
     Status exchangeAhead(nlmsghdr *request, DumpReceiver &receiver);
     Status setUp(int flags);
