@@ -18,6 +18,7 @@ constexpr std::array<net::RouteType, 5> StoredTypes = {net::RouteType::Unicast, 
                                                        net::RouteType::Throw};
 constexpr std::uint8_t StaticProtocol = 4;
 constexpr std::uint32_t FirstStoreMostMetric = 9999;
+constexpr std::string_view OnLinkWord = "onlink";
 
 // The words of a line, split at blanks; a CR an editor leaves at the end is a blank too.
 std::vector<std::string_view> Words(std::string_view line)
@@ -86,17 +87,24 @@ private:
         return false;
     }
 
-    // The words after the prefix: KEYWORD VALUE pairs, each keyword at most once.
+    // The words after the prefix: KEYWORD VALUE pairs and the lone `onlink`,
+    // each keyword at most once.
     bool readOptions(const std::vector<std::string_view> &words)
     {
         std::vector<std::string_view> seen;
         for (std::size_t at = 1; at < words.size(); at += 2) {
             const std::string_view keyword = words[at];
-            if (!IsKeyword(keyword))
+            const bool lone = keyword == OnLinkWord;
+            if (!lone && !IsKeyword(keyword))
                 return refuse(routetext::Fill(routetext::UnknownWord, {keyword}));
             if (std::ranges::find(seen, keyword) != seen.end())
                 return refuse(routetext::Fill(routetext::GivenTwice, {keyword}));
             seen.push_back(keyword);
+            if (lone) {
+                route_.onLink = true;
+                --at;
+                continue;
+            }
             if (at + 1 == words.size())
                 return refuse(routetext::Fill(routetext::MissingValue, {keyword}));
             if (!readValue(keyword, words[at + 1]))
@@ -189,7 +197,7 @@ private:
     {
         if (route_.type != net::RouteType::Unicast) {
             const std::string type = net::RouteNames::type(route_.type);
-            if (!route_.gateway.none())
+            if (!route_.gateway.none() || route_.onLink)
                 return refuse(routetext::Fill(routetext::TypeTakesNoGateway, {type}));
             if (!route_.ifName.empty())
                 return refuse(routetext::Fill(routetext::TypeTakesNoInterface, {type}));
@@ -197,7 +205,7 @@ private:
         }
         if (!route_.ifName.empty())
             return true;
-        if (route_.gateway.none())
+        if (route_.gateway.none() || route_.onLink)
             return refuse(routetext::OnLinkNeedsInterface);
         if (IsLinkLocal(route_.gateway))
             return refuse(routetext::Fill(routetext::LinkLocalNeedsInterface, {net::AddressText(route_.gateway)}));
@@ -232,7 +240,8 @@ bool FitsFirstStore(const IpStoredRoute &route)
     return route.destination.address.family == net::Family::V4 &&
            (route.gateway.none() || route.gateway.family == net::Family::V4) &&
            route.metric <= FirstStoreMostMetric && route.table == net::MainTable &&
-           route.type == net::RouteType::Unicast && route.protocol == StaticProtocol && route.source.none();
+           route.type == net::RouteType::Unicast && route.protocol == StaticProtocol && route.source.none() &&
+           !route.onLink;
 }
 
 std::string IpStoreLine(const IpStoredRoute &route)
@@ -251,6 +260,8 @@ std::string IpStoreLine(const IpStoredRoute &route)
         line += " proto " + std::to_string(route.protocol);
     if (!route.source.none())
         line += " src " + net::AddressText(route.source);
+    if (route.onLink)
+        line += " " + std::string(OnLinkWord);
     return line;
 }
 

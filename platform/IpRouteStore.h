@@ -7,7 +7,7 @@
 //
 // One route per line, in iproute2's words, with numbers where names could
 // change between machines:
-//   PREFIX [via GATEWAY] [dev NAME] [metric N] [table N] [type TYPE] [proto N] [src ADDRESS]
+//   PREFIX [via GATEWAY] [dev NAME] [metric N] [table N] [type TYPE] [proto N] [src ADDRESS] [onlink]
 // Written in that order, single spaces, metric always given; read in any
 // order, each word at most once. Blank lines and '#' comments are notes;
 // other lines that do not read are kept as they are.
@@ -29,6 +29,7 @@ struct IpStoredRoute {
     net::RouteType type = net::RouteType::Unicast;
     std::uint8_t protocol = 4;     // RTPROT_STATIC
     net::Address source;           // none: not given
+    bool onLink = false;           // the kernel's onlink flag: the gateway is taken as on the link
     bool operator==(const IpStoredRoute &) const = default;
 };
 
@@ -36,7 +37,7 @@ struct IpStoredRoute {
 std::string IpStorePathOf(const std::string &storePath);
 
 // Whether the first file's line form says this route exactly (IPv4, main
-// table, unicast, static, no source); such routes are stored there.
+// table, unicast, static, no source, no onlink); such routes are stored there.
 bool FitsFirstStore(const IpStoredRoute &route);
 
 std::string IpStoreLine(const IpStoredRoute &route);

@@ -215,6 +215,8 @@ net::Route KernelRoute(const IpStoredRoute &stored, std::uint32_t ifIndex)
         route.hops.push_back(hop);
         if (hop.gateway.none())
             route.scope = RT_SCOPE_LINK;
+        if (stored.onLink)
+            route.flags |= RTNH_F_ONLINK;
     }
     return route;
 }

@@ -48,6 +48,8 @@ net::Route AskedRoute(const Command &command, std::uint32_t ifIndex)
         hop.ifIndex = ifIndex;
         route.hops.push_back(hop);
         route.scope = hop.gateway.none() ? RT_SCOPE_LINK : RT_SCOPE_UNIVERSE;
+        if (command.onLink)
+            route.flags |= RTNH_F_ONLINK;
     }
     return route;
 }
@@ -74,6 +76,7 @@ IpStoredRoute StoredOf(const net::Route &route, const std::string &ifName)
     stored.type = route.type;
     stored.protocol = route.protocol;
     stored.source = route.source;
+    stored.onLink = ((route.flags | (route.hops.empty() ? 0 : route.hops.front().flags)) & RTNH_F_ONLINK) != 0;
     return stored;
 }
 

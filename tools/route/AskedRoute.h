@@ -26,7 +26,8 @@ struct NamedInterface {
 NamedInterface InterfaceOf(const Command &command);
 
 // The route ADD and CHANGE ask for, on the interface with `ifIndex` (0: none
-// given). Unicast without a gateway is on-link. An IPv6 route without a
+// given). Unicast without a gateway is on-link; ONLINK sets the kernel's
+// onlink flag. An IPv6 route without a
 // metric is given the kernel's own 1024, which it gets anyway.
 net::Route AskedRoute(const Command &command, std::uint32_t ifIndex);
 

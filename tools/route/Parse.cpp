@@ -15,7 +15,7 @@ namespace {
 
 constexpr const char *Usage =
     "Usage: route ADD|CHANGE [-p] DEST MASK MASK GATEWAY [METRIC N] [IF INDEX|NAME]"
-    " | ADD|CHANGE [-p] PREFIX GATEWAY [METRIC N] [IF INDEX|NAME] [TABLE T] [TYPE T] [PROTO P] [SRC ADDR]"
+    " | ADD|CHANGE [-p] PREFIX GATEWAY [METRIC N] [IF INDEX|NAME] [TABLE T] [TYPE T] [PROTO P] [SRC ADDR] [ONLINK]"
     " | DELETE DEST [MASK MASK] [GATEWAY] [METRIC N] [IF INDEX|NAME]"
     " | DELETE PREFIX [GATEWAY] [METRIC N] [IF INDEX|NAME] [TABLE T] [TYPE T] | PRINT | APPLY [--watch]";
 
@@ -232,9 +232,10 @@ ParseResult ParseOldDelete(Reader &reader, Command command)
     return Finished(reader, command);
 }
 
-// The words after PREFIX and GATEWAY, in any order, each at most once.
-enum class Option { Metric, If, Table, Type, Proto, Src };
-constexpr std::array<std::string_view, 6> OptionWords = {"METRIC", "IF", "TABLE", "TYPE", "PROTO", "SRC"};
+// The words after PREFIX and GATEWAY, in any order, each at most once; all
+// but ONLINK take a value.
+enum class Option { Metric, If, Table, Type, Proto, Src, OnLink };
+constexpr std::array<std::string_view, 7> OptionWords = {"METRIC", "IF", "TABLE", "TYPE", "PROTO", "SRC", "ONLINK"};
 constexpr std::size_t DeleteOptions = 4;  // METRIC, IF, TABLE and TYPE: what tells existing routes apart
 
 std::optional<Option> OptionOf(std::string_view word, std::size_t count)
@@ -289,6 +290,10 @@ std::optional<std::string> ReadOption(Reader &reader, Command &command, Option o
         return ReadAnyMetric(reader, command);
     if (option == Option::If)
         return ReadInterface(reader, command, routetext::MissingInterface);
+    if (option == Option::OnLink) {
+        command.onLink = true;
+        return std::nullopt;
+    }
     const std::string_view keyword = OptionWords[static_cast<std::size_t>(option)];
     if (reader.done())
         return routetext::Fill(routetext::MissingValue, {keyword});
@@ -318,6 +323,7 @@ std::optional<std::string> ReadOption(Reader &reader, Command &command, Option o
         return ReadAddressOf(command, text, command.source, routetext::BadSource, routetext::SourceNotOfFamily);
     case Option::Metric:
     case Option::If:
+    case Option::OnLink:
         break;
     }
     return std::nullopt;
@@ -349,6 +355,8 @@ std::optional<std::string> CheckNextHop(const Command &command, const PrefixForm
     const net::RouteType type = command.type.value_or(net::RouteType::Unicast);
     if (type != net::RouteType::Unicast) {
         const std::string name = net::RouteNames::type(type);
+        if (command.onLink)
+            return routetext::Fill(routetext::TypeTakesNoGateway, {name});
         if (command.gateway && !command.gateway->unspecified())
             return form.needsGateway ? routetext::Fill(routetext::TypeTakesNoGatewayWrite,
                                                        {name, UnspecifiedText(command.destination.family)})
@@ -360,7 +368,7 @@ std::optional<std::string> CheckNextHop(const Command &command, const PrefixForm
     // DELETE names routes that exist; the kernel checked them when they were made.
     if (!form.needsGateway || interfaceGiven)
         return std::nullopt;
-    if (command.gateway->unspecified())
+    if (command.gateway->unspecified() || command.onLink)
         return routetext::OnLinkNeedsInterface;
     if (IsLinkLocal(*command.gateway))
         return routetext::Fill(routetext::LinkLocalNeedsInterface, {net::AddressText(*command.gateway)});

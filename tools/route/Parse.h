@@ -1,9 +1,9 @@
 #pragma once
 // The command lines the route tool accepts:
 //   ADD [-p] DEST MASK MASK GATEWAY [METRIC N] [IF INDEX|NAME]
-//   ADD [-p] PREFIX GATEWAY [METRIC N] [IF INDEX|NAME] [TABLE T] [TYPE T] [PROTO P] [SRC ADDR]
+//   ADD [-p] PREFIX GATEWAY [METRIC N] [IF INDEX|NAME] [TABLE T] [TYPE T] [PROTO P] [SRC ADDR] [ONLINK]
 //   CHANGE [-p] DEST MASK MASK GATEWAY [METRIC N] [IF INDEX|NAME]
-//   CHANGE [-p] PREFIX GATEWAY [METRIC N] [IF INDEX|NAME] [TABLE T] [TYPE T] [PROTO P] [SRC ADDR]
+//   CHANGE [-p] PREFIX GATEWAY [METRIC N] [IF INDEX|NAME] [TABLE T] [TYPE T] [PROTO P] [SRC ADDR] [ONLINK]
 //   DELETE DEST [MASK MASK] [GATEWAY] [METRIC N] [IF INDEX|NAME]
 //   DELETE PREFIX [GATEWAY] [METRIC N] [IF INDEX|NAME] [TABLE T] [TYPE T]
 //   PRINT
@@ -38,6 +38,7 @@ struct Command {
     std::optional<net::RouteType> type;        // not given: unicast for ADD and CHANGE, any for DELETE
     std::optional<std::uint8_t> protocol;      // not given: static
     net::Address source;                       // SRC, the preferred source; none: not given
+    bool onLink = false;                       // ONLINK: the gateway is taken as on the interface's link
     bool watch = false;                        // APPLY: keep applying on every change
 };
 

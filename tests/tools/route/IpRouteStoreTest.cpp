@@ -95,7 +95,25 @@ INSTANTIATE_TEST_SUITE_P(Lines, IpStoreWritten, ::testing::Values(
                       r.metric = 5;
                       r.source = A("192.0.2.9");
                   }),
-            "192.0.2.0/24 via 192.0.2.1 metric 5 src 192.0.2.9"}));
+            "192.0.2.0/24 via 192.0.2.1 metric 5 src 192.0.2.9"},
+    // the kernel's onlink flag, last, with no value
+    Written{Route("10.50.0.0/16",
+                  [](IpStoredRoute &r) {
+                      r.gateway = A("203.0.113.99");
+                      r.ifName = "wan2";
+                      r.onLink = true;
+                  }),
+            "10.50.0.0/16 via 203.0.113.99 dev wan2 metric 0 onlink"},
+    Written{Route("2001:db8:50::/48",
+                  [](IpStoredRoute &r) {
+                      r.gateway = A("2001:db8:99::1");
+                      r.ifName = "eth0";
+                      r.metric = 1024;
+                      r.table = 52;
+                      r.source = A("2001:db8::7");
+                      r.onLink = true;
+                  }),
+            "2001:db8:50::/48 via 2001:db8:99::1 dev eth0 metric 1024 table 52 src 2001:db8::7 onlink"}));
 
 // Every field with each of the values it can take that the others allow.
 std::vector<IpStoredRoute> EveryCombination()
@@ -197,6 +215,11 @@ TEST(IpStoreRead, OtherWordsForTheSameRoute)
         {"10.0.0.0/8 via 192.0.2.1 metric 0010",
          Route("10.0.0.0/8", [](IpStoredRoute &r) { r.gateway = A("192.0.2.1"); r.metric = 10; })},
         {"2001:DB8::/32 via 2001:DB8::1", Route("2001:db8::/32", [](IpStoredRoute &r) { r.gateway = A("2001:db8::1"); })},
+        {"10.50.0.0/16 onlink dev wan2 via 203.0.113.99", Route("10.50.0.0/16", [](IpStoredRoute &r) {
+             r.gateway = A("203.0.113.99");
+             r.ifName = "wan2";
+             r.onLink = true;
+         })},
     };
     for (const auto &[line, route] : cases)
         EXPECT_EQ(ParseIpStoreLine(line), route) << line;
@@ -265,7 +288,12 @@ INSTANTIATE_TEST_SUITE_P(Lines, IpStoreBad, ::testing::Values(
     BadLine{"10.0.0.0/8 via 0.0.0.0 metric 5", "An on-link route needs an interface."},
     BadLine{"2001:db8::/32 via fe80::1", "The link-local gateway fe80::1 needs an interface."},
     BadLine{"2001:db8::/32 via 2001:db8::1 type blackhole", "A route of type blackhole takes no gateway."},
-    BadLine{"10.0.0.0/8 dev eth0 type unreachable", "A route of type unreachable takes no interface."}));
+    BadLine{"10.0.0.0/8 dev eth0 type unreachable", "A route of type unreachable takes no interface."},
+    BadLine{"10.0.0.0/8 via 192.0.2.1 onlink", "An on-link route needs an interface."},
+    BadLine{"10.0.0.0/8 metric 0 type blackhole onlink", "A route of type blackhole takes no gateway."},
+    BadLine{"10.0.0.0/8 via 192.0.2.1 dev eth0 onlink onlink", "onlink is given twice."},
+    BadLine{"10.0.0.0/8 onlink via", "Missing value after via."},
+    BadLine{"10.0.0.0/8 via 192.0.2.1 dev eth0 ONLINK", "Unknown word: \"ONLINK\"."}));
 
 struct Fit {
     const char *name;
@@ -310,7 +338,8 @@ INSTANTIATE_TEST_SUITE_P(Routes, FirstStore, ::testing::Values(
     Fit{"LocalTable", With([](auto &r) { r.table = net::LocalTable; }), false},
     Fit{"Blackhole", With([](auto &r) { r.gateway = {}; r.type = RouteType::Blackhole; }), false},
     Fit{"ProtocolBoot", With([](auto &r) { r.protocol = 3; }), false},
-    Fit{"Source", With([](auto &r) { r.source = A("192.0.2.9"); }), false}));
+    Fit{"Source", With([](auto &r) { r.source = A("192.0.2.9"); }), false},
+    Fit{"OnLinkFlag", With([](auto &r) { r.ifName = "eth0"; r.onLink = true; }), false}));
 
 } // namespace
 } // namespace iproutestore

@@ -1,7 +1,7 @@
 #pragma once
 // The routes of both families in every table, as `ip -j route show table all`
 // lists them, each as one line in iproute2's words and a fixed order:
-//   [TYPE ]DST[ via GATEWAY][ dev DEV][ metric N][ table T][ proto P][ src ADDRESS]
+//   [TYPE ]DST[ via GATEWAY][ dev DEV][ metric N][ table T][ proto P][ src ADDRESS][ onlink]
 // with "default" as 0.0.0.0/0 or ::/0, a host without its /32 or /128, the
 // main table and unicast left out, and the rest of what ip says passed over.
 #include "ToolRun.h"
@@ -33,6 +33,8 @@ inline std::string IpRouteLine(const QJsonObject &route, bool v6)
     add("table", "table");
     add("proto", "protocol");
     add("src", "prefsrc");
+    if (route[QLatin1String("flags")].toArray().contains(QLatin1String("onlink")))
+        line += " onlink";
     return line;
 }
 

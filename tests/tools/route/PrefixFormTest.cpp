@@ -54,6 +54,13 @@ const Added kAdded[] = {
     {"Ipv6LinkLocalGateway", "ADD -p 2001:db8:10::/48 fe80::1 METRIC 9 IF v0",
      {"2001:db8:10::/48 via fe80::1 dev v0 metric 9 proto static"}, "",
      "2001:db8:10::/48 via fe80::1 dev v0 metric 9\n"},
+    // ONLINK: a gateway on no network of the link, kept with the flag in the second file
+    {"Ipv4OnLinkGoesToTheSecondFile", "ADD -p 10.51.0.0/16 203.0.113.99 IF v0 ONLINK",
+     {"10.51.0.0/16 via 203.0.113.99 dev v0 proto static onlink"}, "",
+     "10.51.0.0/16 via 203.0.113.99 dev v0 metric 0 onlink\n"},
+    {"Ipv6OnLinkInATable", "add -p 2001:db8:51::/48 2001:db8:99::1 onlink METRIC 5 IF {d0} TABLE 100",
+     {"2001:db8:51::/48 via 2001:db8:99::1 dev d0 metric 5 table 100 proto static onlink"}, "",
+     "2001:db8:51::/48 via 2001:db8:99::1 dev d0 metric 5 table 100 onlink\n"},
     {"NotPersistentIsNotStored", "ADD 2001:db8:9::/48 2001:db8:77::1 IF d0 TABLE 100",
      {"2001:db8:9::/48 via 2001:db8:77::1 dev d0 metric 1024 table 100 proto static"}, "", ""},
 };
@@ -299,6 +306,33 @@ TEST_P(PrefixHeldLock, IsRefusedAfterAWaitAndChangesNothing)
 
 INSTANTIATE_TEST_SUITE_P(Lines, PrefixHeldLock, ::testing::ValuesIn(kHeld),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Without ONLINK the kernel refuses a gateway outside the link's networks;
+// with it the route is made, changed and restored from the store with the
+// flag, as ip lists it.
+TEST_F(DualRoutes, OnLinkTakesAGatewayOutsideTheLinksNetworks)
+{
+    const ToolRun refused = RunLine("ADD -p 10.51.0.0/16 203.0.113.99 IF v0");
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err, "The route addition failed: Nexthop has invalid gateway\n");
+    EXPECT_EQ(IpRoutes(), start);
+    EXPECT_EQ(SecondStoreText(), "");
+
+    ASSERT_EQ(RunLine("ADD -p 10.51.0.0/16 192.168.77.1 IF v0").exitCode, 0);
+    EXPECT_EQ(StoreText(), "10.51.0.0,255.255.0.0,192.168.77.1,0,v0\n");
+    const ToolRun changed = RunLine("CHANGE 10.51.0.0/16 203.0.113.99 IF v0 ONLINK");
+    EXPECT_EQ(changed.exitCode, 0) << changed.err;
+    EXPECT_EQ(Without(IpRoutes(), start), Routes{"10.51.0.0/16 via 203.0.113.99 dev v0 proto static onlink"});
+    // The first file cannot say the flag: the stored route moves to the second.
+    EXPECT_EQ(StoreText(), "");
+    EXPECT_EQ(SecondStoreText(), "10.51.0.0/16 via 203.0.113.99 dev v0 metric 0 onlink\n");
+
+    ASSERT_TRUE(Ip({"route", "del", "10.51.0.0/16"}));
+    EXPECT_EQ(IpRoutes(), start);
+    const ToolRun applied = RunTool({"APPLY"});
+    EXPECT_EQ(applied.exitCode, 0) << applied.err;
+    EXPECT_EQ(Without(IpRoutes(), start), Routes{"10.51.0.0/16 via 203.0.113.99 dev v0 proto static onlink"});
+}
 
 // New-form routes added and deleted again leave every byte of the first file
 // as it was, whichever file they went to.

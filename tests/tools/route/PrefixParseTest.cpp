@@ -76,6 +76,7 @@ TEST_P(PrefixFormGood, GivesTheCommand)
     EXPECT_EQ(got.type, want.type);
     EXPECT_EQ(got.protocol, want.protocol);
     EXPECT_EQ(got.source, want.source);
+    EXPECT_EQ(got.onLink, want.onLink);
     EXPECT_FALSE(got.watch);
 }
 
@@ -115,6 +116,19 @@ INSTANTIATE_TEST_SUITE_P(Lines, PrefixFormGood, ::testing::Values(
              Add, "2001:db8:5::/48", "fe80::1", [](Command &c) { c.ifName = "eth0"; }},
     Accepted{"ADD 2001:db8:5::/48 febf::1 IF 2",
              Add, "2001:db8:5::/48", "febf::1", [](Command &c) { c.ifIndex = 2; }},
+    // ONLINK: a gateway outside the interface's networks, as the kernel's onlink flag, in any place and case
+    Accepted{"ADD -p 10.50.0.0/16 203.0.113.99 IF wan2 ONLINK",
+             Add, "10.50.0.0/16", "203.0.113.99", [](Command &c) {
+                 c.persistent = true;
+                 c.ifName = "wan2";
+                 c.onLink = true;
+             }},
+    Accepted{"change 2001:db8:50::/48 2001:db8:99::1 onlink metric 7 if 3",
+             Change, "2001:db8:50::/48", "2001:db8:99::1", [](Command &c) {
+                 c.metric = 7;
+                 c.ifIndex = 3;
+                 c.onLink = true;
+             }},
     // fec0::/10 is not link-local
     Accepted{"ADD 2001:db8:5::/48 fec0::1",
              Add, "2001:db8:5::/48", "fec0::1"},
@@ -241,14 +255,23 @@ INSTANTIATE_TEST_SUITE_P(Lines, PrefixFormBad, ::testing::Values(
             "The source 2001:db8::1 is not an address of the destination's family."},
     Refused{"ADD 10.0.0.0/8 192.0.2.1 SRC here", "Bad source address: \"here\"."},
     Refused{"ADD 10.0.0.0/8 192.0.2.1 SRC", "Missing value after SRC."},
+    // ONLINK needs the interface, and a route with a next hop; DELETE does not take it
+    Refused{"ADD 10.50.0.0/16 203.0.113.99 ONLINK", "An on-link route needs an interface."},
+    Refused{"ADD 10.50.0.0/16 0.0.0.0 TYPE blackhole ONLINK", "A route of type blackhole takes no gateway."},
+    Refused{"ADD 10.50.0.0/16 203.0.113.99 IF 2 ONLINK onlink", "ONLINK is given twice."},
     // each word at most once; DELETE takes no PROTO or SRC
     Refused{"ADD 10.0.0.0/8 192.0.2.1 METRIC 1 TABLE 5 metric 2", "METRIC is given twice."},
     Refused{"DELETE 10.0.0.0/8 if 2 IF 3", "IF is given twice."},
     Refused{"ADD 10.0.0.0/8 192.0.2.1 type throw TYPE throw", "TYPE is given twice."},
+    Refused{"DELETE 10.48.0.0/16 ONLINK",
+            "Unexpected argument: \"ONLINK\". Usage: route ADD|CHANGE [-p] DEST MASK MASK GATEWAY [METRIC N] "
+            "[IF INDEX|NAME] | ADD|CHANGE [-p] PREFIX GATEWAY [METRIC N] [IF INDEX|NAME] [TABLE T] [TYPE T] "
+            "[PROTO P] [SRC ADDR] [ONLINK] | DELETE DEST [MASK MASK] [GATEWAY] [METRIC N] [IF INDEX|NAME] | DELETE PREFIX "
+            "[GATEWAY] [METRIC N] [IF INDEX|NAME] [TABLE T] [TYPE T] | PRINT | APPLY [--watch]"},
     Refused{"DELETE 10.0.0.0/8 PROTO static",
             "Unexpected argument: \"PROTO\". Usage: route ADD|CHANGE [-p] DEST MASK MASK GATEWAY [METRIC N] "
             "[IF INDEX|NAME] | ADD|CHANGE [-p] PREFIX GATEWAY [METRIC N] [IF INDEX|NAME] [TABLE T] [TYPE T] "
-            "[PROTO P] [SRC ADDR] | DELETE DEST [MASK MASK] [GATEWAY] [METRIC N] [IF INDEX|NAME] | DELETE PREFIX "
+            "[PROTO P] [SRC ADDR] [ONLINK] | DELETE DEST [MASK MASK] [GATEWAY] [METRIC N] [IF INDEX|NAME] | DELETE PREFIX "
             "[GATEWAY] [METRIC N] [IF INDEX|NAME] [TABLE T] [TYPE T] | PRINT | APPLY [--watch]"}));
 
 // Refusals that end in the usage line, checked for their start.
