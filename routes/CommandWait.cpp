@@ -13,6 +13,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <signal.h>
 
@@ -32,6 +33,13 @@ WaitDisplay &WaitView()
     return display;
 }
 
+// The dialog's, while a DialogWaitDisplay lives.
+WaitDisplay &DialogView()
+{
+    static WaitDisplay display;
+    return display;
+}
+
 std::chrono::milliseconds &AnswerLimit()
 {
     static std::chrono::milliseconds limit{60000};
@@ -45,9 +53,10 @@ QString Text(const char *source)
 
 void Say(const QString &text)
 {
-    const WaitDisplay &display = WaitView();
-    if (display.owner && display.say)
-        display.say(text);
+    for (const WaitDisplay *display : {&WaitView(), &DialogView()}) {
+        if (display->owner && display->say)
+            display->say(text);
+    }
 }
 
 void ShowCancel(bool shown)
@@ -97,15 +106,19 @@ public:
     std::function<void()> stop;
     std::function<void(QWidget *)> close;
 
-    InputDropper() { QCoreApplication::instance()->installEventFilter(this); }
+    InputDropper() : modalBefore_(QGuiApplication::modalWindow())
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
     ~InputDropper() override { QCoreApplication::instance()->removeEventFilter(this); }
 
 protected:
     bool eventFilter(QObject *receiver, QEvent *event) override
     {
         // The question a close asks takes input as usual; the window under
-        // it gets none while it is open.
-        if (QGuiApplication::modalWindow())
+        // it gets none while it is open. A dialog that was modal before the
+        // wait began is no such question.
+        if (QGuiApplication::modalWindow() && QGuiApplication::modalWindow() != modalBefore_)
             return false;
         // A window system's close reaches the widget through its QWindow;
         // it is refused at the widget.
@@ -120,8 +133,8 @@ protected:
         }
         if (!IsUserInput(event->type()))
             return false;
-        // The Cancel button takes input as usual.
-        if (IsInside(receiver, WaitView().cancel))
+        // The Cancel buttons take input as usual.
+        if (IsInside(receiver, WaitView().cancel) || IsInside(receiver, DialogView().cancel))
             return false;
         if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
             const auto *key = static_cast<QKeyEvent *>(event);
@@ -140,16 +153,23 @@ protected:
     }
 
 private:
+    // The main window the object is in, also from a dialog over it.
     static QPointer<QWidget> WindowOf(QObject *object)
     {
         for (; object; object = object->parent())
-            if (auto *widget = qobject_cast<QWidget *>(object))
-                return widget->window();
+            if (auto *widget = qobject_cast<QWidget *>(object)) {
+                QWidget *window = widget->window();
+                while (window->parentWidget())
+                    window = window->parentWidget()->window();
+                return window;
+            }
         return nullptr;
     }
     // Out of the event's delivery, so a question asked meanwhile does not
     // run inside it.
     void later(std::function<void()> work) { QTimer::singleShot(0, this, std::move(work)); }
+
+    QPointer<QWindow> modalBefore_;
 };
 
 class BusyCursor {
@@ -174,6 +194,17 @@ void SetWaitDisplay(WaitDisplay display)
 {
     WaitView() = std::move(display);
     ShowCancel(false);
+}
+
+DialogWaitDisplay::DialogWaitDisplay(std::function<void(const QString &)> say, QAbstractButton *cancel)
+    : previous_(DialogView())
+{
+    DialogView() = {cancel, std::move(say), cancel};
+}
+
+DialogWaitDisplay::~DialogWaitDisplay()
+{
+    DialogView() = std::move(previous_);
 }
 
 void SetAnswerLimit(std::chrono::milliseconds limit)
@@ -242,8 +273,10 @@ bool WaitWhilePainting(WatchedProgram &program, std::uint32_t milliseconds, cons
         closeAfter = window;
         dropper.stop();
     };
-    if (WaitView().owner && WaitView().cancel)
-        QObject::connect(WaitView().cancel, &QAbstractButton::clicked, &loop, [&] { dropper.stop(); });
+    for (const WaitDisplay *display : {&WaitView(), &DialogView()}) {
+        if (display->owner && display->cancel)
+            QObject::connect(display->cancel, &QAbstractButton::clicked, &loop, [&] { dropper.stop(); });
+    }
     if (!running.isEmpty())
         Say(Text(QT_TRANSLATE_NOOP("CommandWait", "Running: %1…")).arg(running));
     ShowCancel(true);

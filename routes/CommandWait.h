@@ -22,6 +22,21 @@ struct WaitDisplay {
 };
 void SetWaitDisplay(WaitDisplay display);
 
+// While one lives, a dialog that runs the tool and stays open shows it as the
+// status line does: `say` gets the same texts, and `cancel` stops the tool as
+// the status line's Cancel does (its input is let through; it is neither
+// shown nor hidden here).
+class DialogWaitDisplay {
+public:
+    DialogWaitDisplay(std::function<void(const QString &)> say, QAbstractButton *cancel);
+    ~DialogWaitDisplay();
+    DialogWaitDisplay(const DialogWaitDisplay &) = delete;
+    DialogWaitDisplay &operator=(const DialogWaitDisplay &) = delete;
+
+private:
+    WaitDisplay previous_;
+};
+
 // How long the tool may run before the status line says it does not answer:
 // 60 seconds; tests shorten it.
 void SetAnswerLimit(std::chrono::milliseconds limit);
@@ -32,8 +47,9 @@ constexpr std::uint32_t kUntilItEnds = 0xFFFFFFFFu;
 // Runs a local event loop until `program` ends or `milliseconds` pass
 // (kUntilItEnds: until it ends), with a busy cursor, the status line naming
 // `running`. Input the user gives meanwhile is dropped, never run afterwards,
-// but for three ways out: the Cancel button and Esc stop the program
-// (SIGTERM, SIGKILL 2 seconds later); closing a window or Ctrl+Q asks first,
-// then stops it and closes the window once it has ended. True when the
-// program ended; otherwise it is left running.
+// also in a modal dialog that was open before, but for three ways out: the
+// Cancel buttons and Esc stop the program (SIGTERM, SIGKILL 2 seconds later);
+// closing a window or Ctrl+Q asks first, then stops it and closes the window
+// (for Ctrl+Q the main window, also from a dialog) once it has ended. True
+// when the program ended; otherwise it is left running.
 bool WaitWhilePainting(WatchedProgram &program, std::uint32_t milliseconds, const QString &running = {});

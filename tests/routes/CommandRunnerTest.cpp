@@ -9,11 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -349,4 +352,47 @@ TEST(RunCommand, TheDisplaysCancelStopsAToolThatNeverEndsAndTheEndSaysSo)
     EXPECT_FALSE(cancel->isVisible());
     EXPECT_EQ(said, QStringList{QStringLiteral(u"Running: route DELETE 10.0.0.0…")});
     EXPECT_EQ(ProcessState(FirstRunPid(recorder)), 0) << "the tool is still there";
+}
+
+TEST(RunCommand, AModalDialogOpenBeforeTheWaitGetsNoInputButItsCancelWhichStopsTheTool)
+{
+    RouteRecorder recorder;
+    ScopedEnv hang("ROUTE_HANG", "1");
+    QWidget window;
+    window.show();
+    QDialog dialog(&window);
+    auto *field = new QLineEdit(&dialog);
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), &dialog);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(field);
+    layout->addWidget(cancel);
+    dialog.open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_EQ(QGuiApplication::modalWindow(), dialog.windowHandle());
+
+    QStringList said;
+    std::optional<ProgramResult> ended;
+    {
+        const DialogWaitDisplay shown([&](const QString &text) { said.append(text); }, cancel);
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (recorder.details().empty())
+                return;
+            timer.stop();
+            QTest::keyClicks(field, QStringLiteral("typed"));
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        });
+        timer.start(20);
+        EXPECT_TRUE(RunCommand({"route", "ADD", "10.0.0.0"}, "Error", kUntilItEnds, &ended));
+    }
+    ASSERT_TRUE(ended.has_value());
+    EXPECT_TRUE(ended->stopped);
+    EXPECT_EQ(ended->status, SIGTERM);
+    EXPECT_EQ(field->text(), "");
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(cancel->isVisible());
+    EXPECT_EQ(said, QStringList{QStringLiteral(u"Running: route ADD 10.0.0.0…")});
+    // After the wait the dialog's input is its own again.
+    QTest::keyClicks(field, QStringLiteral("mine"));
+    EXPECT_EQ(field->text(), "mine");
 }
