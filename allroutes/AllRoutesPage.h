@@ -69,7 +69,8 @@ public:
     // The window's lists, refreshed after every route command; the window
     // sets them before any change can run.
     RouteLists routeLists;
-    // Shows the dialog and says whether the user chose OK; tests answer it.
+    // Shows the dialog and says whether it ended accepted: OK pressed and its
+    // line run without a refusal; tests answer it.
     std::function<bool(RouteDialog &)> runDialog;
 
     void addRoute();
@@ -106,8 +107,9 @@ private:
     bool stored(const net::Route &route) const;
     // Runs one route command; its outcome's text, and whether it succeeded.
     bool run(const std::vector<std::string> &command, std::string &text);
-    // Shows the dialog and runs its line: the route it asked for, or nothing
-    // when it was cancelled or the tool refused (said in the status line).
+    // Shows the dialog, which runs its line: the route it asked for, or
+    // nothing when it was cancelled (a refusal is said in the dialog and the
+    // status line).
     std::optional<allroutes::RouteFields> runDialogLine(RouteDialog &dialog);
 
     int sortColumn_ = -1;

@@ -124,7 +124,7 @@ std::vector<net::Route> AllRoutesPage::selectedRoutes() const
 
 std::string AllRoutesPage::interfaceName(std::uint32_t ifIndex) const
 {
-    return allroutes::OfferedName(allroutes::InterfaceOffers(net::CurrentSource().current()), ifIndex);
+    return allroutes::OfferedName(net::CurrentSource().current(), ifIndex);
 }
 
 bool AllRoutesPage::stored(const net::Route &route) const
@@ -141,17 +141,17 @@ bool AllRoutesPage::run(const std::vector<std::string> &command, std::string &te
 
 std::optional<RouteFields> AllRoutesPage::runDialogLine(RouteDialog &dialog)
 {
+    // The dialog stays open while its line runs and shows a refusal itself;
+    // the status line says it too.
+    dialog.runLine = [this](const std::vector<std::string> &command) {
+        const CommandOutcome outcome = RunRouteCommand(command, routeLists);
+        if (outcome.kind != CommandOutcome::Done)
+            emit statusText(Text(outcome.text));
+        return outcome;
+    };
     if (!runDialog(dialog))
         return std::nullopt;
-    auto route = dialog.form().fields();
-    if (!route)
-        return std::nullopt;
-    std::string text;
-    if (!run(dialog.form().command(), text)) {
-        emit statusText(Text(text));
-        return std::nullopt;
-    }
-    return route;
+    return dialog.form().fields();
 }
 
 void AllRoutesPage::addRoute()
@@ -182,6 +182,7 @@ void AllRoutesPage::editRoute()
     form.values.table = old.table == net::MainTable ? QString() : QString::number(old.table);
     form.values.type = Text(net::RouteNames::type(old.type));
     form.values.keep = wasStored;
+    form.values.onLink = allroutes::FieldsOf(old, ifName, wasStored).onLink;
     // What the fields do not show stays as it was.
     form.protocol = old.protocol;
     form.source = old.source;

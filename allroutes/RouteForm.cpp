@@ -77,7 +77,15 @@ std::optional<net::RouteType> RouteForm::type() const
 
 std::optional<net::Prefix> RouteForm::destination() const
 {
-    return net::ParsePrefix(values.destination.trimmed().toStdString());
+    const std::string text = values.destination.trimmed().toStdString();
+    // A bare address is the one host.
+    if (text.find('/') == std::string::npos) {
+        const auto address = net::ParseAddress(text);
+        if (!address)
+            return std::nullopt;
+        return net::Prefix{*address, static_cast<std::uint8_t>(address->bits())};
+    }
+    return net::ParsePrefix(text);
 }
 
 std::optional<net::Address> RouteForm::gateway() const
@@ -94,7 +102,7 @@ QString RouteForm::destinationProblem() const
         return Tr(QT_TRANSLATE_NOOP("RouteForm", "Enter a prefix such as 10.1.0.0/16 or 2001:db8::/48"));
     const qsizetype slash = text.indexOf(QLatin1Char('/'));
     if (slash < 0)
-        return Tr(QT_TRANSLATE_NOOP("RouteForm", "Add the prefix length after “/”"));
+        return destination() ? QString() : Tr(QT_TRANSLATE_NOOP("RouteForm", "Not an IPv4 or IPv6 address"));
     const auto address = AddressOf(text.left(slash));
     if (!address)
         return Tr(QT_TRANSLATE_NOOP("RouteForm", "Not an IPv4 or IPv6 address before “/”"));
@@ -119,7 +127,36 @@ QString RouteForm::gatewayProblem() const
                                                          : Tr(QT_TRANSLATE_NOOP("RouteForm", "An IPv4 destination needs an IPv4 gateway"));
     if (const auto kind = type(); kind && !HasNextHop(*kind) && !address->unspecified())
         return Tr(QT_TRANSLATE_NOOP("RouteForm", "A route of type %1 has no gateway")).arg(TypeName(*kind));
-    return {};
+    if (!offNetwork())
+        return {};
+    return Tr(QT_TRANSLATE_NOOP("RouteForm", "not on %1's networks; add `onlink` if that is meant"))
+        .arg(values.interfaceName.trimmed());
+}
+
+// A gateway on none of its interface's networks, which the kernel takes only as on-link.
+bool RouteForm::offNetwork() const
+{
+    const auto address = gateway();
+    if (!address || address->unspecified() || LinkLocal(*address) || values.onLink || type() != net::RouteType::Unicast)
+        return false;
+    const auto found = networks.find(values.interfaceName.trimmed().toStdString());
+    if (found == networks.end())
+        return false;
+    bool familyKnown = false;
+    for (const net::Prefix &network : found->second) {
+        if (network.address.family != address->family)
+            continue;
+        if (network.contains(*address))
+            return false;
+        familyKnown = true;
+    }
+    return familyKnown;
+}
+
+bool RouteForm::onLinkApplies() const
+{
+    const auto address = gateway();
+    return address && !address->unspecified() && type() == net::RouteType::Unicast;
 }
 
 QString RouteForm::interfaceProblem() const
@@ -138,6 +175,8 @@ QString RouteForm::interfaceProblem() const
     const auto address = gateway();
     if (address && address->unspecified())
         return Tr(QT_TRANSLATE_NOOP("RouteForm", "A route without a gateway needs its interface"));
+    if (values.onLink && onLinkApplies())
+        return Tr(QT_TRANSLATE_NOOP("RouteForm", "An on-link gateway needs its interface"));
     if (address && LinkLocal(*address))
         return Tr(QT_TRANSLATE_NOOP("RouteForm", "A link-local gateway needs its interface"));
     return {};
@@ -209,6 +248,7 @@ std::optional<RouteFields> RouteForm::fields() const
         route.type = kind;
     route.protocol = protocol;
     route.source = source;
+    route.onLink = values.onLink && onLinkApplies();
     route.keep = values.keep;
     return route;
 }
@@ -218,7 +258,7 @@ std::vector<std::string> RouteForm::command() const
     const auto route = fields();
     if (!route)
         return {};
-    return mode_ == Mode::Add ? AddLine(*route) : ChangeLine(*route);
+    return mode_ == Mode::Add ? AddLine(*route, &names_) : ChangeLine(*route, &names_);
 }
 
 } // namespace allroutes

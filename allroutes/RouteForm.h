@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ struct FormValues {
     QString table;
     QString type = QStringLiteral("unicast");
     bool keep = false;
+    bool onLink = false;  // the gateway is on the interface's link whatever its networks
 };
 
 class RouteForm {
@@ -36,6 +38,10 @@ public:
     RouteForm(Mode mode, net::RouteNames names, std::vector<std::string> interfaces);
 
     FormValues values;
+    // The networks each interface reaches without a gateway: a gateway outside
+    // those of its interface needs on-link. An interface not here, or without
+    // a network of the gateway's family, is left to the kernel to judge.
+    std::map<std::string, std::vector<net::Prefix>> networks;
     // What an edited route had besides the fields, kept through the change.
     std::optional<std::uint8_t> protocol;
     net::Address source;
@@ -46,8 +52,10 @@ public:
     bool acceptable() const;
     // The route the fields say; none while a field is wrong.
     std::optional<RouteFields> fields() const;
-    // The command line the dialog runs; empty while a field is wrong.
+    // The command line the dialog runs, PROTO by name; empty while a field is wrong.
     std::vector<std::string> command() const;
+    // Whether on-link can be asked for: a unicast route with a gateway.
+    bool onLinkApplies() const;
 
 private:
     QString destinationProblem() const;
@@ -59,6 +67,7 @@ private:
     std::optional<net::RouteType> type() const;
     std::optional<net::Prefix> destination() const;
     std::optional<net::Address> gateway() const;
+    bool offNetwork() const;
 
     Mode mode_;
     net::RouteNames names_;

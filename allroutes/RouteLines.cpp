@@ -2,6 +2,8 @@
 
 #include "platform/RouteNames.h"
 
+#include <linux/rtnetlink.h>
+
 namespace allroutes {
 
 namespace {
@@ -17,12 +19,25 @@ std::string GatewayWord(const RouteFields &route)
     return route.destination.address.family == net::Family::V6 ? "::" : "0.0.0.0";
 }
 
-void AppendTail(std::vector<std::string> &line, const RouteFields &route, bool withOrigin)
+std::string ProtocolWord(std::uint8_t protocol, const net::RouteNames *names)
+{
+    if (!names)
+        return std::to_string(protocol);
+    const std::string name = names->protocol(protocol);
+    return names->protocolId(name) == protocol ? name : std::to_string(protocol);
+}
+
+// `withOrigin`: the words that make a route rather than name one (ONLINK,
+// PROTO, SRC), which DELETE does not take.
+void AppendTail(std::vector<std::string> &line, const RouteFields &route, bool withOrigin,
+                const net::RouteNames *names = nullptr)
 {
     if (route.metric)
         line.insert(line.end(), {"METRIC", std::to_string(*route.metric)});
     if (!route.ifName.empty())
         line.insert(line.end(), {"IF", route.ifName});
+    if (withOrigin && route.onLink)
+        line.push_back("ONLINK");
     if (route.table)
         line.insert(line.end(), {"TABLE", std::to_string(*route.table)});
     if (route.type)
@@ -30,19 +45,19 @@ void AppendTail(std::vector<std::string> &line, const RouteFields &route, bool w
     if (!withOrigin)
         return;
     if (route.protocol)
-        line.insert(line.end(), {"PROTO", std::to_string(*route.protocol)});
+        line.insert(line.end(), {"PROTO", ProtocolWord(*route.protocol, names)});
     if (!route.source.none())
         line.insert(line.end(), {"SRC", net::AddressText(route.source)});
 }
 
-std::vector<std::string> StoringLine(const char *verb, const RouteFields &route)
+std::vector<std::string> StoringLine(const char *verb, const RouteFields &route, const net::RouteNames *names)
 {
     std::vector<std::string> line{"route", verb};
     if (route.keep)
         line.push_back("-p");
     line.push_back(net::PrefixText(route.destination));
     line.push_back(GatewayWord(route));
-    AppendTail(line, route, true);
+    AppendTail(line, route, true, names);
     return line;
 }
 
@@ -67,14 +82,14 @@ bool HasNextHop(net::RouteType type)
     return type == net::RouteType::Unicast;
 }
 
-std::vector<std::string> AddLine(const RouteFields &route)
+std::vector<std::string> AddLine(const RouteFields &route, const net::RouteNames *names)
 {
-    return StoringLine("ADD", route);
+    return StoringLine("ADD", route, names);
 }
 
-std::vector<std::string> ChangeLine(const RouteFields &route)
+std::vector<std::string> ChangeLine(const RouteFields &route, const net::RouteNames *names)
 {
-    return StoringLine("CHANGE", route);
+    return StoringLine("CHANGE", route, names);
 }
 
 std::vector<std::string> DeleteLine(const RouteFields &route)
@@ -110,6 +125,8 @@ RouteFields FieldsOf(const net::Route &route, const std::string &ifName, bool st
     fields.type = route.type;
     fields.protocol = route.protocol;
     fields.source = route.source;
+    fields.onLink = HasNextHop(route.type) && route.hops.size() == 1 &&
+                    ((route.flags | route.hops.front().flags) & RTNH_F_ONLINK) != 0;
     fields.keep = stored;
     return fields;
 }

@@ -2,6 +2,7 @@
 // The route tool's command lines for one route of either family in any
 // table, in the prefix forms: what Add, Edit and Delete on the page of every
 // route run, and what their Undo runs back. Qt-free.
+#include "platform/RouteNames.h"
 #include "platform/model/Route.h"
 
 #include <cstdint>
@@ -21,6 +22,7 @@ struct RouteFields {
     std::optional<net::RouteType> type;
     std::optional<std::uint8_t> protocol;
     net::Address source;                  // none: not given
+    bool onLink = false;                  // ONLINK: the gateway taken as on the interface's link
     bool keep = false;                    // -p: stored to come back after a restart
     bool operator==(const RouteFields &) const = default;
 };
@@ -30,10 +32,11 @@ bool ToolType(net::RouteType type);
 // Whether a route of this type has a next hop (gateway, interface).
 bool HasNextHop(net::RouteType type);
 
-// "route ADD [-p] PREFIX GATEWAY [METRIC N] [IF NAME] [TABLE N] [TYPE T] [PROTO N] [SRC A]",
-// or the same with CHANGE.
-std::vector<std::string> AddLine(const RouteFields &route);
-std::vector<std::string> ChangeLine(const RouteFields &route);
+// "route ADD [-p] PREFIX GATEWAY [METRIC N] [IF NAME] [ONLINK] [TABLE N] [TYPE T] [PROTO P] [SRC A]",
+// or the same with CHANGE. PROTO is a number, or with `names` the name they
+// give it when that name reads back as the same number.
+std::vector<std::string> AddLine(const RouteFields &route, const net::RouteNames *names = nullptr);
+std::vector<std::string> ChangeLine(const RouteFields &route, const net::RouteNames *names = nullptr);
 // "route DELETE PREFIX [GATEWAY] [METRIC N] [IF NAME] [TABLE N] [TYPE T]":
 // the gateway only when there is one, so an on-link route is told by its
 // interface.

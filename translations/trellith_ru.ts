@@ -797,8 +797,20 @@ IP
         <translation>нет: напрямую по каналу</translation>
     </message>
     <message>
-        <source>%1 (the interface&apos;s gateway)</source>
-        <translation>%1 (шлюз интерфейса)</translation>
+        <source>O&amp;n-link</source>
+        <translation>На &amp;канале</translation>
+    </message>
+    <message>
+        <source>On-link</source>
+        <translation>На канале</translation>
+    </message>
+    <message>
+        <source>The gateway is on the interface&apos;s link even outside its networks</source>
+        <translation>Шлюз находится на канале интерфейса, даже вне его сетей</translation>
+    </message>
+    <message>
+        <source>The route tool&apos;s answer</source>
+        <translation>Ответ программы route</translation>
     </message>
 </context>
 <context>
@@ -806,10 +818,6 @@ IP
     <message>
         <source>Enter a prefix such as 10.1.0.0/16 or 2001:db8::/48</source>
         <translation>Введите префикс, например 10.1.0.0/16 или 2001:db8::/48</translation>
-    </message>
-    <message>
-        <source>Add the prefix length after “/”</source>
-        <translation>Добавьте длину префикса после «/»</translation>
     </message>
     <message>
         <source>Not an IPv4 or IPv6 address before “/”</source>
@@ -840,6 +848,10 @@ IP
         <translation>У маршрута типа %1 нет шлюза</translation>
     </message>
     <message>
+        <source>not on %1&apos;s networks; add `onlink` if that is meant</source>
+        <translation>не в сетях %1; добавьте `onlink`, если так и задумано</translation>
+    </message>
+    <message>
         <source>No interface of this name</source>
         <translation>Нет интерфейса с таким именем</translation>
     </message>
@@ -850,6 +862,10 @@ IP
     <message>
         <source>A route without a gateway needs its interface</source>
         <translation>Маршруту без шлюза нужен интерфейс</translation>
+    </message>
+    <message>
+        <source>An on-link gateway needs its interface</source>
+        <translation>Шлюзу на канале нужен интерфейс</translation>
     </message>
     <message>
         <source>A link-local gateway needs its interface</source>

@@ -144,19 +144,23 @@ TEST_F(RouteChanges, AddRunsTheLineTheDialogShowsAndUndoDeletesTheRouteWithEvery
     EXPECT_FALSE(undoOffered());
 }
 
-TEST_F(RouteChanges, TheDialogOffersTheInterfacesGatewayOfTheDestinationsFamily)
+TEST_F(RouteChanges, TheDialogOffersTheInterfacesGatewaysOfTheDestinationsFamily)
 {
     answerDialog([](RouteDialog &dialog) {
         dialog.destination->setText("10.48.0.0/16");
         dialog.interfaceChoice->setCurrentText("eth0");
-        ASSERT_EQ(dialog.gateway->count(), 1);
+        // The default route's gateway first, then those of its other routes.
+        ASSERT_EQ(dialog.gateway->count(), 2);
         EXPECT_EQ(dialog.gateway->itemText(0), "192.0.2.254");
+        EXPECT_EQ(dialog.gateway->itemText(1), "192.0.2.20");
         dialog.gateway->setCurrentIndex(0);
         EXPECT_EQ(dialog.commandLine->text(), "route ADD 10.48.0.0/16 192.0.2.254 IF eth0");
         dialog.destination->setText("2001:db8:9::/48");
         dialog.interfaceChoice->setCurrentText("v0");
-        ASSERT_EQ(dialog.gateway->count(), 1);
+        ASSERT_EQ(dialog.gateway->count(), 3);
         EXPECT_EQ(dialog.gateway->itemText(0), "2001:db8:1::1");
+        EXPECT_EQ(dialog.gateway->itemText(1), "2001:db8:1::fe");
+        EXPECT_EQ(dialog.gateway->itemText(2), "2001:db8:1::fd");
         // The IPv4 gateway typed before is wrong now, and says so beside the field.
         EXPECT_EQ(dialog.problems.at(allroutes::FormField::Gateway)->text(), "An IPv6 destination needs an IPv6 gateway");
         EXPECT_FALSE(dialog.buttons->button(QDialogButtonBox::Ok)->isEnabled());
@@ -195,7 +199,7 @@ TEST_F(RouteChanges, EditRunsChangeWithTheDestinationAndTableFixedAndUndoChanges
     page()->routes->setFocus();
     QTest::keyClick(page()->routes, Qt::Key_F2);
     ASSERT_EQ(dialogsShown, 1);
-    EXPECT_EQ(shownLine, "route CHANGE 2001:db8:5::/48 2001:db8:1::fe METRIC 7 IF v0 TABLE 52 PROTO 4");
+    EXPECT_EQ(shownLine, "route CHANGE 2001:db8:5::/48 2001:db8:1::fe METRIC 7 IF v0 TABLE 52 PROTO static");
     EXPECT_EQ(recorder.lines(), Lines{shownLine});
     EXPECT_EQ(status(), QStringLiteral("Changed 2001:db8:5::/48 via 2001:db8:1::fe dev v0 metric 1024 table 52 to "
                                        "2001:db8:5::/48 via 2001:db8:1::fe dev v0 metric 7 table 52"));
@@ -218,7 +222,7 @@ TEST_F(RouteChanges, EditOfAStoredRouteKeepsItStoredAndUndoStoresTheOldRoute)
     page()->routes->setFocus();
     QTest::keyClick(page()->routes, Qt::Key_Return);
     ASSERT_EQ(dialogsShown, 1);
-    EXPECT_EQ(shownLine, "route CHANGE -p 10.20.0.0/16 192.0.2.30 METRIC 100 IF eth0 PROTO 4");
+    EXPECT_EQ(shownLine, "route CHANGE -p 10.20.0.0/16 192.0.2.30 METRIC 100 IF eth0 PROTO static");
     page()->undoLast();
     EXPECT_EQ(recorder.lines(),
               (Lines{shownLine, "route CHANGE -p 10.20.0.0/16 192.0.2.20 METRIC 100 IF eth0 TABLE 254 TYPE unicast PROTO 4"}));
@@ -233,7 +237,7 @@ TEST_F(RouteChanges, UndoOfAnEditThatStoredTheRouteDeletesItAndAddsTheOldOneUnst
         dialog.keep->setChecked(true);
     });
     page()->editAction->trigger();
-    EXPECT_EQ(shownLine, "route CHANGE -p 10.20.0.0/16 192.0.2.20 METRIC 100 IF eth0 PROTO 4");
+    EXPECT_EQ(shownLine, "route CHANGE -p 10.20.0.0/16 192.0.2.20 METRIC 100 IF eth0 PROTO static");
     page()->undoLast();
     EXPECT_EQ(recorder.lines(),
               (Lines{shownLine, "route DELETE 10.20.0.0/16 192.0.2.20 METRIC 100 IF eth0 TABLE 254 TYPE unicast",
@@ -355,8 +359,9 @@ TEST_F(RouteChanges, EveryNewControlIsReachedByTabAndHasAName)
     EXPECT_EQ(chain[2], page()->deleteButton);
 
     answerDialog([](RouteDialog &dialog) {
-        const std::vector<QWidget *> fields{dialog.destination, dialog.interfaceChoice, dialog.gateway, dialog.metric,
-                                            dialog.table,       dialog.type,            dialog.keep};
+        const std::vector<QWidget *> fields{dialog.destination, dialog.interfaceChoice, dialog.gateway,
+                                            dialog.onLink,      dialog.metric,          dialog.table,
+                                            dialog.type,        dialog.keep};
         QWidget *at = dialog.destination;
         for (QWidget *field : fields) {
             EXPECT_FALSE(field->accessibleName().isEmpty()) << field->objectName().toStdString();

@@ -18,6 +18,9 @@ RouteForm Form(RouteForm::Mode mode = RouteForm::Mode::Add)
     form.values.destination = "10.1.0.0/16";
     form.values.gateway = "192.0.2.254";
     form.values.interfaceName = "eth0";
+    // v0's networks are not known.
+    form.networks = {{"lo", {*net::ParsePrefix("127.0.0.0/8")}},
+                     {"eth0", {*net::ParsePrefix("192.0.2.0/24"), *net::ParsePrefix("2001:db8:1::/64")}}};
     return form;
 }
 
@@ -31,7 +34,9 @@ struct ProblemCase {
 const ProblemCase kProblems[] = {
     {"empty destination", [](auto &v) { v.destination = ""; }, FormField::Destination,
      "Enter a prefix such as 10.1.0.0/16 or 2001:db8::/48"},
-    {"no length", [](auto &v) { v.destination = "10.1.0.0"; }, FormField::Destination, "Add the prefix length after “/”"},
+    {"bare word", [](auto &v) { v.destination = "10.1.0.x"; }, FormField::Destination, "Not an IPv4 or IPv6 address"},
+    {"bare address with a space", [](auto &v) { v.destination = "10.1.0. 1"; }, FormField::Destination,
+     "Not an IPv4 or IPv6 address"},
     {"bad address", [](auto &v) { v.destination = "10.1.0.300/16"; }, FormField::Destination,
      "Not an IPv4 or IPv6 address before “/”"},
     {"long v4 length", [](auto &v) { v.destination = "10.1.0.0/33"; }, FormField::Destination,
@@ -61,6 +66,13 @@ const ProblemCase kProblems[] = {
      [](auto &v) { v.destination = "2001:db8::/48"; v.gateway = "fe80::1"; v.interfaceName = ""; }, FormField::Interface,
      "A link-local gateway needs its interface"},
     {"unknown interface", [](auto &v) { v.interfaceName = "nosuch0"; }, FormField::Interface, "No interface of this name"},
+    {"v4 gateway off the interface's networks", [](auto &v) { v.gateway = "203.0.113.99"; }, FormField::Gateway,
+     "not on eth0's networks; add `onlink` if that is meant"},
+    {"v6 gateway off the interface's networks",
+     [](auto &v) { v.destination = "2001:db8::/48"; v.gateway = "2001:db8:99::1"; }, FormField::Gateway,
+     "not on eth0's networks; add `onlink` if that is meant"},
+    {"on-link gateway without interface", [](auto &v) { v.gateway = "203.0.113.99"; v.interfaceName = ""; v.onLink = true; },
+     FormField::Interface, "An on-link gateway needs its interface"},
     {"negative metric", [](auto &v) { v.metric = "-1"; }, FormField::Metric, "A number from 0 to 4294967295"},
     {"metric too large", [](auto &v) { v.metric = "4294967296"; }, FormField::Metric, "A number from 0 to 4294967295"},
     {"metric word", [](auto &v) { v.metric = "ten"; }, FormField::Metric, "A number from 0 to 4294967295"},
@@ -108,6 +120,16 @@ TEST(RouteFormFields, AcceptedValuesLeaveEveryFieldWithoutAReason)
         [](auto &v) { v.destination = "2001:db8::/48"; v.gateway = "fe80::1"; },
         [](auto &v) { v.type = "prohibit"; v.gateway = ""; v.interfaceName = ""; },
         [](auto &v) { v.type = "throw"; v.gateway = "0.0.0.0"; v.interfaceName = ""; },
+        // a bare address is the host
+        [](auto &v) { v.destination = " 10.1.2.3 "; },
+        [](auto &v) { v.destination = "2001:db8::5"; v.gateway = ""; },
+        // a gateway in one of the interface's networks, or on-link as asked
+        [](auto &v) { v.gateway = "192.0.2.7"; },
+        [](auto &v) { v.gateway = "203.0.113.99"; v.onLink = true; },
+        [](auto &v) { v.destination = "2001:db8::/48"; v.gateway = "2001:db8:1::fe"; },
+        // nothing known of v0's networks, nor of eth0's for IPv6 link-local ones
+        [](auto &v) { v.gateway = "203.0.113.99"; v.interfaceName = "v0"; },
+        [](auto &v) { v.destination = "2001:db8::/48"; v.gateway = "fe80::1"; },
     };
     for (const auto &change : accepted) {
         RouteForm form = Form();
@@ -153,7 +175,34 @@ const LineCase kLines[] = {
          f.protocol = 4;
          f.source = *net::ParseAddress("192.0.2.1");
      },
-     "route CHANGE 10.9.0.0/16 192.0.2.9 METRIC 0 IF eth0 TABLE 52 PROTO 4 SRC 192.0.2.1"},
+     "route CHANGE 10.9.0.0/16 192.0.2.9 METRIC 0 IF eth0 TABLE 52 PROTO static SRC 192.0.2.1"},
+    // PROTO by iproute2's name when it has one
+    {RouteForm::Mode::Edit,
+     [](RouteForm &f) {
+         f.values = {"10.9.0.0/16", "192.0.2.9", "eth0", "5", "", "unicast", false};
+         f.protocol = 3;
+     },
+     "route CHANGE 10.9.0.0/16 192.0.2.9 METRIC 5 IF eth0 PROTO boot"},
+    {RouteForm::Mode::Edit,
+     [](RouteForm &f) {
+         f.values = {"10.9.0.0/16", "192.0.2.9", "eth0", "5", "", "unicast", false};
+         f.protocol = 150;
+     },
+     "route CHANGE 10.9.0.0/16 192.0.2.9 METRIC 5 IF eth0 PROTO 150"},
+    // a bare address is a host route
+    {RouteForm::Mode::Add,
+     [](RouteForm &f) { f.values = {"10.1.2.3", "192.0.2.254", "eth0", "", "", "unicast", false}; },
+     "route ADD 10.1.2.3/32 192.0.2.254 IF eth0"},
+    {RouteForm::Mode::Add,
+     [](RouteForm &f) { f.values = {"2001:db8::5", "", "v0", "", "", "unicast", false}; },
+     "route ADD 2001:db8::5/128 :: IF v0"},
+    // on-link: the kernel's flag for a gateway, nothing without one
+    {RouteForm::Mode::Add,
+     [](RouteForm &f) { f.values = {"10.50.0.0/16", "203.0.113.99", "eth0", "", "", "unicast", true, true}; },
+     "route ADD -p 10.50.0.0/16 203.0.113.99 IF eth0 ONLINK"},
+    {RouteForm::Mode::Add,
+     [](RouteForm &f) { f.values = {"10.50.0.0/16", "", "eth0", "", "", "unicast", false, true}; },
+     "route ADD 10.50.0.0/16 0.0.0.0 IF eth0"},
     {RouteForm::Mode::Edit,
      [](RouteForm &f) {
          f.values = {"2001:db8:5::/48", "", "v0", "1024", "", "unicast", true};

@@ -26,6 +26,9 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -201,6 +204,74 @@ TEST_F(PageWithTool, UndoOfAnEditThatStoredTheRouteTakesItOutOfTheStoreAgain)
     EXPECT_EQ(status(), QStringLiteral("Undone"));
     EXPECT_EQ(KernelTables(), before);
     EXPECT_EQ(FileText(TRELLITH_ROUTE_STORE), stored);
+}
+
+TEST_F(PageWithTool, AGatewayOffTheLinksNetworksIsAddedOnLinkAsAskedAndUndoTakesItAway)
+{
+    const std::string before = KernelTables();
+    QString flagged, shown;
+    bool okWhileFlagged = true;
+    page()->runDialog = [&](RouteDialog &dialog) {
+        dialog.destination->setText("10.50.0.0/16");
+        dialog.interfaceChoice->setCurrentText("veth0");
+        dialog.gateway->setEditText("203.0.113.99");
+        flagged = dialog.problems.at(allroutes::FormField::Gateway)->text();
+        okWhileFlagged = dialog.buttons->button(QDialogButtonBox::Ok)->isEnabled();
+        dialog.onLink->setChecked(true);
+        dialog.keep->setChecked(true);
+        shown = dialog.commandLine->text();
+        dialog.buttons->button(QDialogButtonBox::Ok)->click();
+        return dialog.result() == QDialog::Accepted;
+    };
+    page()->addAction->trigger();
+    EXPECT_EQ(flagged, QStringLiteral("not on veth0's networks; add `onlink` if that is meant"));
+    EXPECT_FALSE(okWhileFlagged);
+    EXPECT_EQ(shown, QStringLiteral("route ADD -p 10.50.0.0/16 203.0.113.99 IF veth0 ONLINK"));
+    EXPECT_TRUE(status().startsWith("Added 10.50.0.0/16")) << status().toStdString();
+    const QJsonArray listed = QJsonDocument::fromJson(QByteArray::fromStdString(CommandOutput("ip -j route show 10.50.0.0/16"))).array();
+    ASSERT_EQ(listed.size(), 1) << CommandOutput("ip route show");
+    const QJsonObject route = listed[0].toObject();
+    EXPECT_EQ(route["gateway"].toString(), QStringLiteral("203.0.113.99"));
+    EXPECT_EQ(route["dev"].toString(), QStringLiteral("veth0"));
+    EXPECT_TRUE(route["flags"].toArray().contains(QStringLiteral("onlink")));
+    EXPECT_NE(FileText(TRELLITH_ROUTE_STORE ".ip").find("10.50.0.0/16 via 203.0.113.99 dev veth0 metric 0 onlink"),
+              std::string::npos);
+    ASSERT_TRUE(page()->undo->offered());
+    form_->undoAction->trigger();
+    EXPECT_EQ(status(), QStringLiteral("Undone"));
+    EXPECT_EQ(KernelTables(), before);
+    EXPECT_EQ(FileText(TRELLITH_ROUTE_STORE ".ip").find("10.50.0.0/16"), std::string::npos);
+}
+
+TEST_F(PageWithTool, TheToolsRefusalShowsInTheDialogWhichKeepsItsFields)
+{
+    int runs = 0;
+    QString refusal;
+    page()->runDialog = [&](RouteDialog &dialog) {
+        dialog.destination->setText("10.20.0.0/16");
+        dialog.interfaceChoice->setCurrentText("veth0");
+        dialog.gateway->setEditText("192.0.2.20");
+        dialog.metric->setText("100");
+        dialog.buttons->button(QDialogButtonBox::Ok)->click();
+        ++runs;
+        if (dialog.result() == QDialog::Accepted)
+            return true;
+        refusal = dialog.toolAnswer->text();
+        EXPECT_EQ(dialog.destination->text(), "10.20.0.0/16");
+        EXPECT_EQ(dialog.gateway->currentText(), "192.0.2.20");
+        EXPECT_EQ(dialog.metric->text(), "100");
+        dialog.metric->setText("101");
+        dialog.buttons->button(QDialogButtonBox::Ok)->click();
+        ++runs;
+        return dialog.result() == QDialog::Accepted;
+    };
+    page()->addAction->trigger();
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(refusal, QStringLiteral("The route addition failed: File exists"));
+    EXPECT_NE(CommandOutput("ip route show 10.20.0.0/16").find("metric 101"), std::string::npos);
+    ASSERT_TRUE(page()->undo->offered());
+    form_->undoAction->trigger();
+    EXPECT_EQ(CommandOutput("ip route show 10.20.0.0/16").find("metric 101"), std::string::npos);
 }
 
 } // namespace tooltest
