@@ -30,20 +30,28 @@ public:
     void network(std::uint32_t index, const net::Prefix &network)
     {
         InterfaceOffer *offer = find(index);
-        // Sorted and made unique at the end; runs of one prefix are common.
+        // A run of one prefix (one per table) is common; other repeats are rare
+        // and harmless, and a large table is not sorted for them.
         if (offer && (offer->networks.empty() || offer->networks.back() != network))
             offer->networks.push_back(network);
     }
 
 private:
+    // Routes come in runs through one interface: the last one found is asked first.
     InterfaceOffer *find(std::uint32_t index)
     {
+        if (last_ && last_->index == index)
+            return last_;
         const auto found = places_.find(index);
-        return found == places_.end() ? nullptr : &offers_[found->second];
+        if (found == places_.end())
+            return nullptr;
+        last_ = &offers_[found->second];
+        return last_;
     }
 
     std::vector<InterfaceOffer> &offers_;
     std::unordered_map<std::uint32_t, std::size_t> places_;
+    InterfaceOffer *last_ = nullptr;
 };
 
 net::Address V4(std::uint32_t networkOrder)
@@ -103,8 +111,6 @@ std::vector<InterfaceOffer> InterfaceOffers(const net::Snapshot &state)
     for (InterfaceOffer &offer : offers) {
         std::stable_sort(offer.gateways.begin(), offer.gateways.end(),
                          [](const net::Address &a, const net::Address &b) { return a.family < b.family; });
-        std::sort(offer.networks.begin(), offer.networks.end());
-        offer.networks.erase(std::unique(offer.networks.begin(), offer.networks.end()), offer.networks.end());
     }
     return offers;
 }

@@ -16,8 +16,8 @@ struct InterfaceOffer {
     // default routes first, IPv4 ones before IPv6 ones, each once.
     std::vector<net::Address> gateways;
     // The prefixes of its routes without a gateway, in any table, and of its
-    // IPv4 addresses, each once: where a gateway must be for the kernel to
-    // take it without onlink.
+    // IPv4 addresses: where a gateway must be for the kernel to take it
+    // without onlink.
     std::vector<net::Prefix> networks;
 };
 
