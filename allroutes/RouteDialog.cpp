@@ -41,7 +41,8 @@ public:
         if (typed_.isEmpty() || !model())
             return;
         const QModelIndex first = model()->index(0, modelColumn(), rootIndex());
-        for (const Qt::MatchFlags flags : {Qt::MatchFixedString | Qt::MatchCaseSensitive, Qt::MatchFlags(Qt::MatchFixedString)}) {
+        const Qt::MatchFlags exactly = Qt::MatchFixedString;
+        for (const Qt::MatchFlags flags : {exactly | Qt::MatchCaseSensitive, exactly}) {
             const QModelIndexList exact = model()->match(first, Qt::DisplayRole, typed_, 1, flags);
             if (!exact.isEmpty()) {
                 setCurrentIndex(exact.front());

@@ -84,8 +84,10 @@ protected:
                            {inet_addr("127.0.0.1"), inet_addr("255.0.0.0"), 1}};
         for (const net::Route &route :
              {Route("0.0.0.0/0", "192.0.2.1", 3, 100), Route("0.0.0.0/0", "198.51.100.1", 4, 200),
-              Route("10.8.0.0/24", "", 6, 0, net::MainTable, 2), Route("10.70.0.0/16", "192.0.2.1", 3, 5, net::MainTable, 3),
-              Route("192.0.2.0/24", "", 3, 0, net::MainTable, 2), Route("198.51.100.0/24", "", 4, 0, net::MainTable, 2)})
+              Route("10.8.0.0/24", "", 6, 0, net::MainTable, 2),
+              Route("10.70.0.0/16", "192.0.2.1", 3, 5, net::MainTable, 3),
+              Route("192.0.2.0/24", "", 3, 0, net::MainTable, 2),
+              Route("198.51.100.0/24", "", 4, 0, net::MainTable, 2)})
             state.routes.push_back(*net::CompactOf(route));
         state.otherRoutes = {Route("0.0.0.0/0", "10.8.0.1", 6, 0, 52), Route("::/0", "fe80::1", 3, 1024),
                              Route("2001:db8:1::/64", "", 3, 256, net::MainTable, 2)};
@@ -119,8 +121,8 @@ protected:
     {
         for (int row = 0; row < page()->rows->count(); ++row) {
             if (page()->rows->text(row, 0) == destination) {
-                page()->routes->selectionModel()->select(page()->rows->index(row, 0),
-                                                         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                page()->routes->selectionModel()->select(
+                    page()->rows->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
                 return;
             }
         }

@@ -228,7 +228,8 @@ TEST_F(PageWithTool, AGatewayOffTheLinksNetworksIsAddedOnLinkAsAskedAndUndoTakes
     EXPECT_FALSE(okWhileFlagged);
     EXPECT_EQ(shown, QStringLiteral("route ADD -p 10.50.0.0/16 203.0.113.99 IF veth0 ONLINK"));
     EXPECT_TRUE(status().startsWith("Added 10.50.0.0/16")) << status().toStdString();
-    const QJsonArray listed = QJsonDocument::fromJson(QByteArray::fromStdString(CommandOutput("ip -j route show 10.50.0.0/16"))).array();
+    const QJsonArray listed =
+        QJsonDocument::fromJson(QByteArray::fromStdString(CommandOutput("ip -j route show 10.50.0.0/16"))).array();
     ASSERT_EQ(listed.size(), 1) << CommandOutput("ip route show");
     const QJsonObject route = listed[0].toObject();
     EXPECT_EQ(route["gateway"].toString(), QStringLiteral("203.0.113.99"));
