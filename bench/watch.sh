@@ -4,8 +4,10 @@
 # (an IPv4 one from the first store file, an IPv6 one from the second),
 # what 1,000 link flaps cost the watcher in CPU time and memory, what a first
 # pass over a large store costs, how soon SIGTERM ends it, and a pass beside a
-# million routes. Run as root from anywhere: bash bench/watch.sh
-# (BENCH_TOOL=path measures another build of the tool the same way.)
+# million routes; the same for a large IPv6 store in the second file. Run as
+# root from anywhere: bash bench/watch.sh (BENCH_TOOL=path measures another
+# build of the tool the same way; BENCH_ONLY=ipv6-store runs only the IPv6
+# store's part.)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 reps=${BENCH_REPS:-20}
@@ -13,6 +15,7 @@ flaps=${BENCH_FLAPS:-1000}
 big=${BENCH_ROUTES:-100000}
 stored=${BENCH_STORE:-100000}
 million=${BENCH_MILLION:-1000000}
+v6flaps=${BENCH_V6_FLAPS:-5}
 
 if [ -z "${TRELLITH_BENCH_INSIDE:-}" ]; then
     [ "$(id -u)" = 0 ] || { echo "bench/watch.sh: run as root; it makes a private network namespace" >&2; exit 1; }
@@ -110,6 +113,77 @@ flap_batch() {
 }
 rows=()
 row() { rows+=("| $1 | $2 |"); echo "${rows[-1]}"; }
+print_rows() {
+    echo
+    echo "route APPLY --watch, $(nproc) cores"
+    echo
+    echo "| case | figure |"
+    echo "|---|---|"
+    printf '%s\n' "${rows[@]}"
+}
+# CPU milliseconds (user and system) of one run of the command given.
+cpu_ms_of() {
+    local TIMEFORMAT='%U %S'
+    { time "$@" >/dev/null 2>&1; } 2>"$work/time"
+    awk '{ printf "%.0f\n", ($1 + $2) * 1000 }' "$work/time"
+}
+
+# A second file of $stored IPv6 routes, all in the table through one link:
+# what a one-shot APPLY and the watcher's first pass cost, then, for each of
+# $v6flaps flaps of that link (which drop them all), how soon after link-up
+# the last stored route is back and what the flap costs the watcher, and the
+# watcher's memory.
+ipv6_store() {
+    echo "== a $stored-line IPv6 store (second file), already in the table, then $v6flaps flaps"
+    ip link add s0 type veth peer name s1
+    sysctl -qw net.ipv6.conf.s0.keep_addr_on_down=1
+    ip -6 addr add 2001:db8:99::2/64 dev s0
+    ip link set s1 up
+    ip link set s0 up
+    awk -v n="$stored" 'BEGIN { for (i = 0; i < n; i++) printf "2001:db8:%x:%x::/64 via 2001:db8:99::1 dev s0 metric 1024\n", 4096 + int(i / 65536), i % 65536 }' > "$work/store6"
+    sed 's|^\(.*\)$|route add \1 proto static|' "$work/store6" > "$work/routes6"
+    ip -batch "$work/routes6"
+    cp "$work/store6" /etc/trellith/persistent-routes.ip
+    # The watcher adds in store order: the last line's route back is all back.
+    local last probe
+    last=$(tail -n 1 "$work/store6" | cut -d' ' -f1)
+    probe=${last%/64}1
+    last_back() { ip -6 route get fibmatch "$probe" 2>/dev/null | grep -q "^$last "; }
+    last_back || { echo "bench/watch.sh: the IPv6 routes were not added" >&2; exit 1; }
+    row "one-shot APPLY over $stored stored IPv6 routes already in the table: CPU, median of 3" \
+        "$(for _ in 1 2 3; do cpu_ms_of "$tool" APPLY; done | median) ms"
+    start_watcher
+    sleep 0.5
+    wait_idle
+    row "IPv6: watcher CPU for its first pass over $stored stored routes already in the table" \
+        "$(awk -v c="$(cpu_ns)" 'BEGIN { printf "%.0f", c / 1e6 }') ms"
+    row "IPv6: watcher memory after it (VmRSS / VmHWM)" "$(memory_kb VmRSS) / $(memory_kb VmHWM) kB"
+    local cpu_before start
+    cpu_before=$(cpu_ns)
+    for _ in $(seq "$v6flaps"); do
+        ip link set s0 down
+        while last_back; do sleep 0.05; done
+        wait_idle
+        start=$(now_ns)
+        ip link set s0 up
+        until last_back; do :; done
+        ms_since "$start" >> "$work/back6"
+        wait_idle
+    done
+    row "IPv6: link up to all $stored stored routes back, median of $v6flaps flaps" "$(median < "$work/back6") ms"
+    row "IPv6: watcher CPU per flap that drops $stored stored routes (mean of $v6flaps)" \
+        "$(awk -v a="$cpu_before" -v b="$(cpu_ns)" -v n="$v6flaps" 'BEGIN { printf "%.0f", (b - a) / 1e6 / n }') ms"
+    row "IPv6: routes in the table after them" "$(ip -6 route show proto static | wc -l) of $stored"
+    row "IPv6: watcher memory after them (VmRSS / VmHWM)" "$(memory_kb VmRSS) / $(memory_kb VmHWM) kB"
+    stop_watcher || true
+    rm /etc/trellith/persistent-routes.ip
+    ip link del s0
+}
+if [ "${BENCH_ONLY:-}" = ipv6-store ]; then
+    ipv6_store
+    print_rows
+    exit 0
+fi
 
 ip link add v0 type veth peer name v1
 ip addr add 192.168.77.2/24 dev v0
@@ -201,6 +275,8 @@ cp "$work/one-line-store" /etc/trellith/persistent-routes
 ip -4 route flush proto static
 ip link del s0
 
+ipv6_store
+
 echo "== beside $big, then $million other routes"
 ip link add d0 type veth peer name d1
 ip link set d0 up
@@ -236,9 +312,4 @@ status=0
 stop_watcher || status=$?
 row "exit status on SIGTERM" "$status"
 
-echo
-echo "route APPLY --watch, $(nproc) cores"
-echo
-echo "| case | figure |"
-echo "|---|---|"
-printf '%s\n' "${rows[@]}"
+print_rows
