@@ -21,16 +21,34 @@ constexpr std::uint32_t FirstStoreMostMetric = 9999;
 constexpr std::string_view OnLinkWord = "onlink";
 
 // The words of a line, split at blanks; a CR an editor leaves at the end is a blank too.
+// Read a character at a time: a watcher reads every line of a large file on each pass.
 std::vector<std::string_view> Words(std::string_view line)
 {
-    constexpr std::string_view Blanks = " \t\r";
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
     std::vector<std::string_view> words;
-    for (std::size_t at = line.find_first_not_of(Blanks); at != std::string_view::npos;) {
-        const std::size_t end = std::min(line.find_first_of(Blanks, at), line.size());
-        words.push_back(line.substr(at, end - at));
-        at = line.find_first_not_of(Blanks, end);
+    words.reserve(16);  // a route's most: the prefix, seven keywords with values, onlink
+    for (std::size_t at = 0; at < line.size();) {
+        if (blank(line[at])) {
+            ++at;
+            continue;
+        }
+        const std::size_t start = at;
+        while (at < line.size() && !blank(line[at]))
+            ++at;
+        words.push_back(line.substr(start, at - start));
     }
     return words;
+}
+
+// Whether the address has no bits set beyond the prefix length.
+bool HostBitsClear(const net::Prefix &prefix)
+{
+    const auto &bytes = prefix.address.bytes;
+    const int partial = prefix.length % 8;
+    if (partial != 0 && (bytes[prefix.length / 8] & (0xff >> partial)) != 0)
+        return false;
+    const auto whole = bytes.begin() + (prefix.length + 7) / 8;
+    return std::all_of(whole, bytes.begin() + prefix.address.bits() / 8, [](std::uint8_t b) { return b == 0; });
 }
 
 std::optional<std::uint32_t> ParseDecimal(std::string_view text)
@@ -92,6 +110,7 @@ private:
     bool readOptions(const std::vector<std::string_view> &words)
     {
         std::vector<std::string_view> seen;
+        seen.reserve(8);
         for (std::size_t at = 1; at < words.size(); at += 2) {
             const std::string_view keyword = words[at];
             const bool lone = keyword == OnLinkWord;
@@ -125,10 +144,10 @@ private:
         const std::size_t digits = text.size() - slash - 1;
         if (!address || !length || digits > 3 || *length > static_cast<std::uint32_t>(address->bits()))
             return refuse(routetext::Fill(routetext::BadPrefix, {text}));
-        const auto prefix = net::ParsePrefix(text);
-        if (!prefix)
+        const net::Prefix prefix{*address, static_cast<std::uint8_t>(*length)};
+        if (!HostBitsClear(prefix))
             return refuse(routetext::MaskDoesNotFit);
-        route_.destination = *prefix;
+        route_.destination = prefix;
         return true;
     }
 

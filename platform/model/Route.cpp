@@ -42,9 +42,11 @@ std::optional<Address> ParseIpv6(std::string_view text)
 {
     if (text.size() >= INET6_ADDRSTRLEN || text.find(':') == std::string_view::npos)
         return std::nullopt;
-    const std::string zeroEnded(text);
+    char zeroEnded[INET6_ADDRSTRLEN];  // on the stack: store files are read an address at a time
+    text.copy(zeroEnded, text.size());
+    zeroEnded[text.size()] = '\0';
     Address address;
-    if (inet_pton(AF_INET6, zeroEnded.c_str(), address.bytes.data()) != 1)
+    if (inet_pton(AF_INET6, zeroEnded, address.bytes.data()) != 1)
         return std::nullopt;
     address.family = Family::V6;
     return address;
