@@ -43,21 +43,31 @@ bool IsAdded(const auto &attempt)
     return attempt.state == StoredAttempt::Added;
 }
 
-std::string LineOf(const StoredAttempt &attempt)
+std::string LineOf(const ApplyPass &, const StoredAttempt &attempt)
 {
     return StoreLine(attempt.route);
 }
 
-std::string LineOf(const IpAttempt &attempt)
+std::string LineOf(const ApplyPass &pass, const IpAttempt &attempt)
 {
-    return routestore::IpStoreLine(attempt.route);
+    return routestore::IpStoreLine(pass.routeOf(attempt));
 }
 
-const Outcome *FirstDenial(const auto &attempts)
+const Outcome &OutcomeOf(const ApplyPass &, const StoredAttempt &attempt)
+{
+    return attempt.outcome;
+}
+
+const Outcome &OutcomeOf(const ApplyPass &pass, const IpAttempt &attempt)
+{
+    return pass.outcomeOf(attempt);
+}
+
+const Outcome *FirstDenial(const ApplyPass &pass, const auto &attempts)
 {
     for (const auto &attempt : attempts) {
-        if (IsFailed(attempt) && IsDenial(attempt.outcome.error))
-            return &attempt.outcome;
+        if (IsFailed(attempt) && IsDenial(OutcomeOf(pass, attempt).error))
+            return &OutcomeOf(pass, attempt);
     }
     return nullptr;
 }
@@ -72,9 +82,9 @@ ActionResult Apply(const Store &store)
                          std::ranges::any_of(pass.ipAttempts, IsAdded<IpAttempt>);
     // Left to the caller, to run again with rights, while nothing has changed.
     if (!changed) {
-        const Outcome *denial = FirstDenial(pass.attempts);
+        const Outcome *denial = FirstDenial(pass, pass.attempts);
         if (!denial)
-            denial = FirstDenial(pass.ipAttempts);
+            denial = FirstDenial(pass, pass.ipAttempts);
         if (denial)
             return Refuse(*denial, prefix);
     }
@@ -84,7 +94,7 @@ ActionResult Apply(const Store &store)
     const auto report = [&](const auto &attempts) {
         for (const auto &attempt : attempts | std::views::filter([](const auto &a) { return IsFailed(a); }))
             result = Fail(routetext::Fill(routetext::StoredRouteNotRestored,
-                                          {Printable(LineOf(attempt)), attempt.outcome.text}));
+                                          {Printable(LineOf(pass, attempt)), OutcomeOf(pass, attempt).text}));
     };
     report(pass.attempts);
     report(pass.ipAttempts);

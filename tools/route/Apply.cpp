@@ -12,44 +12,11 @@ namespace routetool {
 
 namespace {
 
-// The second file's routes, and a sentence in `unread` for each line that is
-// neither a route nor a note. `lines` gets each route's line.
-std::vector<routestore::IpStoredRoute> ReadIpRoutes(const std::string &text, const std::string &path,
-                                                   std::vector<std::string_view> &lines,
-                                                   std::vector<std::string> &unread)
+// Settles the second file's routes after the first's; the pass keeps its text.
+Outcome ApplySecond(std::string &text, const std::string &path, ApplyPass &pass, const ApplyOptions &options)
 {
-    std::vector<routestore::IpStoredRoute> routes;
-    std::string_view rest = text;
-    for (std::size_t number = 1; !rest.empty(); ++number) {
-        const std::size_t newline = rest.find('\n');
-        const std::string_view line = rest.substr(0, newline);
-        rest.remove_prefix(newline == std::string_view::npos ? rest.size() : newline + 1);
-        if (auto route = routestore::ParseIpStoreLine(line)) {
-            routes.push_back(std::move(*route));
-            lines.push_back(line);
-        } else if (const std::string problem = routestore::IpStoreLineProblem(line); !problem.empty()) {
-            unread.push_back(routetext::Fill(routetext::StoredLineUnread,
-                                             {std::to_string(number), path,
-                                              Printable(line) + " (" + Printable(problem) + ")"}));
-        }
-    }
-    return routes;
-}
-
-// Settles the second file's routes after the first's.
-Outcome ApplySecond(const std::string &text, const std::string &path, ApplyPass &pass, const ApplyOptions &options)
-{
-    std::vector<std::string_view> lines;
-    std::vector<routestore::IpStoredRoute> routes = ReadIpRoutes(text, path, lines, pass.unread);
-    for (const routestore::IpStoredRoute &route : routes)
-        pass.keys.push_back(KeyOf(route));
-    const Outcome settled = SettleIpAttempts(pass, routes, options);
-    for (std::size_t n = 0; n < pass.ipAttempts.size(); ++n) {
-        IpAttempt &attempt = pass.ipAttempts[n];
-        if (attempt.state == StoredAttempt::Failed || attempt.state == StoredAttempt::Held)
-            attempt.line = lines[n];
-    }
-    return settled;
+    pass.ipText = std::move(text);
+    return SettleIpAttempts(pass, path, options);
 }
 
 } // namespace
@@ -146,6 +113,9 @@ std::string RouteText(const routestore::IpStoredRoute &route)
 
 std::string Printable(std::string_view text)
 {
+    const auto control = [](char c) { return static_cast<unsigned char>(c) < ' ' || c == 127; };
+    if (std::ranges::none_of(text, control))
+        return std::string(text);  // as nearly every text is: a log may say a line for each stored route
     std::string printable;
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);

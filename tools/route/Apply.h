@@ -6,6 +6,7 @@
 
 #include "platform/IpRouteStore.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,14 +28,18 @@ struct StoredAttempt {
     std::string holder;  // Held: the route that holds the key, as "via 192.168.77.5"
 };
 
-// The same for a route of the second file.
+// The same for a route of the second file, kept small: a large file whose
+// link went down leaves every route unsettled. Its line, its reason and its
+// holder are the pass's (ApplyPass::lineOf and the rest); the route is read
+// again from the line where it is named.
 struct IpAttempt {
     using State = StoredAttempt::State;
-    std::string line;
-    routestore::IpStoredRoute route;
-    State state = StoredAttempt::Present;
-    Outcome outcome;
-    std::string holder;
+    std::uint32_t at = 0;  // where its line is in ApplyPass::ipText
+    std::uint32_t length = 0;
+    State state = StoredAttempt::Failed;
+    // Failed: its outcome in ApplyPass::ipOutcomes; Held: its holder in
+    // ApplyPass::ipHolderTexts; past their ends: none (yet).
+    std::uint32_t why = UINT32_MAX;
 };
 
 struct ApplyPass {
@@ -45,7 +50,22 @@ struct ApplyPass {
     std::vector<std::string> unread;  // a sentence for each line that is neither a route nor a note
     bool interrupted = false;         // ended early by ApplyOptions::interrupt
     std::vector<RouteKey> keys{};     // of every route line of both files, in store order
-    std::vector<IpAttempt> ipAttempts{};  // one per route line of the second file, in its order
+    // The second file as read, and an attempt for each of its route lines, in
+    // its order, but for those found in place.
+    std::string ipText{};
+    std::vector<IpAttempt> ipAttempts{};
+    std::vector<Outcome> ipOutcomes{};          // why its routes failed, each reason once
+    std::vector<std::string> ipHolderTexts{};  // who holds its routes' keys, each once
+
+    std::string_view lineOf(const IpAttempt &attempt) const
+    {
+        return std::string_view(ipText).substr(attempt.at, attempt.length);
+    }
+    routestore::IpStoredRoute routeOf(const IpAttempt &attempt) const;
+    // Failed: why; otherwise no error.
+    const Outcome &outcomeOf(const IpAttempt &attempt) const;
+    // Held: as HolderText says it; otherwise empty.
+    const std::string &holderOf(const IpAttempt &attempt) const;
 };
 
 struct ApplyOptions {

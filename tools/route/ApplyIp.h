@@ -5,10 +5,10 @@
 // IPv6 has no such check (the kernel creates the route all the same), so an
 // IPv6 route is offered as an exclusive add, and a key found taken is looked
 // up: in what the last pass found, in the kernel's pick for the destination,
-// else in one listing of that table.
+// else in one listing of that table. A large file is first compared with one
+// listing of each table it has routes in, as a large first file is: what is
+// in place, or whose key another route holds, is not asked about.
 #include "Apply.h"
-
-#include <vector>
 
 namespace routetool {
 
@@ -18,9 +18,14 @@ net::Route KernelRoute(const routestore::IpStoredRoute &stored, std::uint32_t if
 // The key a second-file route has once given to the kernel.
 RouteKey KeyOf(const routestore::IpStoredRoute &route);
 
-// Makes pass.ipAttempts of `routes` (taking their contents), asks the kernel
-// about each and settles it.
-Outcome SettleIpAttempts(ApplyPass &pass, std::vector<routestore::IpStoredRoute> &routes,
-                         const ApplyOptions &options);
+// Whether a route of the table is the stored one: its key, type and next hop,
+// whoever added it; a line without an interface (ifIndex 0) is satisfied on
+// any. Else, with the key, it holds the stored route's place.
+bool Satisfies(const net::Route &listed, const routestore::IpStoredRoute &stored, std::uint32_t ifIndex);
+
+// Reads the route lines of pass.ipText (a sentence in pass.unread for each
+// line that is neither a route nor a note, naming the file by `path`), makes
+// pass.ipAttempts of them, asks the kernel about each and settles it.
+Outcome SettleIpAttempts(ApplyPass &pass, const std::string &path, const ApplyOptions &options);
 
 } // namespace routetool

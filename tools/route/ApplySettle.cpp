@@ -16,17 +16,6 @@ namespace routetool {
 
 namespace {
 
-// From this many stored routes on, a pass first lists the table, when it holds
-// no more than ListPerStored routes for each stored one: one dump of a table
-// that is not much larger than the store costs less than asking about each
-// route. A larger table is left after that many of its routes. Never more
-// than ListAtMost routes, so that a stop signal is seen soon enough.
-constexpr std::size_t ListFrom = 1024;
-constexpr std::size_t ListPerStored = 4;
-constexpr std::size_t ListAtMost = 1000000;
-// Taken keys looked up one by one before the table is listed for the rest.
-constexpr std::size_t PicksAtMost = 64;
-
 // A listed route is the stored one when it has its key and nexthop; a stored
 // line without an interface (ifIndex 0) is satisfied on any.
 bool Satisfies(const net::Route &listed, const net::Prefix &destination, const net::Address &gateway,

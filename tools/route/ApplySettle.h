@@ -5,6 +5,17 @@
 
 namespace routetool {
 
+// From this many stored routes on, a pass first lists the table, when it holds
+// no more than ListPerStored routes for each stored one: one dump of a table
+// that is not much larger than the store costs less than asking about each
+// route. A larger table is left after that many of its routes. Never more
+// than ListAtMost routes, so that a stop signal is seen soon enough.
+inline constexpr std::size_t ListFrom = 1024;
+inline constexpr std::size_t ListPerStored = 4;
+inline constexpr std::size_t ListAtMost = 1000000;
+// Taken keys looked up one by one before the table is listed for the rest.
+inline constexpr std::size_t PicksAtMost = 64;
+
 // The kernel route a stored route stands for; ifIndex 0: wherever its gateway is on-link.
 net::Route KernelRoute(const StoredRoute &stored, std::uint32_t ifIndex);
 

@@ -5,7 +5,8 @@
 // so that a route waiting for its gateway does not grow the log on every event.
 #include "Apply.h"
 
-#include <map>
+#include <cstddef>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,11 +15,17 @@ namespace routetool {
 
 class PassLog {
 public:
-    // The lines to log for a pass that ended with `outcome`.
+    // Hands `say` each line to log for a pass that ended with `outcome`, as
+    // it is made: a large store's pass may have one for every route.
+    void say(const Outcome &outcome, const ApplyPass &pass, const std::function<void(const std::string &)> &say);
+    // The same lines, gathered.
     std::vector<std::string> lines(const Outcome &outcome, const ApplyPass &pass);
 
 private:
-    std::map<std::string, std::string> failing_;  // stored line: what was last said of it
+    // Each unsettled stored line with what was last said of it, as one hash,
+    // sorted: a large store whose link is down leaves every line unsettled,
+    // and their texts would take more memory than the rest of the watcher.
+    std::vector<std::size_t> failing_;
     std::set<std::string> unread_;
     std::string passFailure_;
 };

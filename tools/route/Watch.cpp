@@ -37,6 +37,28 @@ void Log(const std::string &line)
     std::fprintf(stderr, "%s\n", line.c_str());
 }
 
+// A pass's lines, written a block at a time: a pass over a large store can
+// have a line for every stored route.
+class LogBlock {
+public:
+    ~LogBlock() { write(); }
+    void add(const std::string &line)
+    {
+        block_ += line;
+        block_ += '\n';
+        if (block_.size() >= 64 * 1024)
+            write();
+    }
+
+private:
+    void write()
+    {
+        std::fwrite(block_.data(), 1, block_.size(), stderr);
+        block_.clear();
+    }
+    std::string block_;
+};
+
 int Fatal(const std::string &what, const Outcome &outcome)
 {
     Log("The stored routes could not be watched: " + what + outcome.text);
@@ -150,8 +172,10 @@ private:
             return false;
         if (!outcome)
             outcome.text = "The stored routes could not be restored: " + outcome.text;
-        for (const std::string &line : log_.lines(outcome, applied))
-            Log(line);
+        {
+            LogBlock block;
+            log_.say(outcome, applied, [&](const std::string &line) { block.add(line); });
+        }
         if (!outcome)
             coalescer_.retryAt(Clock::now() + RetryAfter);
         else if (feed_.watchKeys(std::move(applied.keys)))

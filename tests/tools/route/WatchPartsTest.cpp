@@ -154,6 +154,47 @@ TEST(PassLog, SaysAHeldRouteOncePerHolder)
     EXPECT_EQ(log.lines({}, held("via 192.168.77.5")), five);
 }
 
+// A pass over a second file of these lines, with an attempt for each at the
+// state given; a failed one with `reason`, a held one with `holder`.
+ApplyPass IpPass(const std::vector<std::pair<std::string, StoredAttempt::State>> &lines, const Outcome &reason = {},
+                 const std::string &holder = {})
+{
+    ApplyPass pass;
+    pass.ipOutcomes = {reason};
+    pass.ipHolderTexts = {holder};
+    for (const auto &[line, state] : lines) {
+        const auto at = static_cast<std::uint32_t>(pass.ipText.size());
+        pass.ipText += line + "\n";
+        pass.ipAttempts.push_back({at, static_cast<std::uint32_t>(line.size()), state, 0});
+    }
+    return pass;
+}
+
+// The second file's routes are said as the first file's are, each named by
+// its line as the file would have it, in its table when not main.
+TEST(PassLog, SaysSecondFileRoutesAsTheFirstFilesOnes)
+{
+    const std::string a = "2001:db8:5::/48 via 2001:db8:77::1 dev v0 metric 1024";
+    const std::string b = "2001:db8:6::/48  via 2001:db8:77::1 metric 1024  table 52";  // said as written back
+    const std::string c = "10.52.0.0/16 via 192.168.77.1 metric 0 table 52";
+    const Outcome unreachable{EHOSTUNREACH, "No route to host"};
+    PassLog log;
+    EXPECT_EQ(log.lines({}, IpPass({{a, StoredAttempt::Added}, {b, StoredAttempt::Failed}}, unreachable)),
+              (Lines{"added 2001:db8:5::/48 via 2001:db8:77::1 dev v0 metric 1024",
+                     "cannot add 2001:db8:6::/48 via 2001:db8:77::1 metric 1024 table 52: No route to host"}));
+    EXPECT_EQ(log.lines({}, IpPass({{a, StoredAttempt::Present}, {b, StoredAttempt::Failed}}, unreachable)), Lines{});
+    EXPECT_EQ(log.lines({}, IpPass({{b, StoredAttempt::Failed}}, {ENETDOWN, "Network is down"})),
+              Lines{"cannot add 2001:db8:6::/48 via 2001:db8:77::1 metric 1024 table 52: Network is down"});
+    const Lines held{"10.52.0.0/16 table 52 is held by another route (via 192.168.77.5); leaving it"};
+    EXPECT_EQ(log.lines({}, IpPass({{c, StoredAttempt::Held}}, {}, "via 192.168.77.5")), held);
+    EXPECT_EQ(log.lines({}, IpPass({{c, StoredAttempt::Held}}, {}, "via 192.168.77.5")), Lines{});
+    EXPECT_EQ(log.lines({}, IpPass({{c, StoredAttempt::Held}}, {}, "blackhole")),
+              Lines{"10.52.0.0/16 table 52 is held by another route (blackhole); leaving it"});
+    // The same failure for another line of the same route is that line's own.
+    EXPECT_EQ(log.lines({}, IpPass({{c, StoredAttempt::Held}, {c + " ", StoredAttempt::Held}}, {}, "blackhole")),
+              Lines{"10.52.0.0/16 table 52 is held by another route (blackhole); leaving it"});
+}
+
 // A route message as the kernel sends it, built field by field.
 struct RouteNote {
     const char *name;

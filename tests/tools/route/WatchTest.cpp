@@ -514,6 +514,134 @@ TEST_F(WatchSecondFile, ApplyGoesOnPastASecondFileRouteTheKernelRefuses)
     EXPECT_TRUE(ListedIn("-6", "main", "2001:db8:99::/48").empty());
 }
 
+// One stored route of the second file beside what the kernel has at its
+// place: the watcher's one line about it, if any, and the table after it.
+struct StoredBeside {
+    const char *name;
+    std::string stored;    // the line
+    std::string inKernel;  // an ip command run before the watcher starts; empty: none
+    std::string said;      // empty: nothing
+    std::string family;    // how ListedIn finds the route's place afterwards
+    std::string table;
+    std::string prefix;
+    Lines listed;
+};
+
+const std::vector<StoredBeside> BesideCases{
+    {"the same route", "2001:db8:a1::/48 via 2001:db8:77::1 dev v0 metric 1024",
+     "-6 route add 2001:db8:a1::/48 via 2001:db8:77::1 dev v0 proto static", "", "-6", "main", "2001:db8:a1::/48",
+     {"2001:db8:a1::/48 via 2001:db8:77::1 dev v0 proto static metric 1024 pref medium"}},
+    {"the same route by another program", "2001:db8:a2::/48 via 2001:db8:77::1 dev v0 metric 1024",
+     "-6 route add 2001:db8:a2::/48 via 2001:db8:77::1 dev v0 proto dhcp", "", "-6", "main", "2001:db8:a2::/48",
+     {"2001:db8:a2::/48 via 2001:db8:77::1 dev v0 proto dhcp metric 1024 pref medium"}},
+    {"another gateway", "2001:db8:a3::/48 via 2001:db8:77::1 dev v0 metric 1024",
+     "-6 route add 2001:db8:a3::/48 via 2001:db8:77::5 dev v0",
+     "2001:db8:a3::/48 is held by another route (via 2001:db8:77::5); leaving it", "-6", "main", "2001:db8:a3::/48",
+     {"2001:db8:a3::/48 via 2001:db8:77::5 dev v0 metric 1024 pref medium"}},
+    {"another interface", "2001:db8:a4::/48 via fe80::1 dev v0 metric 1024",
+     "-6 route add 2001:db8:a4::/48 via fe80::1 dev w0",
+     "2001:db8:a4::/48 is held by another route (via fe80::1); leaving it", "-6", "main", "2001:db8:a4::/48",
+     {"2001:db8:a4::/48 via fe80::1 dev w0 metric 1024 pref medium"}},
+    {"any interface for a line without one", "2001:db8:a5::/48 via 2001:db8:88::1 metric 1024",
+     "-6 route add 2001:db8:a5::/48 via 2001:db8:88::1 dev w0 proto static", "", "-6", "main", "2001:db8:a5::/48",
+     {"2001:db8:a5::/48 via 2001:db8:88::1 dev w0 proto static metric 1024 pref medium"}},
+    {"another metric", "2001:db8:a6::/48 via 2001:db8:77::1 dev v0 metric 1024",
+     "-6 route add 2001:db8:a6::/48 via 2001:db8:77::1 dev v0 metric 2048",
+     "added 2001:db8:a6::/48 via 2001:db8:77::1 dev v0 metric 1024", "-6", "main", "2001:db8:a6::/48",
+     {"2001:db8:a6::/48 via 2001:db8:77::1 dev v0 proto static metric 1024 pref medium",
+      "2001:db8:a6::/48 via 2001:db8:77::1 dev v0 metric 2048 pref medium"}},
+    {"metric 0, the kernel's 1024", "2001:db8:a7::/48 via 2001:db8:77::1 dev v0 metric 0",
+     "-6 route add 2001:db8:a7::/48 via 2001:db8:77::1 dev v0 proto static", "", "-6", "main", "2001:db8:a7::/48",
+     {"2001:db8:a7::/48 via 2001:db8:77::1 dev v0 proto static metric 1024 pref medium"}},
+    {"another table", "2001:db8:a8::/48 via 2001:db8:77::1 dev v0 metric 1024 table 52",
+     "-6 route add 2001:db8:a8::/48 via 2001:db8:77::1 dev v0",
+     "added 2001:db8:a8::/48 via 2001:db8:77::1 dev v0 metric 1024 table 52", "-6", "52", "2001:db8:a8::/48",
+     {"2001:db8:a8::/48 via 2001:db8:77::1 dev v0 proto static metric 1024 pref medium"}},
+    {"a blackhole in a unicast route's place", "2001:db8:a9::/48 via 2001:db8:77::1 dev v0 metric 1024",
+     "-6 route add blackhole 2001:db8:a9::/48", "2001:db8:a9::/48 is held by another route (blackhole); leaving it",
+     "-6", "main", "2001:db8:a9::/48", {"blackhole 2001:db8:a9::/48 dev lo metric 1024 pref medium"}},
+    {"the same blackhole", "2001:db8:aa::/48 metric 1024 type blackhole",
+     "-6 route add blackhole 2001:db8:aa::/48 proto static", "", "-6", "main", "2001:db8:aa::/48",
+     {"blackhole 2001:db8:aa::/48 dev lo proto static metric 1024 pref medium"}},
+    {"a blackhole in an unreachable route's place", "2001:db8:ab::/48 metric 1024 type unreachable",
+     "-6 route add blackhole 2001:db8:ab::/48", "2001:db8:ab::/48 is held by another route (blackhole); leaving it",
+     "-6", "main", "2001:db8:ab::/48", {"blackhole 2001:db8:ab::/48 dev lo metric 1024 pref medium"}},
+    {"nothing there", "2001:db8:ac::/48 via 2001:db8:77::1 dev v0 metric 1024", "",
+     "added 2001:db8:ac::/48 via 2001:db8:77::1 dev v0 metric 1024", "-6", "main", "2001:db8:ac::/48",
+     {"2001:db8:ac::/48 via 2001:db8:77::1 dev v0 proto static metric 1024 pref medium"}},
+    {"another gateway in table 52", "2001:db8:ad::/48 via 2001:db8:77::1 dev v0 metric 1024 table 52",
+     "-6 route add 2001:db8:ad::/48 via 2001:db8:77::5 dev v0 table 52",
+     "2001:db8:ad::/48 table 52 is held by another route (via 2001:db8:77::5); leaving it", "-6", "52",
+     "2001:db8:ad::/48", {"2001:db8:ad::/48 via 2001:db8:77::5 dev v0 metric 1024 pref medium"}},
+    {"an interface that is not there", "2001:db8:ae::/48 via 2001:db8:77::1 dev x9 metric 1024", "",
+     "cannot add 2001:db8:ae::/48 via 2001:db8:77::1 dev x9 metric 1024: No interface x9.", "-6", "main",
+     "2001:db8:ae::/48", {}},
+    {"IPv4: the same route in table 52", "10.52.0.0/16 via 192.168.77.1 dev v0 metric 0 table 52",
+     "route add 10.52.0.0/16 via 192.168.77.1 dev v0 table 52 proto static", "", "-4", "52", "10.52.0.0/16",
+     {"10.52.0.0/16 via 192.168.77.1 dev v0 proto static"}},
+    {"IPv4: another gateway in table 52", "10.53.0.0/16 via 192.168.77.1 dev v0 metric 0 table 52",
+     "route add 10.53.0.0/16 via 192.168.77.5 dev v0 table 52",
+     "10.53.0.0/16 table 52 is held by another route (via 192.168.77.5); leaving it", "-4", "52", "10.53.0.0/16",
+     {"10.53.0.0/16 via 192.168.77.5 dev v0"}},
+};
+
+// The cases' blackholes are on lo, which outlives the test's links.
+class WatchComparesSecondFile : public WatchSecondFile, public ::testing::WithParamInterface<int> {
+protected:
+    void TearDown() override
+    {
+        WatchSecondFile::TearDown();
+        RunProgram(QStringLiteral("ip"), {"-6", "route", "flush", "root", "2001:db8:a0::/44"});
+    }
+};
+
+// A second file large enough to be compared with listings of its tables
+// says of each route what a small one, asked about route by route, says:
+// the same route, whoever added it, is in place; another gateway, interface
+// or type holds its place, which is left to it; another metric or table
+// leaves its place free.
+TEST_P(WatchComparesSecondFile, EachRouteWithWhatTheKernelHasInItsPlace)
+{
+    const int others = GetParam();  // stored routes in the table besides the cases
+    ASSERT_TRUE(Ip("link add w0 type veth peer name w1"));
+    ASSERT_TRUE(Ip("link set w0 up"));
+    ASSERT_TRUE(Ip("link set w1 up"));
+    ASSERT_TRUE(Ip("addr add 2001:db8:88::2/64 dev w0 nodad"));
+    ASSERT_TRUE(Within(3s, [] { return !Tentative(); }));
+    std::string text;
+    Lines said;
+    for (const StoredBeside &route : BesideCases) {
+        if (!route.inKernel.empty())
+            ASSERT_TRUE(Ip(route.inKernel)) << route.name;
+        text += route.stored + "\n";
+        if (!route.said.empty())
+            said.push_back(route.said);
+    }
+    std::string batch;
+    char line[128];
+    for (int n = 0; n < others; ++n) {
+        std::snprintf(line, sizeof line, "2001:db8:ff:%x::/64 via 2001:db8:77::1 dev v0 metric 1024", n);
+        text += std::string(line) + "\n";
+        batch += "route add " + std::string(line) + " proto static\n";
+    }
+    QProcess adding;
+    StartIpBatch(adding, batch);
+    ASSERT_TRUE(adding.waitForFinished());
+    WriteIpStore(text);
+    ASSERT_TRUE(watcher_.start());
+    Settle();
+    for (const StoredBeside &route : BesideCases)
+        EXPECT_EQ(ListedIn(route.family, route.table, route.prefix), route.listed) << route.name;
+    Lines log = watcher_.log();
+    std::ranges::sort(log);
+    std::ranges::sort(said);
+    EXPECT_EQ(log, said);
+    EXPECT_EQ(LinesOf(RunProgram(QStringLiteral("ip"), {"-6", "route", "show", "root", "2001:db8:ff::/48"}).out).size(),
+              static_cast<std::size_t>(others));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WatchComparesSecondFile, ::testing::Values(0, 1100));
+
 // Host routes 100.64.0.0 and on through 192.168.77.1, as stored lines and as ip commands.
 std::string HostRoutes(int count, const char *format)
 {
