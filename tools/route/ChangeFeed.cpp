@@ -30,11 +30,15 @@ bool IsIpv6Address(const nlmsghdr *message)
 
 Outcome ChangeFeed::open()
 {
-    // IPv6 groups are joined only while IPv6 routes are stored (watchKeys):
-    // a flap sends a burst of IPv6 news that is otherwise nobody's business.
-    constexpr unsigned groups = RTMGRP_LINK | RTMGRP_IPV4_IFADDR | RTMGRP_IPV4_ROUTE;
+    // IPv6 groups are kept only while IPv6 routes are stored (watchKeys): a
+    // flap sends a burst of IPv6 news that is otherwise nobody's business.
+    // Joined until the first pass tells, so that a store of IPv6 routes needs
+    // no second pass for what its first one could not hear.
+    constexpr unsigned groups = RTMGRP_LINK | RTMGRP_IPV4_IFADDR | RTMGRP_IPV4_ROUTE | RTMGRP_IPV6_IFADDR |
+                                RTMGRP_IPV6_ROUTE;
     if (const int error = socket_.listen(groups, ReceiveBuffer))
         return FromErrno(error);
+    storesIpv6_ = true;
     return {};
 }
 
