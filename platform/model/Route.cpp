@@ -70,6 +70,66 @@ std::array<std::uint8_t, 16> LastAddress(const Prefix &prefix)
     return last;
 }
 
+// Four bytes as a dotted quad at `out`; returns the end.
+char *WriteDottedQuad(const std::uint8_t *bytes, char *out)
+{
+    for (int i = 0; i < 4; ++i) {
+        const std::uint8_t b = bytes[i];
+        if (i)
+            *out++ = '.';
+        if (b >= 100)
+            *out++ = char('0' + b / 100);
+        if (b >= 10)
+            *out++ = char('0' + b / 10 % 10);
+        *out++ = char('0' + b % 10);
+    }
+    return out;
+}
+
+// An IPv6 address as inet_ntop writes it: lowercase hex groups without
+// leading zeros, the first longest run of two or more zero groups as "::",
+// and an IPv4-mapped or -compatible address ending in a dotted quad.
+char *WriteIpv6(const std::array<std::uint8_t, 16> &bytes, char *out)
+{
+    std::array<unsigned, 8> groups;
+    for (std::size_t i = 0; i < groups.size(); ++i)
+        groups[i] = unsigned(bytes[2 * i]) << 8 | bytes[2 * i + 1];
+    int zeros = -1;  // where the run written as "::" starts
+    int length = 1;
+    for (int i = 0; i < 8;) {
+        int end = i;
+        while (end < 8 && groups[end] == 0)
+            ++end;
+        if (end - i > length) {
+            zeros = i;
+            length = end - i;
+        }
+        i = end == i ? i + 1 : end;
+    }
+    for (int i = 0; i < 8; ++i) {
+        if (zeros >= 0 && i >= zeros && i < zeros + length) {
+            if (i == zeros)
+                *out++ = ':';
+            continue;
+        }
+        if (i != 0)
+            *out++ = ':';
+        if (i == 6 && zeros == 0 && (length == 6 || (length == 5 && groups[5] == 0xffff)))
+            return WriteDottedQuad(bytes.data() + 12, out);
+        bool digits = false;
+        for (int shift = 12; shift >= 0; shift -= 4) {
+            const unsigned digit = groups[i] >> shift & 0xf;
+            if (digit != 0 || digits || shift == 0) {
+                *out++ = "0123456789abcdef"[digit];
+                digits = true;
+            }
+        }
+    }
+    if (zeros >= 0 && zeros + length == 8)
+        *out++ = ':';
+    return out;
+}
+
 } // namespace
 
 Address Address::FromV4(std::uint32_t hostOrder)
@@ -105,26 +165,13 @@ bool Address::unspecified() const
 
 std::string AddressText(const Address &address)
 {
-    if (address.family == Family::V4) {
-        // By hand: a route list writes three of these per row.
-        char text[INET_ADDRSTRLEN];
-        char *out = text;
-        for (int i = 0; i < 4; ++i) {
-            const std::uint8_t b = address.bytes[i];
-            if (i)
-                *out++ = '.';
-            if (b >= 100)
-                *out++ = char('0' + b / 100);
-            if (b >= 10)
-                *out++ = char('0' + b / 10 % 10);
-            *out++ = char('0' + b % 10);
-        }
-        return std::string(text, out);
-    }
-    if (address.family == Family::V6) {
-        char text[INET6_ADDRSTRLEN];
-        return inet_ntop(AF_INET6, address.bytes.data(), text, sizeof text) ? text : std::string();
-    }
+    // By hand: a route list writes three of these per row, a watcher's log two
+    // per route it adds.
+    char text[INET6_ADDRSTRLEN];
+    if (address.family == Family::V4)
+        return std::string(text, WriteDottedQuad(address.bytes.data(), text));
+    if (address.family == Family::V6)
+        return std::string(text, WriteIpv6(address.bytes, text));
     return {};
 }
 

@@ -45,6 +45,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, AddressText,
                                            AddressCase{"fe80::1%eth0", nullptr}, AddressCase{"12345::", nullptr},
                                            AddressCase{"", nullptr}, AddressCase{"localhost", nullptr}));
 
+// IPv6 addresses are written as inet_ntop writes them, for every way zero
+// groups can fall (which run becomes "::", where an IPv4 address shows) and
+// group values of every digit count.
+TEST(AddressText, WritesIpv6AsInetNtop)
+{
+    const std::uint16_t values[] = {0x1, 0xffff, 0xab, 0x1234, 0xf00, 0x10};
+    std::uint32_t mixed = 12345;
+    for (unsigned zeros = 0; zeros < 256; ++zeros) {
+        for (const std::uint16_t value : values) {
+            for (const bool varied : {false, true}) {
+                net::Address address;
+                address.family = net::Family::V6;
+                for (int group = 0; group < 8; ++group) {
+                    mixed = mixed * 1103515245 + 12345;
+                    const std::uint16_t word = zeros >> group & 1 ? 0 : varied ? std::uint16_t(mixed >> 16 | 1) : value;
+                    address.bytes[2 * group] = std::uint8_t(word >> 8);
+                    address.bytes[2 * group + 1] = std::uint8_t(word);
+                }
+                char expected[INET6_ADDRSTRLEN];
+                ASSERT_TRUE(inet_ntop(AF_INET6, address.bytes.data(), expected, sizeof expected));
+                EXPECT_EQ(net::AddressText(address), expected);
+            }
+        }
+    }
+}
+
 TEST(Address, HeldInNetworkOrderHostOrderOnlyAsAValue)
 {
     const net::Address address = net::Address::FromV4(0xC0000201);
