@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <tuple>
 
 namespace routetool {
 
@@ -24,6 +26,25 @@ bool IsIpv6Address(const nlmsghdr *message)
     if (mnl_nlmsg_get_payload_len(message) < sizeof(ifaddrmsg))
         return false;
     return static_cast<const ifaddrmsg *>(mnl_nlmsg_get_payload(message))->ifa_family == AF_INET6;
+}
+
+// An order of stored keys that is cheap to compare in, as a large store's
+// keys are sorted on every pass: the address's bytes as two values, then
+// the rest. Any order serves that keeps equal keys together.
+auto Order(const RouteKey &key)
+{
+    std::uint64_t high;
+    std::uint64_t low;
+    std::memcpy(&high, key.destination.address.bytes.data(), sizeof high);
+    std::memcpy(&low, key.destination.address.bytes.data() + sizeof high, sizeof low);
+    const std::uint64_t rest = std::uint64_t(key.destination.address.family) << 48 |
+                               std::uint64_t(key.destination.length) << 40 | std::uint64_t(key.tos) << 32 | key.metric;
+    return std::tuple(high, low, rest, key.table);
+}
+
+bool Before(const RouteKey &a, const RouteKey &b)
+{
+    return Order(a) < Order(b);
 }
 
 } // namespace
@@ -45,7 +66,7 @@ Outcome ChangeFeed::open()
 bool ChangeFeed::watchKeys(std::vector<RouteKey> keys)
 {
     const bool storedIpv6 = storesIpv6_;
-    std::ranges::sort(keys);
+    std::ranges::sort(keys, Before);
     keys.erase(std::ranges::unique(keys).begin(), keys.end());
     keys_ = std::move(keys);
     prefixLengths_.reset();
@@ -154,7 +175,7 @@ bool ChangeFeed::relevantRoute(const nlmsghdr *message)
     if (!IsMainIpv4(read) && !tables_.contains({read.route.family(), read.route.table}))
         return false;
     const RouteKey key = KeyOf(read.route);
-    const bool stored = std::ranges::binary_search(keys_, key);
+    const bool stored = std::ranges::binary_search(keys_, key, Before);
     if (stored)
         news_.touched.insert(key);
     return read.removed || (stored && (message->nlmsg_flags & NLM_F_REPLACE));
