@@ -132,6 +132,8 @@ private:
     void read(const std::string &path)
     {
         const std::string_view text = pass_.ipText;
+        if (text.empty())
+            return;
         std::size_t most = 1;
         for (std::size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1))
             ++most;
