@@ -11,6 +11,7 @@
 
 #include "platform/RouteToolText.h"
 
+#include <malloc.h>
 #include <poll.h>
 #include <sys/signalfd.h>
 #include <sys/timerfd.h>
@@ -180,6 +181,10 @@ private:
             coalescer_.retryAt(Clock::now() + RetryAfter);
         else if (feed_.watchKeys(std::move(applied.keys)))
             coalescer_.note(Clock::now());
+        // A large store's pass leaves memory the allocator would keep: given
+        // back, so that between passes the watcher holds what it needs.
+        applied = {};
+        ::malloc_trim(0);
         return true;
     }
 
