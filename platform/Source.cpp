@@ -31,6 +31,25 @@ NetworkSource &CurrentSource()
     return *g_source;
 }
 
+int NetworkSource::routesNow(const Prefix &destination, std::uint32_t table, std::vector<Route> &routes)
+{
+    routes.clear();
+    const Snapshot &state = current();
+    for (const Ipv4Route &row : state.routes) {
+        // A detailed row is whole among the other routes.
+        if (!(row.flags & Ipv4Route::Detailed) && table == MainTable) {
+            Route route = RouteOf(row);
+            if (route.destination == destination)
+                routes.push_back(std::move(route));
+        }
+    }
+    for (const Route &route : state.otherRoutes) {
+        if (route.destination == destination && route.table == table)
+            routes.push_back(route);
+    }
+    return 0;
+}
+
 void SetSource(NetworkSource *source)
 {
     g_source = source;

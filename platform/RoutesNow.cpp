@@ -1,0 +1,63 @@
+#include "platform/RoutesNow.h"
+
+#include "platform/netlink/NetlinkMessages.h"
+#include "platform/netlink/NetlinkSocket.h"
+
+#include <libmnl/libmnl.h>
+#include <linux/rtnetlink.h>
+
+#include <cerrno>
+
+namespace net {
+
+namespace {
+
+class DestinationRoutes final : public netlink::MessageDump<netlink::RouteMessage> {
+public:
+    DestinationRoutes(const Prefix &destination, std::uint32_t table, std::vector<Route> &routes)
+        : destination_(destination), table_(table), routes_(routes)
+    {
+    }
+
+private:
+    void begin() override { routes_.clear(); }
+    void use(const netlink::RouteMessage &read) override
+    {
+        // A kernel without strict dump checks sends every table; cached
+        // routes are not the table's.
+        if (read.route.destination == destination_ && read.route.table == table_ && !(read.route.flags & RTM_F_CLONED))
+            routes_.push_back(read.route);
+    }
+
+    Prefix destination_;
+    std::uint32_t table_;
+    std::vector<Route> &routes_;
+};
+
+} // namespace
+
+int ReadRoutesNow(const Prefix &destination, std::uint32_t table, std::vector<Route> &routes)
+{
+    routes.clear();
+    netlink::Socket socket;
+    if (const int error = socket.open())
+        return error;
+    alignas(nlmsghdr) char buffer[256];
+    nlmsghdr *message = mnl_nlmsg_put_header(buffer);
+    message->nlmsg_type = RTM_GETROUTE;
+    auto *header = static_cast<rtmsg *>(mnl_nlmsg_put_extra_header(message, sizeof(rtmsg)));
+    header->rtm_family = static_cast<unsigned char>(destination.address.family);
+    header->rtm_table = static_cast<unsigned char>(table < 256 ? table : RT_TABLE_UNSPEC);
+    // With strict checking the kernel itself keeps to the family and the table.
+    mnl_attr_put_u32(message, RTA_TABLE, table);
+    DestinationRoutes receiver(destination, table, routes);
+    const netlink::Status status = socket.dump(message, receiver);
+    // Strict checking refuses a table the kernel has not made yet: it is empty.
+    if (status.error == ENOENT) {
+        routes.clear();
+        return 0;
+    }
+    return status.error;
+}
+
+} // namespace net

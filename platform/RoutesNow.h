@@ -1,0 +1,16 @@
+#pragma once
+// The routes of one table to one destination as the kernel holds them at
+// this moment: a dump of that table on a socket of its own, not the live
+// source's snapshot, which follows the kernel a little behind. Qt-free.
+#include "platform/model/Route.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace net {
+
+// 0 and the routes (every metric and TOS, in the kernel's order), or an
+// errno value when the table could not be read.
+int ReadRoutesNow(const Prefix &destination, std::uint32_t table, std::vector<Route> &routes);
+
+} // namespace net
