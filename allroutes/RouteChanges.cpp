@@ -23,6 +23,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <utility>
 
 using allroutes::RouteFields;
 
@@ -304,7 +306,7 @@ net::Route AllRoutesPage::madeRoute(const RouteFields &fields)
     const RouteFields full = allroutes::Completed(fields);
     const std::uint32_t ifIndex = IndexOfName(allroutes::InterfaceOffers(net::CurrentSource().current()), fields.ifName);
     std::vector<net::Route> now;
-    net::CurrentSource().routesNow(full.destination, *full.table, now);
+    net::CurrentSource().routesNow(*full.table, {full.destination}, now);
     return allroutes::MadeRoute(fields, ifIndex, now);
 }
 
@@ -329,17 +331,25 @@ void AllRoutesPage::undoLast()
         return;
     const QString undone = undo->undone();
     const allroutes::UndoPlan plan = undo->take();
-    // Read again now: the list may be a moment behind the kernel.
+    // Read again now, each table once: the list may be a moment behind the kernel.
+    std::map<std::pair<net::Family, std::uint32_t>, std::vector<net::Prefix>> tables;
+    for (const allroutes::ExpectedPlace &place : plan.expected)
+        tables[{place.route.family(), place.route.table}].push_back(place.route.destination);
+    std::vector<net::Route> now;
+    QString unread;
+    for (const auto &[table, destinations] : tables) {
+        std::vector<net::Route> read;
+        if (const int error = net::CurrentSource().routesNow(table.second, destinations, read))
+            unread = tr("the routing table could not be read: %1").arg(Text(std::strerror(error)));
+        now.insert(now.end(), read.begin(), read.end());
+    }
     QStringList changes;
     for (const allroutes::ExpectedPlace &place : plan.expected) {
-        std::vector<net::Route> now;
-        if (const int error = net::CurrentSource().routesNow(place.route.destination, place.route.table, now)) {
-            changes = {tr("the routing table could not be read: %1").arg(Text(std::strerror(error)))};
-            break;
-        }
         if (const auto change = allroutes::ChangeAt(place, now))
             changes.append(changeText(*change));
     }
+    if (!unread.isEmpty())
+        changes = {unread};
     if (!changes.isEmpty()) {
         emit statusText(tr("Not undone: %1").arg(changes.join(QStringLiteral("; "))));
         return;

@@ -314,9 +314,9 @@ const Snapshot &LiveSource::current()
     return s.snapshot;
 }
 
-int LiveSource::routesNow(const Prefix &destination, std::uint32_t table, std::vector<Route> &routes)
+int LiveSource::routesNow(std::uint32_t table, const std::vector<Prefix> &destinations, std::vector<Route> &routes)
 {
-    return ReadRoutesNow(destination, table, routes);
+    return ReadRoutesNow(table, destinations, routes);
 }
 
 int LiveSource::changeDescriptor()

@@ -46,7 +46,7 @@ public:
     // them again.
     Changes changesSince(unsigned long long generation) const override;
     // A dump of the table on a socket of its own.
-    int routesNow(const Prefix &destination, std::uint32_t table, std::vector<Route> &routes) override;
+    int routesNow(std::uint32_t table, const std::vector<Prefix> &destinations, std::vector<Route> &routes) override;
 
     // Kernel dumps made so far: what an answer cost.
     unsigned long long dumpCount() const;

@@ -6,6 +6,7 @@
 #include <libmnl/libmnl.h>
 #include <linux/rtnetlink.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace net {
@@ -14,8 +15,8 @@ namespace {
 
 class DestinationRoutes final : public netlink::MessageDump<netlink::RouteMessage> {
 public:
-    DestinationRoutes(const Prefix &destination, std::uint32_t table, std::vector<Route> &routes)
-        : destination_(destination), table_(table), routes_(routes)
+    DestinationRoutes(const std::vector<Prefix> &destinations, std::uint32_t table, std::vector<Route> &routes)
+        : destinations_(destinations), table_(table), routes_(routes)
     {
     }
 
@@ -25,20 +26,25 @@ private:
     {
         // A kernel without strict dump checks sends every table; cached
         // routes are not the table's.
-        if (read.route.destination == destination_ && read.route.table == table_ && !(read.route.flags & RTM_F_CLONED))
+        if (read.route.table != table_ || (read.route.flags & RTM_F_CLONED))
+            return;
+        if (std::binary_search(destinations_.begin(), destinations_.end(), read.route.destination))
             routes_.push_back(read.route);
     }
 
-    Prefix destination_;
+    const std::vector<Prefix> &destinations_; // sorted
     std::uint32_t table_;
     std::vector<Route> &routes_;
 };
 
 } // namespace
 
-int ReadRoutesNow(const Prefix &destination, std::uint32_t table, std::vector<Route> &routes)
+int ReadRoutesNow(std::uint32_t table, const std::vector<Prefix> &destinations, std::vector<Route> &routes)
 {
     routes.clear();
+    if (destinations.empty())
+        return 0;
+    const Prefix &destination = destinations.front();
     netlink::Socket socket;
     if (const int error = socket.open())
         return error;
@@ -50,7 +56,9 @@ int ReadRoutesNow(const Prefix &destination, std::uint32_t table, std::vector<Ro
     header->rtm_table = static_cast<unsigned char>(table < 256 ? table : RT_TABLE_UNSPEC);
     // With strict checking the kernel itself keeps to the family and the table.
     mnl_attr_put_u32(message, RTA_TABLE, table);
-    DestinationRoutes receiver(destination, table, routes);
+    std::vector<Prefix> sorted = destinations;
+    std::sort(sorted.begin(), sorted.end());
+    DestinationRoutes receiver(sorted, table, routes);
     const netlink::Status status = socket.dump(message, receiver);
     // Strict checking refuses a table the kernel has not made yet: it is empty.
     if (status.error == ENOENT) {

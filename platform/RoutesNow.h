@@ -9,8 +9,9 @@
 
 namespace net {
 
-// 0 and the routes (every metric and TOS, in the kernel's order), or an
-// errno value when the table could not be read.
-int ReadRoutesNow(const Prefix &destination, std::uint32_t table, std::vector<Route> &routes);
+// 0 and the routes of `table` to any of `destinations`, all of one family
+// (every metric and TOS, in the kernel's order), or an errno value when the
+// table could not be read. One dump of the table, however many destinations.
+int ReadRoutesNow(std::uint32_t table, const std::vector<Prefix> &destinations, std::vector<Route> &routes);
 
 } // namespace net

@@ -1,5 +1,6 @@
 #include "platform/NetworkSource.h"
 
+#include <algorithm>
 #include <future>
 
 namespace net {
@@ -31,20 +32,24 @@ NetworkSource &CurrentSource()
     return *g_source;
 }
 
-int NetworkSource::routesNow(const Prefix &destination, std::uint32_t table, std::vector<Route> &routes)
+int NetworkSource::routesNow(std::uint32_t table, const std::vector<Prefix> &destinations, std::vector<Route> &routes)
 {
     routes.clear();
+    const auto wanted = [&](const Route &route) {
+        return route.table == table &&
+               std::find(destinations.begin(), destinations.end(), route.destination) != destinations.end();
+    };
     const Snapshot &state = current();
     for (const Ipv4Route &row : state.routes) {
         // A detailed row is whole among the other routes.
-        if (!(row.flags & Ipv4Route::Detailed) && table == MainTable) {
+        if (!(row.flags & Ipv4Route::Detailed)) {
             Route route = RouteOf(row);
-            if (route.destination == destination)
+            if (wanted(route))
                 routes.push_back(std::move(route));
         }
     }
     for (const Route &route : state.otherRoutes) {
-        if (route.destination == destination && route.table == table)
+        if (wanted(route))
             routes.push_back(route);
     }
     return 0;
