@@ -30,6 +30,9 @@
 
 namespace {
 
+// How long a route a change made waits to be selected once listed.
+constexpr int kSelectWithinMs = 2000;
+
 // The selected rows that are kept through a refill: a few are enough to
 // find the user's place again; a select-all of a million is not remembered.
 constexpr int kKeptSelection = 256;
@@ -291,6 +294,7 @@ void AllRoutesPage::showNetworkChanges(net::NetworkSource &source)
 void AllRoutesPage::showRoutes(std::vector<net::Route> shown)
 {
     toSelect_ = std::move(shown);
+    toSelectUntil_.setRemainingTime(kSelectWithinMs);
     showNetworkChanges(net::CurrentSource());
     updateChangeActions();
 }
@@ -299,6 +303,11 @@ void AllRoutesPage::selectShown()
 {
     if (toSelect_.empty() || !filled_)
         return;
+    // Not listed by then (the filter hides it): the selection stays the user's.
+    if (toSelectUntil_.hasExpired()) {
+        toSelect_.clear();
+        return;
+    }
     QItemSelection selection;
     int first = -1;
     for (const net::Route &route : toSelect_) {

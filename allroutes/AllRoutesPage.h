@@ -7,6 +7,7 @@
 #include "allroutes/RouteLines.h"
 #include "routes/RouteLists.h"
 
+#include <QDeadlineTimer>
 #include <QWidget>
 
 #include <functional>
@@ -108,7 +109,7 @@ private:
     // Brings the rows up to date with the source now, rather than when the
     // window next takes its news, and selects `shown` (the routes a change
     // made or put back), the first current and scrolled to; a route not
-    // listed yet is selected as soon as it is.
+    // listed yet is selected as soon as it is, for a moment.
     void showRoutes(std::vector<net::Route> shown);
     void selectShown();
     void layOutChanges(QWidget *beside);
@@ -132,5 +133,6 @@ private:
     // Routes still to select once the list shows them; the user's own
     // choice of rows drops them.
     std::vector<net::Route> toSelect_;
+    QDeadlineTimer toSelectUntil_;
     bool selecting_ = false;
 };
