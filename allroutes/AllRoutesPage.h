@@ -124,7 +124,7 @@ private:
     std::optional<allroutes::RouteFields> runDialogLine(RouteDialog &dialog);
     // The route in the status line's words.
     QString sentence(const net::Route &route) const;
-    // The route the kernel made of a line the tool ran, read from the kernel.
+    // The route the kernel made of a line the tool ran, as the source holds it.
     net::Route madeRoute(const allroutes::RouteFields &fields);
     QString changeText(const allroutes::PlaceChange &change) const;
 

@@ -11,6 +11,7 @@
 #include "allroutes/UndoOffer.h"
 #include "allroutes/UndoPlan.h"
 #include "platform/NetworkSource.h"
+#include "platform/RoutesNow.h"
 #include "routes/RouteCommands.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Labels.h"
@@ -304,10 +305,11 @@ QString AllRoutesPage::sentence(const net::Route &route) const
 net::Route AllRoutesPage::madeRoute(const RouteFields &fields)
 {
     const RouteFields full = allroutes::Completed(fields);
-    const std::uint32_t ifIndex = IndexOfName(allroutes::InterfaceOffers(net::CurrentSource().current()), fields.ifName);
-    std::vector<net::Route> now;
-    net::CurrentSource().routesNow(*full.table, {full.destination}, now);
-    return allroutes::MadeRoute(fields, ifIndex, now);
+    // The tool has ended, and the kernel told its change as it made it: the
+    // source, brought up to date, holds the route without a read of a long table.
+    const net::Snapshot &state = net::CurrentSource().current();
+    const std::uint32_t ifIndex = IndexOfName(allroutes::InterfaceOffers(state), fields.ifName);
+    return allroutes::MadeRoute(fields, ifIndex, net::RoutesIn(state, *full.table, {full.destination}));
 }
 
 // Why Undo leaves the table alone: what someone else changed since.

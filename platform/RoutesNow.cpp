@@ -68,4 +68,25 @@ int ReadRoutesNow(std::uint32_t table, const std::vector<Prefix> &destinations, 
     return status.error;
 }
 
+std::vector<Route> RoutesIn(const Snapshot &state, std::uint32_t table, const std::vector<Prefix> &destinations)
+{
+    const auto wanted = [&](const Route &route) {
+        return route.table == table &&
+               std::find(destinations.begin(), destinations.end(), route.destination) != destinations.end();
+    };
+    std::vector<Route> routes;
+    for (const Ipv4Route &row : state.routes) {
+        // A detailed row is whole among the other routes.
+        if (row.flags & Ipv4Route::Detailed)
+            continue;
+        if (Route route = RouteOf(row); wanted(route))
+            routes.push_back(std::move(route));
+    }
+    for (const Route &route : state.otherRoutes) {
+        if (wanted(route))
+            routes.push_back(route);
+    }
+    return routes;
+}
+
 } // namespace net

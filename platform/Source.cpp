@@ -1,6 +1,6 @@
 #include "platform/NetworkSource.h"
+#include "platform/RoutesNow.h"
 
-#include <algorithm>
 #include <future>
 
 namespace net {
@@ -34,24 +34,7 @@ NetworkSource &CurrentSource()
 
 int NetworkSource::routesNow(std::uint32_t table, const std::vector<Prefix> &destinations, std::vector<Route> &routes)
 {
-    routes.clear();
-    const auto wanted = [&](const Route &route) {
-        return route.table == table &&
-               std::find(destinations.begin(), destinations.end(), route.destination) != destinations.end();
-    };
-    const Snapshot &state = current();
-    for (const Ipv4Route &row : state.routes) {
-        // A detailed row is whole among the other routes.
-        if (!(row.flags & Ipv4Route::Detailed)) {
-            Route route = RouteOf(row);
-            if (wanted(route))
-                routes.push_back(std::move(route));
-        }
-    }
-    for (const Route &route : state.otherRoutes) {
-        if (wanted(route))
-            routes.push_back(route);
-    }
+    routes = RoutesIn(current(), table, destinations);
     return 0;
 }
 
