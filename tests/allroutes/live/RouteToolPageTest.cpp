@@ -244,7 +244,7 @@ TEST_F(PageWithTool, AGatewayOffTheLinksNetworksIsAddedOnLinkAsAskedAndUndoTakes
               std::string::npos);
     ASSERT_TRUE(page()->undo->offered());
     form_->undoAction->trigger();
-    EXPECT_EQ(status(), QStringLiteral("Undone"));
+    EXPECT_EQ(status(), QStringLiteral("Undone: 10.50.0.0/16 via 203.0.113.99 dev veth0 metric 0 deleted again")) << status().toStdString();
     EXPECT_EQ(KernelTables(), before);
     EXPECT_EQ(FileText(TRELLITH_ROUTE_STORE ".ip").find("10.50.0.0/16"), std::string::npos);
 }
