@@ -91,18 +91,6 @@ ActionResult Apply(const Store &store)
     return result;
 }
 
-const char *FailedSentence(Verb verb)
-{
-    switch (verb) {
-    case Verb::Add:
-        return routetext::AdditionFailed;
-    case Verb::Delete:
-        return routetext::DeletionFailed;
-    default:
-        return routetext::ChangeFailed;
-    }
-}
-
 // ADD, DELETE and CHANGE over one socket.
 ActionResult RunChange(const Command &command, const Store &store)
 {
@@ -120,6 +108,18 @@ ActionResult RunChange(const Command &command, const Store &store)
 }
 
 } // namespace
+
+const char *FailedSentence(Verb verb)
+{
+    switch (verb) {
+    case Verb::Add:
+        return routetext::AdditionFailed;
+    case Verb::Delete:
+        return routetext::DeletionFailed;
+    default:
+        return routetext::ChangeFailed;
+    }
+}
 
 ActionResult Run(const Command &command, const Store &store)
 {

@@ -12,6 +12,37 @@ namespace routetool {
 
 namespace {
 
+// How much of a stored line a sentence echoes: a line of a megabyte would
+// otherwise fill the log, once for the line and again for its bad word.
+constexpr std::size_t EchoedCharacters = 200;
+
+// `text` as Printable gives it, cut to EchoedCharacters with "..." after.
+std::string Echoed(std::string_view text, bool *cut = nullptr)
+{
+    std::string echoed;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const std::string piece = Printable(text.substr(at, 1));
+        if (echoed.size() + piece.size() > EchoedCharacters) {
+            if (cut)
+                *cut = true;
+            return echoed + "...";
+        }
+        echoed += piece;
+    }
+    return echoed;
+}
+
+// A line that could not be read and why, for StoredLineUnread; a cut line
+// says how long it was.
+std::string Unread(std::string_view line, const std::string &problem)
+{
+    bool cut = false;
+    std::string echoed = Echoed(line, &cut);
+    if (cut)
+        echoed += " (" + std::to_string(line.size()) + " bytes)";
+    return echoed + " (" + Echoed(problem) + ")";
+}
+
 // The second file's routes, and a sentence in `unread` for each line that is
 // neither a route nor a note. `lines` gets each route's line.
 std::vector<routestore::IpStoredRoute> ReadIpRoutes(const std::string &text, const std::string &path,
@@ -28,9 +59,8 @@ std::vector<routestore::IpStoredRoute> ReadIpRoutes(const std::string &text, con
             routes.push_back(std::move(*route));
             lines.push_back(line);
         } else if (const std::string problem = routestore::IpStoreLineProblem(line); !problem.empty()) {
-            unread.push_back(routetext::Fill(routetext::StoredLineUnread,
-                                             {std::to_string(number), path,
-                                              Printable(line) + " (" + Printable(problem) + ")"}));
+            unread.push_back(
+                routetext::Fill(routetext::StoredLineUnread, {std::to_string(number), path, Unread(line, problem)}));
         }
     }
     return routes;
@@ -88,8 +118,7 @@ Outcome ApplyStore(const Store &store, ApplyPass &pass, const ApplyOptions &opti
         } else {
             pass.unread.push_back(routetext::Fill(
                 routetext::StoredLineUnread,
-                {std::to_string(number), store.path(),
-                 Printable(line) + " (" + Printable(routestore::StoreLineProblem(line)) + ")"}));
+                {std::to_string(number), store.path(), Unread(line, routestore::StoreLineProblem(line))}));
         }
     }
     if (routes.empty())
@@ -149,7 +178,9 @@ std::string Printable(std::string_view text)
     std::string printable;
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte < ' ' || byte == 127) {
+        // Bytes past ASCII too: a log or a terminal takes them for its own
+        // controls or for broken text.
+        if (byte < ' ' || byte >= 127) {
             char escaped[8];
             std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
             printable += escaped;

@@ -86,7 +86,8 @@ std::string RouteText(const routestore::IpStoredRoute &route);
 // A destination alone: "10.40.0.0/16", or "10.40.0.1" for a host.
 std::string DestinationText(const net::Prefix &destination);
 
-// Text fit for one line of a terminal or a log: control bytes as \xNN.
+// Text fit for one line of a terminal or a log: control bytes and bytes past
+// ASCII as \xNN.
 std::string Printable(std::string_view text);
 
 } // namespace routetool
