@@ -2,6 +2,7 @@
 
 #include "ApplyIp.h"
 #include "ApplySettle.h"
+#include "AskedRoute.h"
 #include "Parse.h"
 #include "platform/RouteToolText.h"
 
@@ -25,6 +26,8 @@ std::vector<routestore::IpStoredRoute> ReadIpRoutes(const std::string &text, con
         const std::string_view line = rest.substr(0, newline);
         rest.remove_prefix(newline == std::string_view::npos ? rest.size() : newline + 1);
         if (auto route = routestore::ParseIpStoreLine(line)) {
+            // Logged with the metric the kernel gives it.
+            route->metric = KernelMetric(*route);
             routes.push_back(std::move(*route));
             lines.push_back(line);
         } else if (const std::string problem = routestore::IpStoreLineProblem(line); !problem.empty()) {

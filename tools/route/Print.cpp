@@ -91,7 +91,8 @@ void PrintSecondFile(const std::string &path, std::vector<std::string> lines)
     if (lines.empty())
         std::printf("  None\n");
     for (const std::string &line : lines) {
-        if (const auto stored = routestore::ParseIpStoreLine(line))
+        // With the metric the kernel gives it, also when the line has none.
+        if (const auto stored = StoredRouteOf(StoreFile::Second, line))
             std::printf("  %s\n", Printable(routestore::IpStoreLine(*stored)).c_str());
         else
             std::printf("  (kept as written) %s\n", Printable(line).c_str());

@@ -22,6 +22,9 @@ std::optional<IpStoredRoute> StoredRouteOf(StoreFile file, std::string_view line
     // On-link either way, said as 0.0.0.0 or not at all.
     if (route && route->gateway.unspecified())
         route->gateway = {};
+    // A line without a metric is the route the kernel made of it.
+    if (route)
+        route->metric = KernelMetric(*route);
     return route;
 }
 
