@@ -5,7 +5,7 @@
 set -e
 packages="build-essential cmake pkg-config clang libclang-rt-dev qt6-base-dev qt6-svg-dev qt6-tools-dev qt6-l10n-tools libgl-dev libmnl-dev libfontconfig-dev
 libcurl4-openssl-dev libgtest-dev fonts-liberation2 xvfb xauth imagemagick
-iproute2 util-linux desktop-file-utils appstream groff-base lintian systemd libxml2-utils"
+iproute2 util-linux desktop-file-utils appstream groff-base lintian systemd libxml2-utils strace"
 missing=""
 for p in $packages; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
