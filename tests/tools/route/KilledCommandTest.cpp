@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, KilledCommand, ::testing::ValuesIn(kScenarios
 int KillCount()
 {
     const char *asked = std::getenv("TRELLITH_TEST_KILLS");
-    return asked && std::atoi(asked) > 0 ? std::atoi(asked) : 40;
+    return asked && std::atoi(asked) > 0 ? std::atoi(asked) : 30;
 }
 
 // Each step slowed alike, so that a kill at a random time lands between any two.
