@@ -232,7 +232,7 @@ pid_t TraceeOf(pid_t strace)
 
 class RandomKills : public KilledCommand {};
 
-// The issue an administrator met: the stored 10.50.0.0/16 metric 5 changed
+// What an administrator met: the stored 10.50.0.0/16 metric 5 changed
 // to metric 20000, which moves it to the second file, killed at any time.
 TEST_P(RandomKills, NeverLoseTheRouteNorAddTheOldOneBack)
 {
