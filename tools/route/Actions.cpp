@@ -79,6 +79,8 @@ ActionResult Apply(const Store &store)
             return Refuse(*denial, prefix);
     }
     ActionResult result;
+    for (const std::string &line : pass.refused)
+        result = Fail(line);
     for (const std::string &line : pass.unread)
         result = Fail(line);
     const auto report = [&](const auto &attempts) {

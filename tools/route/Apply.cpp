@@ -2,7 +2,9 @@
 
 #include "ApplyIp.h"
 #include "ApplySettle.h"
+#include "AskedRoute.h"
 #include "Parse.h"
+#include "StoreFiles.h"
 #include "platform/RouteToolText.h"
 
 #include <algorithm>
@@ -56,6 +58,8 @@ std::vector<routestore::IpStoredRoute> ReadIpRoutes(const std::string &text, con
         const std::string_view line = rest.substr(0, newline);
         rest.remove_prefix(newline == std::string_view::npos ? rest.size() : newline + 1);
         if (auto route = routestore::ParseIpStoreLine(line)) {
+            // Logged with the metric the kernel gives it.
+            route->metric = KernelMetric(*route);
             routes.push_back(std::move(*route));
             lines.push_back(line);
         } else if (const std::string problem = routestore::IpStoreLineProblem(line); !problem.empty()) {
@@ -82,21 +86,61 @@ Outcome ApplySecond(const std::string &text, const std::string &path, ApplyPass 
     return settled;
 }
 
+// Both files under their locks held shared, the first file's taken before
+// the second's, always in that order. A file the trust checks refuse reads
+// as none and is named in `refused`, unless both are, for one reason.
+Outcome ReadBoth(const Store &first, const Store &second, std::string &text, Descriptor &lock, std::string &secondText,
+                 Descriptor &secondLock, std::vector<std::string> &refused)
+{
+    const Outcome firstRead = first.readShared(text, lock);
+    if (!firstRead && !IsUntrusted(firstRead))
+        return firstRead;
+    const Outcome secondRead = second.readShared(secondText, secondLock);
+    if (!secondRead && (!IsUntrusted(secondRead) || (!firstRead && firstRead.text == secondRead.text)))
+        return secondRead;
+    for (const Outcome *read : {&firstRead, &secondRead}) {
+        if (!*read)
+            refused.push_back(routetext::Fill(routetext::RestoreFailed, {read->text}));
+    }
+    return {};
+}
+
+// Finishes or drops a change a killed command left, under both files' locks.
+Outcome SettlePending(const Store &store)
+{
+    RouteSocket socket;
+    if (Outcome opened = socket.open(); !opened)
+        return opened;
+    StoreFiles files(store);
+    return files.lock(socket);
+}
+
 } // namespace
 
 Outcome ApplyStore(const Store &store, ApplyPass &pass, const ApplyOptions &options)
 {
     pass = {};
-    Descriptor lock;
-    std::string text;
-    if (Outcome read = store.readShared(text, lock); !read)
-        return read;
-    // The second file's lock after the first's, always in that order.
     const Store second(routestore::IpStorePathOf(store.path()));
+    Descriptor lock;
     Descriptor secondLock;
+    std::string text;
     std::string secondText;
-    if (Outcome read = second.readShared(secondText, secondLock); !read)
-        return read;
+    // A change a killed command left is settled before the store is read, so
+    // that the old line of a changed route is not added beside the new one;
+    // seen again under the locks, a command was killed while this pass waited.
+    for (int round = 0;; ++round) {
+        if (store.hasBeside(PendingSuffix)) {
+            lock.reset();
+            secondLock.reset();
+            if (Outcome settled = SettlePending(store); !settled)
+                return settled;
+        }
+        pass.refused.clear();
+        if (Outcome read = ReadBoth(store, second, text, lock, secondText, secondLock, pass.refused); !read)
+            return read;
+        if (round == 2 || !store.hasBeside(PendingSuffix))
+            break;
+    }
     // Lines are read in place, cut as StoreTextLines cuts them. Only a route
     // left out of the table keeps its line: copying all of a large store's
     // lines costs more than the rest of a pass.

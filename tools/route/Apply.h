@@ -43,6 +43,7 @@ struct ApplyPass {
     // attempt, and a large store is mostly in place.
     std::vector<StoredAttempt> attempts;
     std::vector<std::string> unread;  // a sentence for each line that is neither a route nor a note
+    std::vector<std::string> refused;  // a sentence for each file the trust checks refused, left out
     bool interrupted = false;         // ended early by ApplyOptions::interrupt
     std::vector<RouteKey> keys{};     // of every route line of both files, in store order
     std::vector<IpAttempt> ipAttempts{};  // one per route line of the second file, in its order
@@ -68,9 +69,11 @@ struct ApplyOptions {
 // route may be the way to another's gateway. The second file's routes are
 // settled after the first's (ApplyIp.h).
 // Each file's lock is held shared from its read to the last add, the first
-// file's taken before the second's, so a DELETE, which rewrites the store
-// before the table under that lock, cannot have its route added back by a
-// pass that read the store before it.
+// file's taken before the second's, so a command that changes the table and
+// the store under those locks cannot have its old route added back by a pass
+// that read the store before it; a change a command killed halfway left is
+// settled first (PendingChange.h). A file the trust checks refuse is left
+// out and named in `refused`; the other is applied.
 // Fails only when a file cannot be read or the kernel cannot be asked.
 Outcome ApplyStore(const Store &store, ApplyPass &pass, const ApplyOptions &options = {});
 

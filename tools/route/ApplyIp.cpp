@@ -1,6 +1,7 @@
 #include "ApplyIp.h"
 
 #include "ApplySettle.h"
+#include "AskedRoute.h"
 #include "platform/RouteToolText.h"
 
 #include <linux/rtnetlink.h>
@@ -17,16 +18,8 @@ namespace {
 
 using routestore::IpStoredRoute;
 
-// What the kernel gives an IPv6 route added with metric 0 (IP6_RT_PRIO_USER).
-constexpr std::uint32_t Ipv6DefaultMetric = 1024;
 // Taken keys looked up one by one before their table is listed for the rest.
 constexpr std::size_t PicksAtMost = 64;
-
-std::uint32_t KernelMetric(const IpStoredRoute &route)
-{
-    const bool v6 = route.destination.address.family == net::Family::V6;
-    return v6 && route.metric == 0 ? Ipv6DefaultMetric : route.metric;
-}
 
 // A route in the table is the stored one when it has its key, type and next
 // hop, whoever added it; a line without an interface is satisfied on any.

@@ -55,6 +55,12 @@ std::vector<std::string> PassLog::lines(const Outcome &outcome, const ApplyPass 
         return lines;
     }
     passFailure_.clear();
+    std::set<std::string> refused(pass.refused.begin(), pass.refused.end());
+    for (const std::string &line : pass.refused) {
+        if (!refused_.contains(line))
+            lines.push_back(line);
+    }
+    refused_ = std::move(refused);
     std::set<std::string> unread(pass.unread.begin(), pass.unread.end());
     for (const std::string &line : pass.unread) {
         if (!unread_.contains(line))

@@ -675,9 +675,10 @@ TEST_F(Watch, ADeletedRouteStaysDeleted)
     EXPECT_EQ(watcher_.log(), Lines{});
 }
 
-// DELETE rewrites the store before it removes the route, and the watcher
-// reads the store under its lock: a pass can never put back what DELETE removed.
-TEST_F(Watch, DeleteChangesTheStoreBeforeTheTable)
+// DELETE changes nothing before it holds the store's lock, and keeps it until
+// the store says what the table does; the watcher reads the store under that
+// lock: a pass can never put back what DELETE removed.
+TEST_F(Watch, DeleteChangesNothingBeforeItHoldsTheStore)
 {
     ASSERT_EQ(AddA().exitCode, 0);
     ASSERT_TRUE(watcher_.start());
