@@ -73,6 +73,20 @@ std::string AllRouteModel::cell(RowId id, int column) const
     return RouteCell(compact_[id], RouteColumn(column), routeText());
 }
 
+// A route of another type than unicast says so in its first column too, as
+// `ip route` lists it: the Type column may be out of sight. The cell itself,
+// which sorting, copying and finding rows read, stays the destination.
+QVariant AllRouteModel::data(const QModelIndex &index, int role) const
+{
+    if (index.column() == int(RouteColumn::Destination) && index.isValid() && index.row() < count() &&
+        (role == Qt::DisplayRole || role == Qt::AccessibleTextRole || role == Qt::ToolTipRole)) {
+        const RowId id = idAt(index.row());
+        if (isWhole(id) && whole(id).type != net::RouteType::Unicast)
+            return QString::fromStdString(net::RouteNames::type(whole(id).type) + " " + cell(id, index.column()));
+    }
+    return RowListModel::data(index, role);
+}
+
 net::Route AllRouteModel::route(RowId id) const
 {
     if (isWhole(id))

@@ -21,6 +21,7 @@ public:
     explicit AllRouteModel(QObject *parent = nullptr);
 
     std::string cell(RowId id, int column) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
     // The route on a row, whole.
     net::Route route(RowId id) const;
 

@@ -30,6 +30,9 @@
 
 namespace {
 
+// How long a route a change made waits to be selected once listed.
+constexpr int kSelectWithinMs = 2000;
+
 // The selected rows that are kept through a refill: a few are enough to
 // find the user's place again; a select-all of a million is not remembered.
 constexpr int kKeptSelection = 256;
@@ -133,8 +136,7 @@ void AllRoutesPage::layOut()
     routes->header()->setSortIndicatorShown(true);
     routes->header()->setSortIndicator(-1, Qt::AscendingOrder);
     routes->header()->setStretchLastSection(true);
-    routes->setColumnWidth(0, 150);
-    routes->setColumnWidth(1, 130);
+    fitColumns();
     connect(routes->header(), &QHeaderView::sectionClicked, this, [this](int column) { sortByColumn(column); });
     auto *copy = new QAction(tr("&Copy"), routes);
     copy->setShortcut(QKeySequence::Copy);
@@ -160,7 +162,13 @@ void AllRoutesPage::layOut()
     lookup = new LookupForm(details);
     lookup->setObjectName(QStringLiteral("whichRoute"));
     lookup->setAccessibleName(tr("Which Route?"));
-    lookup->showRoute = [this](const net::Route &route) { select(route); };
+    lookup->showRoute = [this](const net::Route &route) {
+        if (select(route))
+            return LookupForm::Shown::Selected;
+        return filterField->text().trimmed().isEmpty() ? LookupForm::Shown::NotListed
+                                                       : LookupForm::Shown::HiddenByFilter;
+    };
+    lookup->clearFilter = [this] { filterField->clear(); };
     details->addTab(lookup, tr("Which Route?"));
     split->addWidget(listPane);
     split->addWidget(details);
@@ -174,6 +182,24 @@ void AllRoutesPage::layOut()
     setTabOrder(addButton, editButton);
     setTabOrder(editButton, deleteButton);
     setTabOrder(deleteButton, details);
+}
+
+// Each column as wide as its heading or a typical cell of it, whichever is
+// wider, so that all of them fit beside each other in the window's design
+// size; a wider cell is cut short, and the user can widen its column.
+void AllRoutesPage::fitColumns()
+{
+    static const char *const typical[] = {"unreachable 198.51.100.0/24", "2001:db8:100::1", "wan1", "1024",
+                                          "kernel", "main", "global", "blackhole"};
+    const QFontMetrics cells(routes->font());
+    const QFontMetrics headings(routes->header()->font());
+    // Room for the sort arrow and the cell's margins.
+    const int room = headings.height() + 8;
+    for (int column = 0; column < rows->columnCount(); ++column) {
+        const QString heading = rows->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+        const QString cell = column < int(std::size(typical)) ? QString::fromLatin1(typical[column]) : QString();
+        routes->setColumnWidth(column, std::max(cells.horizontalAdvance(cell) + 8, headings.horizontalAdvance(heading) + room));
+    }
 }
 
 // The route pages share a tab widget whose height the window's splitter
@@ -255,10 +281,52 @@ void AllRoutesPage::showNetworkChanges(net::NetworkSource &source)
     if (changes.rules || changes.interfaces)
         showRules(state);
     bool applied = false;
+    // What the rows' changes do to the selection is no choice of the user's.
+    selecting_ = true;
     routes->KeepingTopRow([&] { applied = rows->applyChanges(changes, state); });
     if (!applied)
         refillKeeping(state);
+    selecting_ = false;
     showCount();
+    selectShown();
+}
+
+void AllRoutesPage::showRoutes(std::vector<net::Route> shown)
+{
+    toSelect_ = std::move(shown);
+    toSelectUntil_.setRemainingTime(kSelectWithinMs);
+    showNetworkChanges(net::CurrentSource());
+    updateChangeActions();
+}
+
+void AllRoutesPage::selectShown()
+{
+    if (toSelect_.empty() || !filled_)
+        return;
+    // Not listed by then (the filter hides it): the selection stays the user's.
+    if (toSelectUntil_.hasExpired()) {
+        toSelect_.clear();
+        return;
+    }
+    QItemSelection selection;
+    int first = -1;
+    for (const net::Route &route : toSelect_) {
+        const int row = rows->rowOf(route);
+        if (row < 0)
+            continue;
+        selection.select(rows->index(row, 0), rows->index(row, rows->columnCount() - 1));
+        if (first < 0)
+            first = row;
+    }
+    // Not listed yet: the source has not told the change so far.
+    if (first < 0)
+        return;
+    toSelect_.clear();
+    selecting_ = true;
+    routes->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    routes->selectionModel()->setCurrentIndex(rows->index(first, 0), QItemSelectionModel::NoUpdate);
+    selecting_ = false;
+    routes->scrollTo(rows->index(first, 0), QAbstractItemView::PositionAtCenter);
 }
 
 void AllRoutesPage::applyFilter(const QString &text)
@@ -327,18 +395,19 @@ void AllRoutesPage::showCount()
     shownCount->setText(tr("Routes shown: %1").arg(rows->count()));
 }
 
-void AllRoutesPage::select(const net::Route &route)
+bool AllRoutesPage::select(const net::Route &route)
 {
     const int row = rows->rowOf(route);
     if (row < 0) {
         routes->selectionModel()->clearSelection();
-        return;
+        return false;
     }
     // Selected whatever modifier keys are held: a plain current-index move
     // would toggle or extend the selection with Ctrl or Shift down.
     routes->selectionModel()->setCurrentIndex(rows->index(row, 0),
                                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     routes->scrollTo(rows->index(row, 0), QAbstractItemView::PositionAtCenter);
+    return true;
 }
 
 void AllRoutesPage::focusFilter()

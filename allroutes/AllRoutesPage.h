@@ -7,6 +7,7 @@
 #include "allroutes/RouteLines.h"
 #include "routes/RouteLists.h"
 
+#include <QDeadlineTimer>
 #include <QWidget>
 
 #include <functional>
@@ -24,6 +25,10 @@ class QPushButton;
 class QTabWidget;
 class RouteDialog;
 class UndoOffer;
+
+namespace allroutes {
+struct PlaceChange;
+}
 
 namespace net {
 class NetworkSource;
@@ -91,6 +96,7 @@ protected:
 
 private:
     void layOut();
+    void fitColumns();
     void fillFrom(const net::Snapshot &state);
     void refillKeeping(const net::Snapshot &state);
     void applyFilter(const QString &text);
@@ -99,7 +105,14 @@ private:
     void copySelectedRoutes();
     void showRules(const net::Snapshot &state);
     void showCount();
-    void select(const net::Route &route);
+    // Selects the route's row; false when it is not listed.
+    bool select(const net::Route &route);
+    // Brings the rows up to date with the source now, rather than when the
+    // window next takes its news, and selects `shown` (the routes a change
+    // made or put back), the first current and scrolled to; a route not
+    // listed yet is selected as soon as it is, for a moment.
+    void showRoutes(std::vector<net::Route> shown);
+    void selectShown();
     void layOutChanges(QWidget *beside);
     void updateChangeActions();
     std::vector<net::Route> selectedRoutes() const;
@@ -111,7 +124,17 @@ private:
     // nothing when it was cancelled (a refusal is said in the dialog and the
     // status line).
     std::optional<allroutes::RouteFields> runDialogLine(RouteDialog &dialog);
+    // The route in the status line's words.
+    QString sentence(const net::Route &route) const;
+    // The route the kernel made of a line the tool ran, as the source holds it.
+    net::Route madeRoute(const allroutes::RouteFields &fields);
+    QString changeText(const allroutes::PlaceChange &change) const;
 
     int sortColumn_ = -1;
     bool filled_ = false;
+    // Routes still to select once the list shows them; the user's own
+    // choice of rows drops them.
+    std::vector<net::Route> toSelect_;
+    QDeadlineTimer toSelectUntil_;
+    bool selecting_ = false;
 };

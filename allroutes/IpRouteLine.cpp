@@ -7,6 +7,15 @@ namespace allroutes {
 namespace {
 
 constexpr std::uint8_t ProtocolBoot = 3; // RTPROT_BOOT
+
+// The names every ip knows without its files. A protocol or a scope named
+// only in this machine's files is given by its number, so that the line
+// reads the same wherever it is pasted.
+const net::RouteNames &BuiltInNames()
+{
+    static const net::RouteNames names;
+    return names;
+}
 constexpr std::uint8_t ScopeGlobal = 0, ScopeLink = 253, ScopeHost = 254;
 
 // The scope ip gives a route added without one.
@@ -59,15 +68,17 @@ std::string IpRouteLine(const net::Route &route, const RouteText &text)
         line.append(" tos ").append(tos);
     }
     if (route.protocol != ProtocolBoot)
-        line.append(" proto ").append(text.names->protocol(route.protocol));
+        line.append(" proto ").append(BuiltInNames().protocol(route.protocol));
     if (route.scope != DefaultScope(route))
-        line.append(" scope ").append(text.names->scope(route.scope));
+        line.append(" scope ").append(BuiltInNames().scope(route.scope));
     if (!route.source.none())
         line.append(" src ").append(net::AddressText(route.source));
     if (route.metric != 0)
         line.append(" metric ").append(std::to_string(route.metric));
+    // A table by its number, as the store writes it: a name of this
+    // machine's rt_tables means nothing where that file does not have it.
     if (route.table != net::MainTable)
-        line.append(" table ").append(text.names->table(route.table));
+        line.append(" table ").append(std::to_string(route.table));
     if (route.hops.size() > 1) {
         for (const net::NextHop &hop : route.hops) {
             line += " nexthop";

@@ -60,7 +60,9 @@ LookupForm::LookupForm(QWidget *parent) : QWidget(parent)
     lookUpButton->setAutoDefault(true);
     answer = new QLabel(this);
     answer->setObjectName(QStringLiteral("lookupAnswer"));
+    // What a screen reader speaks is the answer itself once there is one.
     answer->setAccessibleName(tr("Answer"));
+    answer->setAccessibleDescription(tr("Answer"));
     answer->setFont(SansFont(9));
     answer->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     answer->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -88,24 +90,58 @@ LookupForm::LookupForm(QWidget *parent) : QWidget(parent)
     grid->addWidget(mark, 1, 5);
     grid->addWidget(answer, 2, 0, 1, 6);
     grid->setRowStretch(2, 1);
+    hiddenByFilter = new QLabel(tr("The filter above the list hides this route."), this);
+    hiddenByFilter->setObjectName(QStringLiteral("lookupHiddenByFilter"));
+    hiddenByFilter->setAccessibleName(hiddenByFilter->text());
+    hiddenByFilter->setFont(SansFont(9));
+    clearFilterButton = new QPushButton(tr("&Clear Filter"), this);
+    clearFilterButton->setObjectName(QStringLiteral("lookupClearFilter"));
+    clearFilterButton->setAccessibleName(tr("Clear the filter"));
+    clearFilterButton->setFont(SansFont(9));
+    hiddenByFilter->hide();
+    clearFilterButton->hide();
+    grid->addWidget(hiddenByFilter, 3, 0, 1, 4);
+    grid->addWidget(clearFilterButton, 3, 4, 1, 2);
+    connect(clearFilterButton, &QPushButton::clicked, this, [this] {
+        if (clearFilter)
+            clearFilter();
+        if (answered_)
+            showInList(*answered_);
+    });
     for (QLineEdit *field : {destination, source, inputInterface, mark})
         connect(field, &QLineEdit::returnPressed, this, &LookupForm::lookUp);
     connect(lookUpButton, &QPushButton::clicked, this, &LookupForm::lookUp);
 }
 
+void LookupForm::showAnswer(const QString &text)
+{
+    answer->setText(text);
+    answer->setAccessibleName(text);
+}
+
+void LookupForm::showInList(const net::Route &route)
+{
+    const Shown shown = showRoute ? showRoute(route) : Shown::NotListed;
+    hiddenByFilter->setVisible(shown == Shown::HiddenByFilter);
+    clearFilterButton->setVisible(shown == Shown::HiddenByFilter);
+}
+
 void LookupForm::lookUp()
 {
+    answered_.reset();
+    hiddenByFilter->hide();
+    clearFilterButton->hide();
     net::RouteQuery query;
     const auto address = net::ParseAddress(destination->text().trimmed().toStdString());
     if (!address) {
-        answer->setText(tr("Not an IPv4 or IPv6 address: %1").arg(destination->text().trimmed()));
+        showAnswer(tr("Not an IPv4 or IPv6 address: %1").arg(destination->text().trimmed()));
         return;
     }
     query.destination = *address;
     if (const QString from = source->text().trimmed(); !from.isEmpty()) {
         const auto parsed = net::ParseAddress(from.toStdString());
         if (!parsed || parsed->family != address->family) {
-            answer->setText(tr("Not a source address of the same family: %1").arg(from));
+            showAnswer(tr("Not a source address of the same family: %1").arg(from));
             return;
         }
         query.source = *parsed;
@@ -114,7 +150,7 @@ void LookupForm::lookUp()
     if (const QString text = mark->text().trimmed(); !text.isEmpty()) {
         query.mark = ParseMark(text.toStdString());
         if (!query.mark) {
-            answer->setText(tr("Not a mark: %1").arg(text));
+            showAnswer(tr("Not a mark: %1").arg(text));
             return;
         }
     }
@@ -125,7 +161,7 @@ void LookupForm::lookUp()
         if (rule.family == address->family)
             rules.push_back(rule);
     }
-    const net::RouteAnswer found = net::LookUpRoute(query, rules);
+    const net::RouteAnswer found = net::LookUpRoute(query, rules, &state);
     const net::RouteNames names = net::RouteNames::Read();
     // The rule on a line of its own, what the kernel does after it on the next.
     QStringList lines;
@@ -137,9 +173,22 @@ void LookupForm::lookUp()
                      .arg(QString::fromStdString(RuleSelectorText(rule, names)),
                           QString::fromStdString(RuleActionText(rule, names)));
     }
+    if (!found.error.empty() && found.refusing) {
+        // The route that turns the packet away: named, and found in the list.
+        const net::Route &route = *found.refusing;
+        parts << tr("Table: %1").arg(QString::fromStdString(names.table(route.table)));
+        parts << tr("Route: %1").arg(QString::fromStdString(net::PrefixText(route.destination)));
+        parts << tr("Type: %1").arg(QString::fromStdString(net::RouteNames::type(route.type)));
+        lines << parts.join(QStringLiteral(" \u00b7 "));
+        lines << tr("Refused by this route: %1").arg(QString::fromStdString(found.error));
+        showAnswer(lines.join(QLatin1Char('\n')));
+        answered_ = route;
+        showInList(route);
+        return;
+    }
     if (!found.error.empty()) {
         lines << tr("No route: %1").arg(QString::fromStdString(found.error));
-        answer->setText(lines.join(QLatin1Char('\n')));
+        showAnswer(lines.join(QLatin1Char('\n')));
         return;
     }
     const net::Route &route = found.resolved;
@@ -154,7 +203,7 @@ void LookupForm::lookUp()
     if (route.type != net::RouteType::Unicast)
         parts << tr("Type: %1").arg(QString::fromStdString(net::RouteNames::type(route.type)));
     lines << parts.join(QStringLiteral(" \u00b7 "));
-    answer->setText(lines.join(QLatin1Char('\n')));
-    if (showRoute)
-        showRoute(found.matched);
+    showAnswer(lines.join(QLatin1Char('\n')));
+    answered_ = found.matched;
+    showInList(found.matched);
 }

@@ -9,7 +9,9 @@
 #include "allroutes/RouteSentence.h"
 #include "allroutes/StoredRoutes.h"
 #include "allroutes/UndoOffer.h"
+#include "allroutes/UndoPlan.h"
 #include "platform/NetworkSource.h"
+#include "platform/RoutesNow.h"
 #include "routes/RouteCommands.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Labels.h"
@@ -21,6 +23,9 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstring>
+#include <map>
+#include <utility>
 
 using allroutes::RouteFields;
 
@@ -62,6 +67,15 @@ QPushButton *ChangeButton(QAction *action, const QString &name, QWidget *parent)
     return button;
 }
 
+std::uint32_t IndexOfName(const std::vector<allroutes::InterfaceOffer> &offers, const std::string &name)
+{
+    for (const allroutes::InterfaceOffer &offer : offers) {
+        if (offer.name == name)
+            return offer.index;
+    }
+    return 0;
+}
+
 } // namespace
 
 void AllRoutesPage::layOutChanges(QWidget *beside)
@@ -96,9 +110,18 @@ void AllRoutesPage::layOutChanges(QWidget *beside)
     buttons->addStretch(1);
     static_cast<QBoxLayout *>(beside->layout())->addLayout(buttons);
 
-    connect(routes->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &AllRoutesPage::updateChangeActions);
+    connect(routes->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        // The user chose other rows: a route still to select is no longer wanted.
+        if (!selecting_)
+            toSelect_.clear();
+        updateChangeActions();
+    });
+    // Rows that go take their selection with them without a word from the
+    // selection model: the buttons are told by the rows themselves.
     connect(rows, &QAbstractItemModel::modelReset, this, &AllRoutesPage::updateChangeActions);
+    connect(rows, &QAbstractItemModel::layoutChanged, this, &AllRoutesPage::updateChangeActions);
+    connect(rows, &QAbstractItemModel::rowsRemoved, this, &AllRoutesPage::updateChangeActions);
+    connect(rows, &QAbstractItemModel::dataChanged, this, &AllRoutesPage::updateChangeActions);
     updateChangeActions();
 }
 
@@ -162,7 +185,12 @@ void AllRoutesPage::addRoute()
     if (!route)
         return;
     emit statusText(tr("Added %1").arg(Text(allroutes::RouteSentence(*route, rows->names()))));
-    undo->offer({allroutes::DeleteLine(allroutes::Completed(*route))});
+    const net::Route made = madeRoute(*route);
+    allroutes::UndoPlan plan;
+    plan.lines = {allroutes::ExactDeleteLine(allroutes::FieldsOf(made, route->ifName, route->keep))};
+    plan.expected = {{made, true}};
+    undo->offer(std::move(plan), tr("Undone: %1 deleted again").arg(sentence(made)));
+    showRoutes({made});
 }
 
 void AllRoutesPage::editRoute()
@@ -193,12 +221,23 @@ void AllRoutesPage::editRoute()
     emit statusText(tr("Changed %1 to %2")
                         .arg(Text(allroutes::RouteSentence(old, rows->routeText())),
                              Text(allroutes::RouteSentence(*route, rows->names()))));
+    const net::Route made = madeRoute(*route);
+    allroutes::UndoPlan plan;
     // CHANGE back would leave the old route stored: a route stored by the
     // edit alone is deleted, with its line, and the old one added again.
     if (route->keep && !wasStored)
-        undo->offer({allroutes::DeleteLine(allroutes::Completed(*route)), allroutes::AddLine(allroutes::FieldsOf(old, ifName, false))});
+        plan.lines = {allroutes::ExactDeleteLine(allroutes::FieldsOf(made, route->ifName, true)),
+                      allroutes::AddLine(allroutes::FieldsOf(old, ifName, false))};
     else
-        undo->offer({allroutes::ChangeLine(allroutes::FieldsOf(old, ifName, wasStored))});
+        plan.lines = {allroutes::ChangeLine(allroutes::FieldsOf(old, ifName, wasStored))};
+    // The route the edit made is what goes, and the old one's place, when it
+    // moved, is free for it to come back to.
+    plan.expected = {{made, true}};
+    if (!allroutes::SamePlace(old, made))
+        plan.expected.push_back({old, false});
+    plan.restored = {old};
+    undo->offer(std::move(plan), tr("Undone: %1 changed back to %2").arg(sentence(made), sentence(old)));
+    showRoutes({made});
 }
 
 void AllRoutesPage::deleteRoutes()
@@ -215,7 +254,7 @@ void AllRoutesPage::deleteRoutes()
                                        listed.join(QLatin1Char('\n'));
     if (MessageDlgWarning(question) != DialogAnswer::Ok)
         return;
-    std::vector<std::vector<std::string>> putBack;
+    allroutes::UndoPlan putBack;
     QStringList deleted, notBack;
     QString refusal;
     for (std::size_t at = 0; at < selected.size(); ++at) {
@@ -229,10 +268,16 @@ void AllRoutesPage::deleteRoutes()
             continue;
         }
         deleted.append(listed[at]);
+        // Named by its destination alone: its next hops were told just before.
         if (Multipath(route))
-            notBack.append(listed[at]);
-        else
-            putBack.push_back(allroutes::AddLine(fields));
+            notBack.append(route.table == net::MainTable
+                               ? Text(net::PrefixText(route.destination))
+                               : Text(net::PrefixText(route.destination) + " table " + rows->names().table(route.table)));
+        else {
+            putBack.lines.push_back(allroutes::AddLine(fields));
+            putBack.expected.push_back({route, false});
+            putBack.restored.push_back(route);
+        }
     }
     QStringList said;
     if (!deleted.isEmpty())
@@ -244,18 +289,80 @@ void AllRoutesPage::deleteRoutes()
         said.append(tr("Undo cannot put back %1: the route tool does not add routes with several next hops")
                         .arg(notBack.join(QStringLiteral("; "))));
     emit statusText(said.join(QStringLiteral(". ")));
-    undo->offer(std::move(putBack));
+    QStringList back;
+    for (const net::Route &route : putBack.restored)
+        back.append(sentence(route));
+    const QString undone = back.size() == 1 ? tr("Undone: %1 put back").arg(back.front())
+                                            : tr("Undone: %1 routes put back: %2").arg(back.size()).arg(back.join(QStringLiteral("; ")));
+    undo->offer(std::move(putBack), undone);
+    showRoutes({});
+}
+
+QString AllRoutesPage::sentence(const net::Route &route) const
+{
+    return Text(allroutes::RouteSentence(route, rows->routeText()));
+}
+
+net::Route AllRoutesPage::madeRoute(const RouteFields &fields)
+{
+    const RouteFields full = allroutes::Completed(fields);
+    // The tool has ended, and the kernel told its change as it made it: the
+    // source, brought up to date, holds the route without a read of a long table.
+    const net::Snapshot &state = net::CurrentSource().current();
+    const std::uint32_t ifIndex = IndexOfName(allroutes::InterfaceOffers(state), fields.ifName);
+    return allroutes::MadeRoute(fields, ifIndex, net::RoutesIn(state, *full.table, {full.destination}));
+}
+
+// Why Undo leaves the table alone: what someone else changed since.
+QString AllRoutesPage::changeText(const allroutes::PlaceChange &change) const
+{
+    using Kind = allroutes::PlaceChange::Kind;
+    switch (change.kind) {
+    case Kind::Gone:
+        return tr("%1 is no longer in the table").arg(sentence(change.expected));
+    case Kind::Replaced:
+        return tr("%1 has been replaced by %2").arg(sentence(change.expected), sentence(change.found));
+    case Kind::Taken:
+        break;
+    }
+    return tr("%1 has been added since, in the place of %2").arg(sentence(change.found), sentence(change.expected));
 }
 
 void AllRoutesPage::undoLast()
 {
     if (!undo->offered())
         return;
+    const QString undone = undo->undone();
+    const allroutes::UndoPlan plan = undo->take();
+    // Read again now, each table once: the list may be a moment behind the kernel.
+    std::map<std::pair<net::Family, std::uint32_t>, std::vector<net::Prefix>> tables;
+    for (const allroutes::ExpectedPlace &place : plan.expected)
+        tables[{place.route.family(), place.route.table}].push_back(place.route.destination);
+    std::vector<net::Route> now;
+    QString unread;
+    for (const auto &[table, destinations] : tables) {
+        std::vector<net::Route> read;
+        if (const int error = net::CurrentSource().routesNow(table.second, destinations, read))
+            unread = tr("the routing table could not be read: %1").arg(Text(std::strerror(error)));
+        now.insert(now.end(), read.begin(), read.end());
+    }
+    QStringList changes;
+    for (const allroutes::ExpectedPlace &place : plan.expected) {
+        if (const auto change = allroutes::ChangeAt(place, now))
+            changes.append(changeText(*change));
+    }
+    if (!unread.isEmpty())
+        changes = {unread};
+    if (!changes.isEmpty()) {
+        emit statusText(tr("Not undone: %1").arg(changes.join(QStringLiteral("; "))));
+        return;
+    }
     QStringList refusals;
-    for (const std::vector<std::string> &line : undo->take()) {
+    for (const std::vector<std::string> &line : plan.lines) {
         std::string text;
         if (!run(line, text))
             refusals.append(Text(text));
     }
-    emit statusText(refusals.isEmpty() ? tr("Undone") : tr("Undo failed: %1").arg(refusals.join(QStringLiteral("; "))));
+    emit statusText(refusals.isEmpty() ? undone : tr("Undo failed: %1").arg(refusals.join(QStringLiteral("; "))));
+    showRoutes(plan.restored);
 }

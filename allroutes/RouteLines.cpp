@@ -101,6 +101,13 @@ std::vector<std::string> DeleteLine(const RouteFields &route)
     return line;
 }
 
+std::vector<std::string> ExactDeleteLine(const RouteFields &route)
+{
+    std::vector<std::string> line{"route", "DELETE", net::PrefixText(route.destination), GatewayWord(route)};
+    AppendTail(line, route, false);
+    return line;
+}
+
 RouteFields Completed(RouteFields route)
 {
     if (!route.metric)

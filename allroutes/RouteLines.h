@@ -41,6 +41,10 @@ std::vector<std::string> ChangeLine(const RouteFields &route, const net::RouteNa
 // the gateway only when there is one, so an on-link route is told by its
 // interface.
 std::vector<std::string> DeleteLine(const RouteFields &route);
+// The same naming exactly one route: the gateway always, on-link and the
+// types without a next hop as the family's unspecified address, which the
+// tool takes as "no gateway" rather than "any gateway".
+std::vector<std::string> ExactDeleteLine(const RouteFields &route);
 
 // The same route with every part a kernel route has set: the metric the
 // kernel gives a route added without one (IPv6 1024, IPv4 0), table main,

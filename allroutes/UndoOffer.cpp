@@ -7,11 +7,12 @@ UndoOffer::UndoOffer(QObject *parent) : QObject(parent)
     connect(&timer_, &QTimer::timeout, this, &UndoOffer::withdraw);
 }
 
-void UndoOffer::offer(std::vector<std::vector<std::string>> lines)
+void UndoOffer::offer(allroutes::UndoPlan plan, QString undone)
 {
-    if (lines.empty())
+    if (plan.lines.empty())
         return withdraw();
-    lines_ = std::move(lines);
+    plan_ = std::move(plan);
+    undone_ = std::move(undone);
     timer_.start();
     emit offerChanged(true);
 }
@@ -19,17 +20,19 @@ void UndoOffer::offer(std::vector<std::vector<std::string>> lines)
 void UndoOffer::withdraw()
 {
     timer_.stop();
-    if (lines_.empty())
+    if (plan_.lines.empty())
         return;
-    lines_.clear();
+    plan_ = {};
+    undone_.clear();
     emit offerChanged(false);
 }
 
-std::vector<std::vector<std::string>> UndoOffer::take()
+allroutes::UndoPlan UndoOffer::take()
 {
-    std::vector<std::vector<std::string>> lines = std::move(lines_);
-    lines_.clear();
+    allroutes::UndoPlan plan = std::move(plan_);
+    plan_ = {};
+    undone_.clear();
     timer_.stop();
     emit offerChanged(false);
-    return lines;
+    return plan;
 }

@@ -1,11 +1,12 @@
 #pragma once
 // The Undo the status line offers for a while after a change made on the
-// page of every route: the route tool lines that put the routes back.
-#include <QObject>
-#include <QTimer>
+// page of every route: the route tool lines that put the routes back, what
+// the table must still hold for them to run, and what to say once they ran.
+#include "allroutes/UndoPlan.h"
 
-#include <string>
-#include <vector>
+#include <QObject>
+#include <QString>
+#include <QTimer>
 
 class UndoOffer : public QObject {
     Q_OBJECT
@@ -14,14 +15,16 @@ public:
 
     explicit UndoOffer(QObject *parent = nullptr);
 
-    // Offers `lines` for kOfferMs; an offer before replaces it. Nothing to
-    // offer withdraws the one before.
-    void offer(std::vector<std::vector<std::string>> lines);
+    // Offers `plan` for kOfferMs, `undone` being what the status line says
+    // once it ran; an offer before is replaced. A plan without lines
+    // withdraws the one before.
+    void offer(allroutes::UndoPlan plan, QString undone);
     void withdraw();
-    bool offered() const { return !lines_.empty(); }
-    // The lines, the offer ending with it.
-    std::vector<std::vector<std::string>> take();
-    const std::vector<std::vector<std::string>> &lines() const { return lines_; }
+    bool offered() const { return !plan_.lines.empty(); }
+    // The plan, the offer ending with it.
+    allroutes::UndoPlan take();
+    const allroutes::UndoPlan &plan() const { return plan_; }
+    const QString &undone() const { return undone_; }
     // Ends the offer when it runs out; tests drive it.
     QTimer *timer() { return &timer_; }
 
@@ -30,5 +33,6 @@ signals:
 
 private:
     QTimer timer_;
-    std::vector<std::vector<std::string>> lines_;
+    allroutes::UndoPlan plan_;
+    QString undone_;
 };

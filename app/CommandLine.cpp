@@ -15,8 +15,14 @@ std::optional<int> AnswerCommandLine(int argc, char **argv, const char *version)
     // Qt's own one-dash options (-platform, -reverse) stay whole words, never -h or -v.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setApplicationDescription(QStringLiteral(
-        "Shows this machine's network interfaces, IPv4 routes and IP configuration,\n"
-        "and adds and deletes routes. See trellith(1)."));
+        "Shows this machine's network interfaces, persistent and active routes and\n"
+        "IP configuration, and on the All Routes page every route of both families\n"
+        "and every table, the policy rules and Which Route?; adds, edits and deletes\n"
+        "routes, with Undo. See trellith(1).\n"
+        "\n"
+        "Keys: F5 refresh all tables, Ctrl+F the All Routes filter, Insert add,\n"
+        "F2 edit, Delete delete the selected routes, Ctrl+Z undo the last change,\n"
+        "Ctrl+Q close."));
     // Not Qt's ready-made options: those also offer --help-all, which needs the
     // application object this answer is given without.
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));

@@ -130,6 +130,13 @@ void MainWindow::createControls()
     allRoutesPage->setAccessibleName(tr("All Routes"));
     routePages->addTab(allRoutesPage, tr("All Routes"));
     routePages->setCurrentWidget(persistentPage);
+    // Where a translation's captions are wider than the tab bar, they are
+    // shortened, each whole in its tooltip, rather than some tabs hidden
+    // behind scroll arrows.
+    routePages->setElideMode(Qt::ElideRight);
+    routePages->setUsesScrollButtons(false);
+    for (int tab = 0; tab < routePages->count(); ++tab)
+        routePages->setTabToolTip(tab, routePages->tabText(tab));
     ShowTabImage(routePages, persistentPage, images, Image::PersistentTabGreyed);
     ShowTabImage(routePages, activePage, images, Image::ActiveTabGreyed);
     OnShow(persistentPage, [this] { persistentPageShown(); });
@@ -140,7 +147,7 @@ void MainWindow::createControls()
     }
 
     // Right: the IP configuration and the route entry above the update notice.
-    auto *rightPane = Named(new QWidget(mainSplitter), "RightPane");
+    rightPane = Named(new QWidget(mainSplitter), "RightPane");
     rightPane->setAccessibleName(tr("Configuration and route entry"));
     auto *rightLayout = FillingLayout(rightPane, 0);
     configurationPanel = Named(new QFrame(rightPane), "configurationPanel");
@@ -171,6 +178,7 @@ void MainWindow::createControls()
     mainSplitter->SetPosition(477);
     mainSplitter->SetPercent(63);
     leftSplitter->SetPosition(200);
+    connect(routePages, &QTabWidget::currentChanged, this, [this] { giveRoomToShownPage(); });
 
     createMenus();
     createStatusLine();

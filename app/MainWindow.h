@@ -56,6 +56,7 @@ public:
     QWidget *activePage = nullptr;
     ListView *activeRoutes = nullptr;
     AllRoutesPage *allRoutesPage = nullptr;
+    QWidget *rightPane = nullptr;           // the IP configuration, route entry and update notice
     QFrame *configurationPanel = nullptr;
     QGroupBox *ipConfigurationBox = nullptr;
     QLabel *ipConfigCaptions = nullptr;
@@ -118,6 +119,10 @@ public:
     void closeProgram();
     void persistentPageShown();
     void activePageShown();
+    // The page of every route has the whole client area while it is shown:
+    // the interface list and the right-hand panels step aside, and come
+    // back with their bars where they were when another page is chosen.
+    void giveRoomToShownPage();
     // Gives the update check up to two seconds to end before the window goes.
     void waitForUpdateCheck();
     // What the first frame does not need: following changes, recording the

@@ -6,6 +6,7 @@
 #include "allroutes/AllRoutesPage.h"
 #include "allroutes/UndoOffer.h"
 #include "routes/CommandWait.h"
+#include "widgets/Labels.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -14,6 +15,9 @@
 #include <QStatusBar>
 
 namespace {
+
+// The most lines the status line grows to for a long outcome.
+constexpr int kOutcomeLines = 3;
 
 QString SpokenRole()
 {
@@ -34,6 +38,7 @@ void MainWindow::createStatusLine()
     commandOutcome->setTextFormat(Qt::PlainText);
     commandOutcome->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     commandOutcome->setAccessibleName(SpokenRole());
+    FitWrappedText(commandOutcome, kOutcomeLines);
     statusLine->addWidget(commandOutcome, 1);
     // Its clicks are the one input the wait for the tool lets through.
     cancelCommandButton = new QPushButton(tr("Cancel"), statusLine);
@@ -72,6 +77,8 @@ void MainWindow::attachUndo()
 void MainWindow::showStatus(const QString &Text)
 {
     commandOutcome->setText(Text);
+    // A long outcome takes a line or two more rather than being cut off.
+    FitWrappedText(commandOutcome, kOutcomeLines);
     // The name is what a screen reader speaks; changing it announces the text.
     commandOutcome->setAccessibleName(Text);
     commandOutcome->setAccessibleDescription(SpokenRole());

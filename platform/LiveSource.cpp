@@ -4,6 +4,7 @@
 
 #include "base/HugePages.h"
 #include "platform/LiveSourceParts.h"
+#include "platform/RoutesNow.h"
 
 #include <algorithm>
 #include <chrono>
@@ -311,6 +312,11 @@ const Snapshot &LiveSource::current()
     s.checked = now;
     s.refresh(now);
     return s.snapshot;
+}
+
+int LiveSource::routesNow(std::uint32_t table, const std::vector<Prefix> &destinations, std::vector<Route> &routes)
+{
+    return ReadRoutesNow(table, destinations, routes);
 }
 
 int LiveSource::changeDescriptor()

@@ -45,6 +45,8 @@ public:
     // routes and of the rules are told by a flag only: they are few, read
     // them again.
     Changes changesSince(unsigned long long generation) const override;
+    // A dump of the table on a socket of its own.
+    int routesNow(std::uint32_t table, const std::vector<Prefix> &destinations, std::vector<Route> &routes) override;
 
     // Kernel dumps made so far: what an answer cost.
     unsigned long long dumpCount() const;

@@ -126,6 +126,12 @@ public:
         changes.generation = generation;
         return changes;
     }
+
+    // The routes of `table` to any of `destinations` (all of one family) as
+    // they are at this moment: the live source asks the kernel again, as
+    // current() may be a moment behind it; a fixture answers from its state.
+    // 0, or an errno value when they could not be read.
+    virtual int routesNow(std::uint32_t table, const std::vector<Prefix> &destinations, std::vector<Route> &routes);
 };
 
 // The kernel, read over rtnetlink.

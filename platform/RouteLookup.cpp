@@ -5,10 +5,12 @@
 
 // glibc's headers before the kernel's, which step aside for them.
 #include <net/if.h>
+#include <netinet/in.h>
 #include <unistd.h>
 #include <libmnl/libmnl.h>
 #include <linux/rtnetlink.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -90,6 +92,7 @@ RouteAnswer Failed(int error)
 {
     RouteAnswer answer;
     answer.error = std::strerror(error);
+    answer.errorNumber = error;
     answer.resolved.table = 0;
     return answer;
 }
@@ -152,6 +155,56 @@ bool Refuses(RuleAction action)
     return action == RuleAction::Blackhole || action == RuleAction::Unreachable || action == RuleAction::Prohibit;
 }
 
+// The error a route of this type answers a lookup with; 0 for one that does not refuse.
+int ErrorOfRoute(RouteType type)
+{
+    switch (type) {
+    case RouteType::Blackhole:
+        return EINVAL;
+    case RouteType::Unreachable:
+        return EHOSTUNREACH;
+    case RouteType::Prohibit:
+        return EACCES;
+    default:
+        return 0;
+    }
+}
+
+// The routes of `table` holding `address`, as the kernel tries them: the
+// longest prefix first, then the lowest metric. A route for another TOS
+// does not take a query without one.
+std::vector<Route> Holding(const Snapshot &tables, std::uint32_t table, const Address &address)
+{
+    std::vector<Route> found;
+    if (address.family == Family::V4 && table == MainTable) {
+        for (const Ipv4Route &row : tables.routes) {
+            // A detailed row is whole among the other routes.
+            if (row.flags & Ipv4Route::Detailed || row.tos != 0)
+                continue;
+            if (((address.v4() ^ ntohl(row.destination)) & ntohl(row.mask)) == 0)
+                found.push_back(RouteOf(row));
+        }
+    }
+    for (const Route &route : tables.otherRoutes) {
+        if (route.table == table && route.family() == address.family && route.tos == 0 &&
+            route.destination.contains(address))
+            found.push_back(route);
+    }
+    std::stable_sort(found.begin(), found.end(), [](const Route &a, const Route &b) {
+        return a.destination.length != b.destination.length ? a.destination.length > b.destination.length
+                                                             : a.metric < b.metric;
+    });
+    return found;
+}
+
+// A next hop the kernel passes over: dead, or down with its link.
+bool Usable(const Route &route)
+{
+    constexpr std::uint8_t Dead = 1, LinkDown = 16;
+    return std::any_of(route.hops.begin(), route.hops.end(),
+                       [&](const NextHop &hop) { return !((hop.flags | route.flags) & (Dead | LinkDown)); });
+}
+
 } // namespace
 
 std::optional<std::size_t> RuleFor(const RouteQuery &query, const std::vector<Rule> &rules, const Route &answer)
@@ -186,7 +239,46 @@ std::optional<std::size_t> RuleFor(const RouteQuery &query, const std::vector<Ru
     return std::nullopt;
 }
 
-RouteAnswer LookUpRoute(const RouteQuery &query, const std::vector<Rule> &rules)
+std::optional<Route> RefusingRoute(const RouteQuery &query, const std::vector<Rule> &rules, int error,
+                                   const Snapshot &tables)
+{
+    std::size_t at = 0;
+    while (at < rules.size()) {
+        const Rule &rule = rules[at];
+        if (!Takes(rule, query)) {
+            ++at;
+            continue;
+        }
+        if (rule.action == RuleAction::Goto) {
+            std::size_t target = at + 1;
+            while (target < rules.size() && rules[target].priority != rule.gotoPriority)
+                ++target;
+            at = target < rules.size() ? target : at + 1;
+            continue;
+        }
+        if (Refuses(rule.action))
+            return std::nullopt;
+        if (rule.action != RuleAction::Lookup) {
+            ++at;
+            continue;
+        }
+        for (const Route &route : Holding(tables, rule.table, query.destination)) {
+            if (route.type == RouteType::Unicast && !Usable(route))
+                continue;
+            if (route.type == RouteType::Throw)
+                break;
+            if (ErrorOfRoute(route.type) == error && error != 0)
+                return route;
+            // The kernel would have taken this one, or a suppressing rule
+            // passes it on: not a refusal these tables explain.
+            return std::nullopt;
+        }
+        ++at;
+    }
+    return std::nullopt;
+}
+
+RouteAnswer LookUpRoute(const RouteQuery &query, const std::vector<Rule> &rules, const Snapshot *tables)
 {
     const Family family = query.destination.family;
     if (family == Family::None || (!query.source.none() && query.source.family != family))
@@ -201,8 +293,21 @@ RouteAnswer LookUpRoute(const RouteQuery &query, const std::vector<Rule> &rules)
     if (const int error = socket.open())
         return Failed(error);
     RouteAnswer answer;
-    if (netlink::Status status = AskRoute(socket, query, inputIndex, 0, answer.resolved); !status)
-        return Refused(status.error, query, rules);
+    if (netlink::Status status = AskRoute(socket, query, inputIndex, 0, answer.resolved); !status) {
+        RouteAnswer refused = Refused(status.error, query, rules);
+        if (refused.rule || ErrorOfRoute(refused.resolved.type) != status.error)
+            return refused;
+        Route matched;
+        if (AskRoute(socket, query, inputIndex, RTM_F_FIB_MATCH, matched))
+            refused.refusing = std::move(matched);
+        else if (tables)
+            refused.refusing = RefusingRoute(query, rules, status.error, *tables);
+        if (refused.refusing) {
+            refused.resolved.table = refused.refusing->table;
+            refused.rule = RuleFor(query, rules, *refused.refusing);
+        }
+        return refused;
+    }
     if (netlink::Status status = AskRoute(socket, query, inputIndex, RTM_F_FIB_MATCH, answer.matched); !status)
         return Refused(status.error, query, rules);
     answer.rule = RuleFor(query, rules, answer.matched);

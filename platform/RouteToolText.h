@@ -130,12 +130,14 @@ inline constexpr char ChangeNotUndone[] = "The route change failed: %1 Part of t
 inline constexpr std::array<const char *, 2> ChangeSentences = {SeveralRoutes, ChangeNotUndone};
 static_assert(ChangeSentences.back() == ChangeNotUndone);
 
-// Refusals the window never meets: it runs no APPLY, and its default-route
-// changes come with the marker. Kept out of Sentences, which it translates.
+// Refusals the window never meets: it runs no APPLY, and its tool changes a
+// default route only under its other name. Kept out of Sentences, which it
+// translates.
 inline constexpr char WatchFailed[] = "The stored routes could not be watched: %1";
 inline constexpr char ApplyIsForRoot[] =
     "%1 is for root or the trellith-routes service; it never asks for a password (needs CAP_NET_ADMIN).";
 inline constexpr char DefaultRouteUnmarked[] =
-    "A default route is removed or replaced only with the password asked for it (route --default-route).";
+    "A default route, or a /1 route, is added, removed or replaced only with the password asked for it "
+    "each time (the tool run as %1).";
 
 } // namespace routetext

@@ -1,4 +1,5 @@
 #include "platform/NetworkSource.h"
+#include "platform/RoutesNow.h"
 
 #include <future>
 
@@ -29,6 +30,12 @@ NetworkSource &CurrentSource()
         g_source = g_live.get();
     }
     return *g_source;
+}
+
+int NetworkSource::routesNow(std::uint32_t table, const std::vector<Prefix> &destinations, std::vector<Route> &routes)
+{
+    routes = RoutesIn(current(), table, destinations);
+    return 0;
 }
 
 void SetSource(NetworkSource *source)

@@ -234,8 +234,40 @@
         <translation>Отмена не может вернуть %1: программа route не добавляет маршруты с несколькими следующими узлами</translation>
     </message>
     <message>
-        <source>Undone</source>
-        <translation>Изменение отменено</translation>
+        <source>Undone: %1 deleted again</source>
+        <translation>Отменено: %1 снова удалён</translation>
+    </message>
+    <message>
+        <source>Undone: %1 changed back to %2</source>
+        <translation>Отменено: %1 возвращён к прежнему виду %2</translation>
+    </message>
+    <message>
+        <source>Undone: %1 put back</source>
+        <translation>Отменено: %1 возвращён</translation>
+    </message>
+    <message>
+        <source>Undone: %1 routes put back: %2</source>
+        <translation>Отменено, возвращено маршрутов: %1 — %2</translation>
+    </message>
+    <message>
+        <source>%1 is no longer in the table</source>
+        <translation>%1 больше нет в таблице</translation>
+    </message>
+    <message>
+        <source>%1 has been replaced by %2</source>
+        <translation>%1 заменён на %2</translation>
+    </message>
+    <message>
+        <source>%1 has been added since, in the place of %2</source>
+        <translation>с тех пор на месте %2 добавлен %1</translation>
+    </message>
+    <message>
+        <source>the routing table could not be read: %1</source>
+        <translation>не удалось прочитать таблицу маршрутов: %1</translation>
+    </message>
+    <message>
+        <source>Not undone: %1</source>
+        <translation>Не отменено: %1</translation>
     </message>
     <message>
         <source>Undo failed: %1</source>
@@ -422,6 +454,22 @@
     <message>
         <source>No route: %1</source>
         <translation>Нет маршрута: %1</translation>
+    </message>
+    <message>
+        <source>Refused by this route: %1</source>
+        <translation>Этот маршрут не пропускает пакет: %1</translation>
+    </message>
+    <message>
+        <source>The filter above the list hides this route.</source>
+        <translation>Фильтр над списком скрывает этот маршрут.</translation>
+    </message>
+    <message>
+        <source>&amp;Clear Filter</source>
+        <translation>&amp;Сбросить фильтр</translation>
+    </message>
+    <message>
+        <source>Clear the filter</source>
+        <translation>Сбросить фильтр</translation>
     </message>
     <message>
         <source>Table: %1</source>
@@ -692,6 +740,17 @@ IP
     <message>
         <source>unknown</source>
         <translation>неизвестно</translation>
+    </message>
+</context>
+<context>
+    <name>QPlatformTheme</name>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
     </message>
 </context>
 <context>

@@ -163,6 +163,11 @@ void PaneSplitter::placeBar(int pixels)
 void PaneSplitter::resizeEvent(QResizeEvent *e)
 {
     QSplitter::resizeEvent(e);
+    PlaceBarAgain();
+}
+
+void PaneSplitter::PlaceBarAgain()
+{
     if (usePercent_)
         placeBar(int(std::lround(extent() * percent_ / 100.0)));
     else

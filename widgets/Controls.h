@@ -19,6 +19,9 @@ public:
     void SetPosition(int pixels);
     // Keeps the bar at `percent` of the size from now on.
     void SetPercent(int percent);
+    // Puts the bar where it is kept, at its percentage or its pixels: after
+    // a pane was hidden and shown again.
+    void PlaceBarAgain();
     // Bar drawn with a few raised bumps in its middle.
     void SetBumpStyle(bool on) { bumps_ = on; }
 

@@ -9,6 +9,14 @@
 
 namespace {
 
+// The standard buttons' texts are Qt's own, translated by Qt's translation
+// where the system has it; the program's translation carries these few too,
+// for a system without it.
+[[maybe_unused]] constexpr const char *kStandardButtonTexts[] = {
+    QT_TRANSLATE_NOOP("QPlatformTheme", "OK"),
+    QT_TRANSLATE_NOOP("QPlatformTheme", "Cancel"),
+};
+
 DialogPresenter &Presenter()
 {
     static DialogPresenter presenter;

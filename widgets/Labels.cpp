@@ -5,7 +5,9 @@
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <variant>
 
@@ -161,4 +163,65 @@ void MakeButtonLabel(QLabel *label, QAbstractButton *button)
 {
     label->setBuddy(button);
     new ClickForwarder(label, button);
+}
+
+namespace {
+
+// The height `lines` lines of text take, as the label measures its own.
+int LinesHeight(const QLabel *label, int lines)
+{
+    const QString probe = QStringList(lines, QStringLiteral("X")).join(QLatin1Char('\n'));
+    const QMargins margins = label->contentsMargins();
+    return label->fontMetrics().boundingRect(QRect(0, 0, 1000, 10000), Qt::TextWordWrap, probe).height() +
+           margins.top() + margins.bottom();
+}
+
+void FitHeight(QLabel *label, int maxLines)
+{
+    // The label measures itself at least as high as its minimum: none first.
+    label->setMinimumHeight(0);
+    label->setMaximumHeight(QWIDGETSIZE_MAX);
+    // A text that fits on its line leaves the label as it always was.
+    const QString text = label->text();
+    if (!text.contains(QLatin1Char('\n')) &&
+        label->fontMetrics().horizontalAdvance(text) <= label->contentsRect().width()) {
+        label->setWordWrap(false);
+        return;
+    }
+    label->setWordWrap(true);
+    label->setFixedHeight(
+        std::clamp(label->heightForWidth(label->width()), LinesHeight(label, 1), LinesHeight(label, maxLines)));
+}
+
+// Fits the label again whenever its width changes.
+class WrapFitter : public QObject {
+public:
+    WrapFitter(QLabel *label, int maxLines) : QObject(label), label_(label), maxLines_(maxLines)
+    {
+        label->installEventFilter(this);
+    }
+    void setMaxLines(int maxLines) { maxLines_ = maxLines; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == label_ && event->type() == QEvent::Resize)
+            FitHeight(label_, maxLines_);
+        return false;
+    }
+
+private:
+    QLabel *label_;
+    int maxLines_;
+};
+
+} // namespace
+
+void FitWrappedText(QLabel *label, int maxLines)
+{
+    if (auto *fitter = label->findChild<WrapFitter *>(QString(), Qt::FindDirectChildrenOnly))
+        fitter->setMaxLines(maxLines);
+    else
+        new WrapFitter(label, maxLines);
+    FitHeight(label, maxLines);
 }

@@ -29,3 +29,8 @@ void SetTextRole(QWidget *widget, QPalette::ColorRole role);
 void MakeLink(QLabel *label);
 // A click on `label` works the button, as a click on the button's own text does.
 void MakeButtonLabel(QLabel *label, QAbstractButton *button);
+// A text longer than the label's line wraps, and the label is as high as
+// the wrapped text needs at its width, up to `maxLines` lines; a text that
+// fits leaves the label as it is. From now on as its width changes; call it
+// again once its text changed.
+void FitWrappedText(QLabel *label, int maxLines);

@@ -42,6 +42,9 @@ std::optional<Address> ParseIpv6(std::string_view text)
 {
     if (text.size() >= INET6_ADDRSTRLEN || text.find(':') == std::string_view::npos)
         return std::nullopt;
+    // inet_pton reads up to the first NUL: "::f\0e" would read as "::f".
+    if (text.find('\0') != std::string_view::npos)
+        return std::nullopt;
     char zeroEnded[INET6_ADDRSTRLEN];  // on the stack: store files are read an address at a time
     text.copy(zeroEnded, text.size());
     zeroEnded[text.size()] = '\0';

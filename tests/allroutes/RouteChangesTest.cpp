@@ -112,6 +112,28 @@ protected:
         };
     }
     QString status() { return window().commandOutcome->text(); }
+    // What the route tool does to the kernel, which the recording stand-in
+    // leaves to the test: Undo reads the table again before it acts.
+    void kernelAdds(const net::Route &route)
+    {
+        if (const auto compact = net::CompactOf(route))
+            Fixture().state.routes.push_back(*compact);
+        else
+            Fixture().state.otherRoutes.push_back(route);
+        Fixture().changed();
+    }
+    void kernelRemoves(const char *prefix, std::uint32_t metric)
+    {
+        net::Snapshot &state = Fixture().state;
+        const net::Prefix destination = *net::ParsePrefix(prefix);
+        std::erase_if(state.routes, [&](const net::Ipv4Route &row) {
+            return net::RouteOf(row).destination == destination && row.metric == metric;
+        });
+        std::erase_if(state.otherRoutes, [&](const net::Route &route) {
+            return route.destination == destination && route.metric == metric;
+        });
+        Fixture().changed();
+    }
     bool undoOffered() { return window().undoAction->isEnabled() && !window().undoButton->isHidden(); }
 
     RouteRecorder recorder;
@@ -138,9 +160,11 @@ TEST_F(RouteChanges, AddRunsTheLineTheDialogShowsAndUndoDeletesTheRouteWithEvery
     EXPECT_EQ(status(), QStringLiteral("Added 2001:db8:9::/48 dev v0 table 52"));
     EXPECT_TRUE(undoOffered());
 
+    kernelAdds(Route("2001:db8:9::/48", "", 3, 1024, 52));
     QTest::mouseClick(window().undoButton, Qt::LeftButton);
-    EXPECT_EQ(recorder.lines(), (Lines{shownLine, "route DELETE 2001:db8:9::/48 METRIC 1024 IF v0 TABLE 52 TYPE unicast"}));
-    EXPECT_EQ(status(), QStringLiteral("Undone"));
+    // The route as added, on-link: not any route to the destination there.
+    EXPECT_EQ(recorder.lines(), (Lines{shownLine, "route DELETE 2001:db8:9::/48 :: METRIC 1024 IF v0 TABLE 52 TYPE unicast"}));
+    EXPECT_EQ(status(), QStringLiteral("Undone: 2001:db8:9::/48 dev v0 metric 1024 table 52 deleted again"));
     EXPECT_FALSE(undoOffered());
 }
 
@@ -203,10 +227,14 @@ TEST_F(RouteChanges, EditRunsChangeWithTheDestinationAndTableFixedAndUndoChanges
     EXPECT_EQ(recorder.lines(), Lines{shownLine});
     EXPECT_EQ(status(), QStringLiteral("Changed 2001:db8:5::/48 via 2001:db8:1::fe dev v0 metric 1024 table 52 to "
                                        "2001:db8:5::/48 via 2001:db8:1::fe dev v0 metric 7 table 52"));
+    kernelRemoves("2001:db8:5::/48", 1024);
+    kernelAdds(Route("2001:db8:5::/48", "2001:db8:1::fe", 3, 7, 52));
     QTest::keyClick(page()->routes, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(recorder.lines(),
               (Lines{shownLine,
                      "route CHANGE 2001:db8:5::/48 2001:db8:1::fe METRIC 1024 IF v0 TABLE 52 TYPE unicast PROTO 4"}));
+    EXPECT_EQ(status(), QStringLiteral("Undone: 2001:db8:5::/48 via 2001:db8:1::fe dev v0 metric 7 table 52 changed "
+                                       "back to 2001:db8:5::/48 via 2001:db8:1::fe dev v0 metric 1024 table 52"));
     EXPECT_FALSE(undoOffered());
 }
 
@@ -223,6 +251,8 @@ TEST_F(RouteChanges, EditOfAStoredRouteKeepsItStoredAndUndoStoresTheOldRoute)
     QTest::keyClick(page()->routes, Qt::Key_Return);
     ASSERT_EQ(dialogsShown, 1);
     EXPECT_EQ(shownLine, "route CHANGE -p 10.20.0.0/16 192.0.2.30 METRIC 100 IF eth0 PROTO static");
+    kernelRemoves("10.20.0.0/16", 100);
+    kernelAdds(Route("10.20.0.0/16", "192.0.2.30", 2, 100));
     page()->undoLast();
     EXPECT_EQ(recorder.lines(),
               (Lines{shownLine, "route CHANGE -p 10.20.0.0/16 192.0.2.20 METRIC 100 IF eth0 TABLE 254 TYPE unicast PROTO 4"}));
@@ -264,6 +294,9 @@ TEST_F(RouteChanges, DeleteOfSeveralRowsAsksOnceAndRunsOneLinePerRouteAndUndoAdd
     EXPECT_TRUE(status().startsWith("Deleted 3 routes: ")) << status().toStdString();
     ASSERT_TRUE(undoOffered());
 
+    kernelRemoves("10.20.0.0/16", 100);
+    kernelRemoves("203.0.113.0/24", 0);
+    kernelRemoves("2001:db8:5::/48", 1024);
     window().undoAction->trigger();
     Lines all = deletes;
     all.insert(all.end(),
@@ -271,6 +304,25 @@ TEST_F(RouteChanges, DeleteOfSeveralRowsAsksOnceAndRunsOneLinePerRouteAndUndoAdd
                 "route ADD 203.0.113.0/24 0.0.0.0 METRIC 0 TABLE 254 TYPE blackhole PROTO 4",
                 "route ADD 2001:db8:5::/48 2001:db8:1::fe METRIC 1024 IF v0 TABLE 52 TYPE unicast PROTO 4"});
     EXPECT_EQ(recorder.lines(), all);
+}
+
+// Undo finds the table as it is now, not as the list showed it a moment
+// ago: a route someone put in the place of a deleted one stays, and nothing runs.
+TEST_F(RouteChanges, UndoRunsNothingWhereTheTableNoLongerHoldsWhatTheChangeLeft)
+{
+    select({"203.0.113.0/24"});
+    page()->deleteAction->trigger();
+    const Lines deleted = recorder.lines();
+    ASSERT_EQ(deleted.size(), 1u);
+    kernelRemoves("203.0.113.0/24", 0);
+    net::Route theirs = Route("203.0.113.0/24", "192.0.2.9", 2, 0);
+    theirs.protocol = 3;
+    kernelAdds(theirs);
+    window().undoAction->trigger();
+    EXPECT_EQ(recorder.lines(), deleted);
+    EXPECT_EQ(status(), QStringLiteral("Not undone: 203.0.113.0/24 via 192.0.2.9 dev eth0 metric 0 has been added "
+                                       "since, in the place of blackhole 203.0.113.0/24 metric 0"));
+    EXPECT_FALSE(undoOffered());
 }
 
 TEST_F(RouteChanges, CancelledDeleteRunsNothing)

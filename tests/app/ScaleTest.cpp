@@ -25,6 +25,7 @@ struct Shown {
     QRect available;
     QRect frame;
     std::map<std::string, Octet> octets;
+    int allRoutesRows = 0, allRoutesColumns = 0, allRoutesWidth = 0, windowWidth = 0;
 };
 
 Shown ShowAtScale(const char *scale)
@@ -59,6 +60,9 @@ Shown ShowAtScale(const char *scale)
         } else if (what == "place") {
             in >> name >> x >> y >> w >> h;
             shown.octets[name].place = QRect(x, y, w, h);
+        } else if (what == "allroutes") {
+            in >> word >> shown.allRoutesRows >> word >> shown.allRoutesColumns >> word >> shown.allRoutesWidth >> word >>
+                shown.windowWidth;
         } else if (what == "octet") {
             Octet &octet = shown.octets[(in >> name, name)];
             in >> word >> octet.insideLeft >> octet.insideRight >> word >> octet.inkLeft >> octet.inkRight >> word
@@ -87,6 +91,19 @@ TEST(Scale, WindowOpensInsideTheScreen)
     const Shown one = ShowAtScale("1");
     EXPECT_NEAR(one.frame.center().x(), one.available.center().x(), 3);
     EXPECT_NEAR(one.frame.center().y(), one.available.center().y(), 3);
+}
+
+// All Routes has the window's width at every scale; at 2, where the window
+// is the whole 640 x 512 screen, still a page of rows and the first columns.
+TEST(Scale, AllRoutesHasTheWindowsRoomAtEveryScale)
+{
+    for (const char *scale : kScales) {
+        SCOPED_TRACE(scale);
+        const Shown shown = ShowAtScale(scale);
+        EXPECT_GE(shown.allRoutesWidth, shown.windowWidth - 20);
+        EXPECT_GE(shown.allRoutesRows, 10);
+        EXPECT_GE(shown.allRoutesColumns, 4);
+    }
 }
 
 TEST(Scale, OctetFieldsShowThreeDigitsClearOfTheirFrame)

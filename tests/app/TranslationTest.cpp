@@ -13,9 +13,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLocale>
+#include <QDialogButtonBox>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTranslator>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
@@ -68,6 +71,28 @@ TEST(Translation, EnglishAndPlainLocalesKeepTheProgramsOwnTexts)
     { const Translation russian(QLocale(QLocale::Russian, QLocale::Russia)); }
     FormHolder form;
     EXPECT_EQ(form->routeEntryBox->title(), QStringLiteral("Add/Delete Route"));
+}
+
+// The boxes' standard buttons speak the user's language too: Qt's own
+// translation where the system has it, else the program's, which carries them.
+TEST(Translation, TheStandardButtonsOfABoxAreRussian)
+{
+    {
+        const Translation russian(QLocale(QLocale::Russian, QLocale::Russia));
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Trellith"), QStringLiteral("?"),
+                        QMessageBox::Ok | QMessageBox::Cancel);
+        EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), QStringLiteral(u"Отмена"));
+        EXPECT_EQ(box.button(QMessageBox::Ok)->text(), QStringLiteral("OK"));
+    }
+    QTranslator programOnly;
+    ASSERT_TRUE(programOnly.load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("trellith"),
+                                 QStringLiteral("_"), QStringLiteral(":/i18n")));
+    QCoreApplication::installTranslator(&programOnly);
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral(u"Отмена"));
+    QCoreApplication::removeTranslator(&programOnly);
+    QDialogButtonBox english(QDialogButtonBox::Cancel);
+    EXPECT_EQ(english.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancel"));
 }
 
 struct Message {

@@ -48,6 +48,12 @@ same t_h t_help
 has_line t_help '^Usage: trellith '
 has_line t_help '^ *-h, --help +'
 has_line t_help '^ *-v, --version +'
+# What the window shows beyond the two route lists, and its keys.
+has_line t_help 'All Routes page every route of both families'
+has_line t_help 'Which Route\?'
+for key in F5 'Ctrl\+F' Insert F2 Delete 'Ctrl\+Z' 'Ctrl\+Q'; do
+    has_line t_help "(^|[ ,])$key "
+done
 for name in t_version t_v t_qt; do
     [ "$(cat "$work/$name.out")" = "trellith $version" ] || fail "$name prints: $(cat "$work/$name.out")"
 done

@@ -3,6 +3,7 @@
 #include "support/Netns.h"
 #include "support/ShellOutput.h"
 
+#include "platform/NetworkSource.h"
 #include "platform/RouteLookup.h"
 #include "platform/RouteNames.h"
 #include "platform/RuleText.h"
@@ -19,6 +20,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -285,6 +288,87 @@ TEST_F(WhichRoute, AnswersAsIpRouteGet)
         if (answer.rule) {
             EXPECT_EQ(rules[*answer.rule].priority, *c.rulePriority);
         }
+    }
+}
+
+// Where the kernel refuses a packet, even for a FIB match, the tables tell
+// which route did it: the one `ip route show` lists with that type, table
+// and prefix, found as the kernel's lookup goes (rules in order, throw
+// passing on, the longest prefix, the lowest metric).
+TEST_F(WhichRoute, NamesTheRouteThatRefusesAsTheTablesHoldIt)
+{
+    const char *const routes[] = {
+        "ip route add blackhole 10.9.66.0/24 table 52",
+        "ip route add throw 10.9.70.0/24 table 52",
+        "ip route add prohibit 10.9.70.0/24",
+        "ip route add unreachable 10.68.0.0/16",
+        "ip route add 10.68.1.0/24 via 192.0.2.9",
+        "ip route add 10.69.0.0/16 via 192.0.2.9 metric 10",
+        "ip route add blackhole 10.69.0.0/16 metric 5",
+        "ip -6 route add unreachable 2001:db8:68::/48",
+        "ip -6 route add prohibit 2001:db8:67::/48",
+        "ip -6 route add blackhole 2001:db8:9:66::/64 table 52",
+    };
+    for (const char *command : routes)
+        ASSERT_EQ(std::system(command), 0) << command;
+    const struct {
+        const char *destination;
+        const char *route;         // "TYPE PREFIX TABLE METRIC"; empty: none
+        std::optional<std::uint32_t> rulePriority;
+    } cases[] = {
+        {"10.66.0.1", "blackhole 10.66.0.0/16 main 0", 32766},
+        {"10.67.0.1", "prohibit 10.67.0.0/16 main 0", 32766},
+        {"10.68.0.1", "unreachable 10.68.0.0/16 main 0", 32766},
+        {"10.68.1.1", "", std::nullopt},                              // a longer prefix that leads somewhere
+        {"10.69.0.1", "blackhole 10.69.0.0/16 main 5", 32766},        // the lower metric first
+        {"10.9.66.1", "blackhole 10.9.66.0/24 52 0", 100},            // by the rule to table 52
+        {"10.9.70.1", "prohibit 10.9.70.0/24 main 0", 32766},         // thrown back from 52 to main
+        {"203.0.113.1", "", 110},                                     // a rule refuses, no route
+        {"2001:db8:66::1", "blackhole 2001:db8:66::/48 main 1024", 32766},
+        {"2001:db8:67::1", "prohibit 2001:db8:67::/48 main 1024", 32766},
+        {"2001:db8:68::1", "unreachable 2001:db8:68::/48 main 1024", 32766},
+        {"2001:db8:9:66::1", "blackhole 2001:db8:9:66::/64 52 1024", 100},
+        {"2001:db8:77::1", "", std::nullopt},                         // no route at all
+    };
+    const std::unique_ptr<net::NetworkSource> live = net::MakeLiveSource();
+    const net::Snapshot &tables = live->current();
+    const net::RouteNames names = net::RouteNames::Read();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.destination);
+        net::RouteQuery query;
+        query.destination = *net::ParseAddress(c.destination);
+        const std::vector<net::Rule> rules = RulesOf(query.destination.family);
+        const net::RouteAnswer answer = net::LookUpRoute(query, rules, &tables);
+        const std::string family = query.destination.family == net::Family::V6 ? "-6 " : "-4 ";
+        const std::string matched = Output("ip " + family + "-j route get fibmatch " + c.destination);
+        if (!*c.route && answer.error.empty())
+            continue; // the kernel answers with a route
+        // The kernel refuses the FIB match as it refuses the packet.
+        ASSERT_FALSE(answer.error.empty());
+        EXPECT_EQ(matched.substr(0, matched.find('\n')), "RTNETLINK answers: " + answer.error);
+        ASSERT_EQ(answer.refusing.has_value(), *c.route != '\0');
+        ASSERT_EQ(answer.rule.has_value(), c.rulePriority.has_value());
+        if (answer.rule)
+            EXPECT_EQ(rules[*answer.rule].priority, *c.rulePriority);
+        if (!answer.refusing)
+            continue;
+        const net::Route &route = *answer.refusing;
+        EXPECT_EQ(net::RouteNames::type(route.type) + " " + net::PrefixText(route.destination) + " " +
+                      names.table(route.table) + " " + std::to_string(route.metric),
+                  c.route);
+        // The very route ip lists in that table.
+        bool listed = false;
+        for (const auto &entry : CommandJson("ip " + family + "-j route show table " + std::to_string(route.table))) {
+            const QJsonObject ip = entry.toObject();
+            listed |= Text(ip, "dst") == DestinationText(route.destination) &&
+                      Text(ip, "type", "unicast") == net::RouteNames::type(route.type) &&
+                      ip.value("metric").toInteger(0) == route.metric;
+        }
+        EXPECT_TRUE(listed);
+    }
+    for (const char *command : routes) {
+        const std::string undo = std::regex_replace(command, std::regex(" add "), " del ");
+        std::system(undo.c_str());
     }
 }
 

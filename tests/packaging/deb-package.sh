@@ -34,10 +34,14 @@ for page in man1/trellith.1.gz man8/trellith-route.8.gz; do
     [ -f "$work/root/usr/share/man/$page" ] || fail "$page is missing"
 done
 
-for program in trellith route; do
+for program in trellith route route-default; do
     file=$work/root/usr/$libexec/trellith/$program
+    [ -x "$file" ] || fail "$program is missing"
     ! readelf -S "$file" | grep -Eq '\.(symtab|debug_info)' || fail "$program is not stripped"
 done
+# The route tool's second name is the same program.
+cmp -s "$work/root/usr/$libexec/trellith/route" "$work/root/usr/$libexec/trellith/route-default" ||
+    fail "route-default differs from route"
 
 command -v lintian >/dev/null || fail "lintian is missing (scripts/deps.sh installs it)"
 lintian --no-tag-display-limit "$deb" >"$work/lintian.txt" 2>&1 || true

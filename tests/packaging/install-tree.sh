@@ -2,7 +2,7 @@
 # Installs the build into a staging directory and checks what landed there:
 # paths, modes, the files' own references, and the desktop validators.
 set -eu
-build=$1 prefix=$2 id=$3 libexec=$4 unitdir=$5
+build=$1 prefix=$2 id=$3 libexec=$4 unitdir=$5 other=$6
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 DESTDIR=$stage cmake --install "$build" >/dev/null
@@ -16,6 +16,10 @@ mode_is() {
 progdir=$prefix/$libexec/trellith
 mode_is "$progdir/trellith" 755
 mode_is "$progdir/route" 755
+# The tool's second name is the same program, not a copy that could age.
+mode_is "$progdir/$other" 755
+[ "$(stat -c %i "$stage$progdir/$other")" = "$(stat -c %i "$stage$progdir/route")" ] ||
+    fail "$progdir/$other is not a hard link of $progdir/route"
 mode_is $prefix/bin/trellith 755
 mode_is "$prefix/share/applications/$id.desktop" 644
 mode_is "$prefix/share/metainfo/$id.metainfo.xml" 644
@@ -40,8 +44,9 @@ complaints=$(systemd-analyze security --offline=true --threshold=20 "$unit" 2>&1
 grep -q "policykit.exec.path\">$progdir/route<" "$policy" || fail "policy exec.path"
 # The policy is valid polkit XML: against polkit's own DTD where polkit is
 # installed, else well-formed. Its first action keeps the authorisation for
-# a while; the default-route one asks every time, and only for the tool
-# run with --default-route first.
+# a while; the default-route one asks every time. pkexec takes the first
+# action that names the program it runs, whatever its arguments, so each
+# names a program of its own and neither an argument.
 command -v xmllint >/dev/null || fail "xmllint is missing (scripts/deps.sh installs it)"
 dtd=/usr/share/polkit-1/policyconfig-1.dtd
 if [ -r "$dtd" ]; then
@@ -60,9 +65,10 @@ for level in allow_any allow_inactive allow_active; do
         fail "policy $main.default-route $level is not auth_admin"
 done
 annotation() { xpath "string(//action[@id='$1']/annotate[@key='org.freedesktop.policykit.exec.$2'])"; }
-[ "$(annotation "$main.default-route" path)" = "$progdir/route" ] || fail "default-route action exec.path"
-[ "$(annotation "$main.default-route" argv1)" = --default-route ] || fail "default-route action exec.argv1"
-[ -z "$(annotation "$main" argv1)" ] || fail "the first action matches one argument only"
+[ "$(annotation "$main.default-route" path)" = "$progdir/$other" ] || fail "default-route action exec.path"
+for action in "$main" "$main.default-route"; do
+    [ -z "$(annotation "$action" argv1)" ] || fail "$action matches an argument, which pkexec may pass over"
+done
 grep -qx "Icon=$id" "$stage$prefix/share/applications/$id.desktop" || fail "desktop icon name"
 # PNG width and height, big-endian, right after the IHDR tag.
 size=$(od -An -tu1 -j16 -N8 "$stage$prefix/share/icons/hicolor/48x48/apps/$id.png" | tr -s ' ')

@@ -89,6 +89,8 @@ ActionResult Apply(const Store &store)
             return Refuse(*denial, prefix);
     }
     ActionResult result;
+    for (const std::string &line : pass.refused)
+        result = Fail(line);
     for (const std::string &line : pass.unread)
         result = Fail(line);
     const auto report = [&](const auto &attempts) {
@@ -99,18 +101,6 @@ ActionResult Apply(const Store &store)
     report(pass.attempts);
     report(pass.ipAttempts);
     return result;
-}
-
-const char *FailedSentence(Verb verb)
-{
-    switch (verb) {
-    case Verb::Add:
-        return routetext::AdditionFailed;
-    case Verb::Delete:
-        return routetext::DeletionFailed;
-    default:
-        return routetext::ChangeFailed;
-    }
 }
 
 // ADD, DELETE and CHANGE over one socket.
@@ -130,6 +120,18 @@ ActionResult RunChange(const Command &command, const Store &store)
 }
 
 } // namespace
+
+const char *FailedSentence(Verb verb)
+{
+    switch (verb) {
+    case Verb::Add:
+        return routetext::AdditionFailed;
+    case Verb::Delete:
+        return routetext::DeletionFailed;
+    default:
+        return routetext::ChangeFailed;
+    }
+}
 
 ActionResult Run(const Command &command, const Store &store)
 {

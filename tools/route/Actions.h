@@ -18,6 +18,10 @@ struct ActionResult {
 
 ActionResult Run(const Command &command, const Store &store);
 
+// The sentence a refusal of the verb's change starts with: "The route
+// addition failed: %1" for ADD, and so on.
+const char *FailedSentence(Verb verb);
+
 // The changes, each over requests to the kernel that a test may stand
 // between; `store` is the first store file, the second is beside it.
 ActionResult Add(const Command &command, const Store &store, RouteRequests &kernel);

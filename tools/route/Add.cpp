@@ -46,12 +46,16 @@ ActionResult Add(const Command &command, const Store &store, RouteRequests &kern
         return {};
     }
     // The store is checked and locked before the table changes, and stays
-    // locked until the two agree.
+    // locked until the two agree. One file changes, in one step: killed
+    // before it, the route stays active and unstored, as after a plain ADD,
+    // and ADD -p again stores it.
     const IpStoredRoute stored = StoredOf(route, interface.name);
     const StoreFile file = FileOf(stored);
     StoreFiles files(store);
-    if (Outcome ready = files.lock(file == StoreFile::First, file == StoreFile::Second); !ready)
+    if (Outcome ready = files.lock(kernel, file == StoreFile::First, file == StoreFile::Second); !ready)
         return Refuse(ready, prefix);
+    if (const Outcome *refused = files.refused(file))
+        return Refuse(*refused, prefix);
     const Outcome added = kernel.add(route);
     // Active just as asked (added without -p, or by a tool killed before it
     // stored it): making it persistent is storing it.

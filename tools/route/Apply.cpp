@@ -2,13 +2,48 @@
 
 #include "ApplyIp.h"
 #include "ApplySettle.h"
+#include "AskedRoute.h"
 #include "Parse.h"
+#include "StoreFiles.h"
 #include "platform/RouteToolText.h"
 
 #include <algorithm>
 #include <cstdio>
 
 namespace routetool {
+
+namespace {
+
+// How much of a stored line a sentence echoes: a line of a megabyte would
+// otherwise fill the log, once for the line and again for its bad word.
+constexpr std::size_t EchoedCharacters = 200;
+
+// `text` as Printable gives it, cut to EchoedCharacters with "..." after.
+std::string Echoed(std::string_view text, bool *cut = nullptr)
+{
+    std::string echoed;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const std::string piece = Printable(text.substr(at, 1));
+        if (echoed.size() + piece.size() > EchoedCharacters) {
+            if (cut)
+                *cut = true;
+            return echoed + "...";
+        }
+        echoed += piece;
+    }
+    return echoed;
+}
+
+} // namespace
+
+std::string Unread(std::string_view line, const std::string &problem)
+{
+    bool cut = false;
+    std::string echoed = Echoed(line, &cut);
+    if (cut)
+        echoed += " (" + std::to_string(line.size()) + " bytes)";
+    return echoed + " (" + Echoed(problem) + ")";
+}
 
 namespace {
 
@@ -19,21 +54,61 @@ Outcome ApplySecond(std::string &text, const std::string &path, ApplyPass &pass,
     return SettleIpAttempts(pass, path, options);
 }
 
+// Both files under their locks held shared, the first file's taken before
+// the second's, always in that order. A file the trust checks refuse reads
+// as none and is named in `refused`, unless both are, for one reason.
+Outcome ReadBoth(const Store &first, const Store &second, std::string &text, Descriptor &lock, std::string &secondText,
+                 Descriptor &secondLock, std::vector<std::string> &refused)
+{
+    const Outcome firstRead = first.readShared(text, lock);
+    if (!firstRead && !IsUntrusted(firstRead))
+        return firstRead;
+    const Outcome secondRead = second.readShared(secondText, secondLock);
+    if (!secondRead && (!IsUntrusted(secondRead) || (!firstRead && firstRead.text == secondRead.text)))
+        return secondRead;
+    for (const Outcome *read : {&firstRead, &secondRead}) {
+        if (!*read)
+            refused.push_back(routetext::Fill(routetext::RestoreFailed, {read->text}));
+    }
+    return {};
+}
+
+// Finishes or drops a change a killed command left, under both files' locks.
+Outcome SettlePending(const Store &store)
+{
+    RouteSocket socket;
+    if (Outcome opened = socket.open(); !opened)
+        return opened;
+    StoreFiles files(store);
+    return files.lock(socket);
+}
+
 } // namespace
 
 Outcome ApplyStore(const Store &store, ApplyPass &pass, const ApplyOptions &options)
 {
     pass = {};
-    Descriptor lock;
-    std::string text;
-    if (Outcome read = store.readShared(text, lock); !read)
-        return read;
-    // The second file's lock after the first's, always in that order.
     const Store second(routestore::IpStorePathOf(store.path()));
+    Descriptor lock;
     Descriptor secondLock;
+    std::string text;
     std::string secondText;
-    if (Outcome read = second.readShared(secondText, secondLock); !read)
-        return read;
+    // A change a killed command left is settled before the store is read, so
+    // that the old line of a changed route is not added beside the new one;
+    // seen again under the locks, a command was killed while this pass waited.
+    for (int round = 0;; ++round) {
+        if (store.hasBeside(PendingSuffix)) {
+            lock.reset();
+            secondLock.reset();
+            if (Outcome settled = SettlePending(store); !settled)
+                return settled;
+        }
+        pass.refused.clear();
+        if (Outcome read = ReadBoth(store, second, text, lock, secondText, secondLock, pass.refused); !read)
+            return read;
+        if (round == 2 || !store.hasBeside(PendingSuffix))
+            break;
+    }
     // Lines are read in place, cut as StoreTextLines cuts them. Only a route
     // left out of the table keeps its line: copying all of a large store's
     // lines costs more than the rest of a pass.
@@ -55,8 +130,7 @@ Outcome ApplyStore(const Store &store, ApplyPass &pass, const ApplyOptions &opti
         } else {
             pass.unread.push_back(routetext::Fill(
                 routetext::StoredLineUnread,
-                {std::to_string(number), store.path(),
-                 Printable(line) + " (" + Printable(routestore::StoreLineProblem(line)) + ")"}));
+                {std::to_string(number), store.path(), Unread(line, routestore::StoreLineProblem(line))}));
         }
     }
     if (routes.empty())
@@ -113,13 +187,18 @@ std::string RouteText(const routestore::IpStoredRoute &route)
 
 std::string Printable(std::string_view text)
 {
-    const auto control = [](char c) { return static_cast<unsigned char>(c) < ' ' || c == 127; };
-    if (std::ranges::none_of(text, control))
+    // Bytes past ASCII too: a log or a terminal takes them for its own
+    // controls or for broken text.
+    const auto unfit = [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < ' ' || byte >= 127;
+    };
+    if (std::ranges::none_of(text, unfit))
         return std::string(text);  // as nearly every text is: a log may say a line for each stored route
     std::string printable;
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte < ' ' || byte == 127) {
+        if (unfit(c)) {
             char escaped[8];
             std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
             printable += escaped;

@@ -48,6 +48,7 @@ struct ApplyPass {
     // attempt, and a large store is mostly in place.
     std::vector<StoredAttempt> attempts;
     std::vector<std::string> unread;  // a sentence for each line that is neither a route nor a note
+    std::vector<std::string> refused;  // a sentence for each file the trust checks refused, left out
     bool interrupted = false;         // ended early by ApplyOptions::interrupt
     std::vector<RouteKey> keys{};     // of every route line of both files, in store order
     // The second file as read, and an attempt for each of its route lines, in
@@ -88,9 +89,11 @@ struct ApplyOptions {
 // route may be the way to another's gateway. The second file's routes are
 // settled after the first's (ApplyIp.h).
 // Each file's lock is held shared from its read to the last add, the first
-// file's taken before the second's, so a DELETE, which rewrites the store
-// before the table under that lock, cannot have its route added back by a
-// pass that read the store before it.
+// file's taken before the second's, so a command that changes the table and
+// the store under those locks cannot have its old route added back by a pass
+// that read the store before it; a change a command killed halfway left is
+// settled first (PendingChange.h). A file the trust checks refuse is left
+// out and named in `refused`; the other is applied.
 // Fails only when a file cannot be read or the kernel cannot be asked.
 Outcome ApplyStore(const Store &store, ApplyPass &pass, const ApplyOptions &options = {});
 
@@ -106,7 +109,12 @@ std::string RouteText(const routestore::IpStoredRoute &route);
 // A destination alone: "10.40.0.0/16", or "10.40.0.1" for a host.
 std::string DestinationText(const net::Prefix &destination);
 
-// Text fit for one line of a terminal or a log: control bytes as \xNN.
+// Text fit for one line of a terminal or a log: control bytes and bytes past
+// ASCII as \xNN.
 std::string Printable(std::string_view text);
+
+// A line that could not be read and why, as StoredLineUnread says them:
+// printable, cut short; a cut line says how long it was.
+std::string Unread(std::string_view line, const std::string &problem);
 
 } // namespace routetool

@@ -1,6 +1,7 @@
 #include "ApplyIp.h"
 
 #include "ApplySettle.h"
+#include "AskedRoute.h"
 #include "platform/RouteToolText.h"
 
 #include <linux/rtnetlink.h>
@@ -21,17 +22,9 @@ namespace {
 
 using routestore::IpStoredRoute;
 
-// What the kernel gives an IPv6 route added with metric 0 (IP6_RT_PRIO_USER).
-constexpr std::uint32_t Ipv6DefaultMetric = 1024;
 // Routes whose requests are made at once: they are made again from their
 // lines, so that a pass never holds a request for every route of the file.
 constexpr std::size_t OfferAtOnce = 256;
-
-std::uint32_t KernelMetric(const IpStoredRoute &route)
-{
-    const bool v6 = route.destination.address.family == net::Family::V6;
-    return v6 && route.metric == 0 ? Ipv6DefaultMetric : route.metric;
-}
 
 // What a route of the table must have to be the stored one (KernelRoute's
 // key, type and first next hop); ifIndex 0: any interface.
@@ -155,9 +148,8 @@ private:
                                   route->destination.address.family == net::Family::V4});
                 pass_.keys.push_back(KeyOf(*route));
             } else if (const std::string problem = routestore::IpStoreLineProblem(line); !problem.empty()) {
-                pass_.unread.push_back(routetext::Fill(routetext::StoredLineUnread,
-                                                       {std::to_string(number), path,
-                                                        Printable(line) + " (" + Printable(problem) + ")"}));
+                pass_.unread.push_back(
+                    routetext::Fill(routetext::StoredLineUnread, {std::to_string(number), path, Unread(line, problem)}));
             }
         }
         if (lines_.size() < ListFrom)
@@ -463,7 +455,9 @@ Outcome SettleIpAttempts(ApplyPass &pass, const std::string &path, const ApplyOp
 
 IpStoredRoute ApplyPass::routeOf(const IpAttempt &attempt) const
 {
-    return routestore::ParseIpStoreLine(lineOf(attempt)).value_or(IpStoredRoute{});
+    IpStoredRoute route = routestore::ParseIpStoreLine(lineOf(attempt)).value_or(IpStoredRoute{});
+    route.metric = KernelMetric(route);  // named with the metric the kernel gives it
+    return route;
 }
 
 const Outcome &ApplyPass::outcomeOf(const IpAttempt &attempt) const

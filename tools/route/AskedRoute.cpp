@@ -8,13 +8,6 @@
 
 namespace routetool {
 
-namespace {
-
-// What the kernel gives an IPv6 route asked for without a metric.
-constexpr std::uint32_t Ipv6DefaultMetric = 1024;
-
-} // namespace
-
 std::string InterfaceName(std::uint32_t index)
 {
     char name[IF_NAMESIZE] = {};
@@ -28,6 +21,12 @@ NamedInterface InterfaceOf(const Command &command)
     if (!command.ifName.empty())
         return {true, if_nametoindex(command.ifName.c_str()), command.ifName};
     return {};
+}
+
+std::uint32_t KernelMetric(const IpStoredRoute &route)
+{
+    const bool v6 = route.destination.address.family == net::Family::V6;
+    return v6 && route.metric == 0 ? Ipv6DefaultMetric : route.metric;
 }
 
 net::Route AskedRoute(const Command &command, std::uint32_t ifIndex)

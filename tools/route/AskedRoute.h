@@ -25,6 +25,13 @@ struct NamedInterface {
 
 NamedInterface InterfaceOf(const Command &command);
 
+// What the kernel gives an IPv6 route asked for without a metric, or with 0.
+inline constexpr std::uint32_t Ipv6DefaultMetric = 1024;
+
+// The metric the kernel gives a stored route: a line without one (or with 0)
+// is an IPv6 route of metric 1024, an IPv4 route of metric 0.
+std::uint32_t KernelMetric(const IpStoredRoute &route);
+
 // The route ADD and CHANGE ask for, on the interface with `ifIndex` (0: none
 // given). Unicast without a gateway is on-link; ONLINK sets the kernel's
 // onlink flag. An IPv6 route without a

@@ -1,7 +1,8 @@
 // CHANGE: the route to PREFIX in TABLE becomes the one the command gives. In
 // place when the kernel can replace it; otherwise the new route is added
 // before the old one goes, so the destination is never without a route. The
-// store follows in the same locked step.
+// store follows in the same locked step, once the kernel has made the change,
+// under a record of it (PendingChange.h).
 #include "ActionParts.h"
 #include "Apply.h"
 #include "RouteMatch.h"
@@ -51,35 +52,30 @@ std::string Listed(const std::vector<net::Route> &routes)
     return text;
 }
 
-// The stored lines of `old`, in either file, give way to the line of the new
-// route: in the place of the first of them when it goes to the same file,
-// else at the end of its own. A route that was not stored is stored for -p.
-void FollowInStore(StoreFiles &files, const net::Route &old, const IpStoredRoute &stored, bool persistent)
+// The store's part of the change: the stored lines of `old`, in either file,
+// give way to the line of the new route, in the place of the first of them
+// when it goes to the same file, else at the end of its own. A route that was
+// not stored is stored for -p.
+void PlanStore(StoreFiles &files, const net::Route &old, const IpStoredRoute &stored, bool persistent,
+               PendingChange &change)
 {
     const RouteFilter filter = FilterOf(old);
     const StoreFile target = FileOf(stored);
-    std::optional<std::size_t> place;
     bool wasStored = false;
+    bool held = false;
     for (const StoreFile file : BothFiles) {
-        std::vector<std::string> &lines = files.lines(file);
-        for (std::size_t at = 0; at < lines.size();) {
-            const auto route = StoredRouteOf(file, lines[at]);
-            if (!route || !Matches(filter, *route)) {
-                ++at;
-                continue;
+        for (const std::string &line : files.lines(file)) {
+            const auto route = StoredRouteOf(file, line);
+            if (route && Matches(filter, *route)) {
+                change.unstores[IndexOf(file)].push_back(line);
+                wasStored = true;
+            } else if (route && file == target && *route == stored) {
+                held = true;
             }
-            if (file == target && !place)
-                place = at;
-            wasStored = true;
-            lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at));
         }
     }
-    std::vector<std::string> &lines = files.lines(target);
-    const bool held = std::ranges::any_of(
-        lines, [&](const std::string &line) { return StoredRouteOf(target, line) == stored; });
-    if ((!wasStored && !persistent) || held)
-        return;
-    lines.insert(place ? lines.begin() + static_cast<std::ptrdiff_t>(*place) : lines.end(), StoredLine(stored));
+    if ((wasStored || persistent) && !held)
+        change.stores = std::pair(target, StoredLine(stored));
 }
 
 } // namespace
@@ -94,7 +90,7 @@ ActionResult Change(const Command &command, const Store &store, RouteRequests &k
     // Both files stay locked from before the table is read until the store
     // agrees with it again.
     StoreFiles files(store);
-    if (Outcome ready = files.lock(true, true); !ready)
+    if (Outcome ready = files.lock(kernel); !ready)
         return Refuse(ready, prefix);
     std::vector<net::Route> routes;
     if (Outcome listed = kernel.list(asked.family(), asked.table, routes); !listed)
@@ -108,28 +104,49 @@ ActionResult Change(const Command &command, const Store &store, RouteRequests &k
                                                              {DestinationText(asked.destination),
                                                               std::to_string(asked.metric), Listed(routes)})}));
     const net::Route old = replaced ? *replaced : routes.front();
+    PendingChange change;
+    change.takes.push_back(RecordedRoute(old));
+    change.puts = StoredOf(asked, interface.name);
+    PlanStore(files, old, *change.puts, command.persistent, change);
+    if (change.stores) {
+        if (const Outcome *refused = files.refused(change.stores->first))
+            return Refuse(*refused, prefix);
+    }
+    // Recorded before the kernel is asked, so that a run killed from here on
+    // is finished or dropped by the next one.
+    if (Outcome recorded = files.begin(change); !recorded)
+        return Refuse(recorded, prefix);
     if (replaced) {
-        if (Outcome done = kernel.replace(asked); !done)
+        if (Outcome done = kernel.replace(asked); !done) {
+            files.end();
             return Refuse(done, prefix);
+        }
     } else {
-        if (Outcome added = kernel.add(asked); !added)
+        if (Outcome added = kernel.add(asked); !added) {
+            files.end();
             return Refuse(added, prefix);
+        }
         if (Outcome removed = kernel.remove(RouteOf(old)); !removed) {
             // The old route stands: the new one goes again.
-            if (!kernel.remove(asked))
+            const bool undone = bool(kernel.remove(asked));
+            files.end();
+            if (!undone)
                 return Fail(routetext::Fill(routetext::ChangeNotUndone, {removed.text}));
             return Refuse(removed, prefix, false);
         }
     }
-    FollowInStore(files, old, StoredOf(asked, interface.name), command.persistent);
+    files.edit(change);
     if (Outcome kept = files.write(); !kept) {
         // All or nothing: the old route comes back.
         const bool undone = replaced ? bool(kernel.replace(RemadeRoute(old)))
                                      : kernel.add(RemadeRoute(old)) && kernel.remove(asked);
+        files.end();
         if (!undone)
             return Fail(routetext::Fill(routetext::ChangeNotUndone, {kept.text}));
         return Refuse(kept, prefix, false);
     }
+    files.end();
+    files.sayRefused();
     std::printf("changed %s to %s\n", FullRouteText(old).c_str(), FullRouteText(asked).c_str());
     std::fflush(stdout);
     return {};

@@ -55,10 +55,20 @@ std::string OwnExecutable()
     return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string();
 }
 
-int Refuse(const std::string &why)
+int Refuse(const char *failed, const std::string &why)
 {
-    std::fprintf(stderr, "%s\n", routetext::Fill(routetext::ChangeFailed, {why}).c_str());
+    std::fprintf(stderr, "%s\n", routetext::Fill(failed, {why}).c_str());
     return 1;
+}
+
+// The program pkexec is to run: this executable, or its other name beside it
+// for a change polkit's default-route action is to authorise.
+std::string ProgramToRun(bool defaultRoute)
+{
+    std::string self = OwnExecutable();
+    if (!defaultRoute || self.empty())
+        return self;
+    return self.substr(0, self.rfind('/') + 1) + DefaultRouteProgram;
 }
 
 // Passes on what pkexec and the tool under it write to stderr, line by line,
@@ -121,17 +131,17 @@ int Spawn(const std::string &pkexec, std::vector<std::string> words, int errors,
 }
 
 // The exit status for pkexec's: its own refusals become the tool's.
-int Answer(int status, bool noAgent, const std::string &refused)
+int Answer(int status, bool noAgent, const std::string &refused, const char *failed)
 {
     switch (status) {
     case PkexecDismissed:
-        return Refuse(routetext::Dismissed);
+        return Refuse(failed, routetext::Dismissed);
     case PkexecNotAuthorised:
         if (noAgent) {
             std::fprintf(stderr, "%s\n", refused.c_str());
             return routetext::NoAuthenticationAgent;
         }
-        Refuse(routetext::NotAuthorisedToChange);
+        Refuse(failed, routetext::NotAuthorisedToChange);
         return routetext::NotAuthorised;
     default:
         return status;
@@ -151,19 +161,21 @@ bool HasNetAdmin()
 
 bool TouchesDefaultRoute(const Command &command)
 {
-    if (command.verb != Verb::Delete && command.verb != Verb::Change)
+    if (command.verb != Verb::Add && command.verb != Verb::Delete && command.verb != Verb::Change)
         return false;
     if (command.prefixLength)
-        return *command.prefixLength == 0;
-    return command.destination.unspecified();
+        return *command.prefixLength <= 1;
+    // Every route to the address, whatever its length: a /0 or /1 among them
+    // when no bit past the first is set.
+    net::Address rest = command.destination;
+    rest.bytes[0] &= 0x7f;
+    return rest.unspecified();
 }
 
-bool TakeDefaultRouteMarker(std::vector<std::string> &args)
+bool RunsAsDefaultRouteProgram()
 {
-    if (args.empty() || args.front() != DefaultRouteMarker)
-        return false;
-    args.erase(args.begin());
-    return true;
+    const std::string self = OwnExecutable();
+    return !self.empty() && self.substr(self.rfind('/') + 1) == DefaultRouteProgram;
 }
 
 bool UnderPkexec()
@@ -176,40 +188,42 @@ bool ShouldElevate()
     return !HasNetAdmin() && !UnderPkexec();
 }
 
-int RunElevated(const std::vector<std::string> &args, const std::string &refused, bool defaultRoute)
+int RunElevated(const std::vector<std::string> &args, const std::string &refused, const char *failed,
+                bool defaultRoute)
 {
     const std::string pkexec = FindInPath("pkexec");
     if (pkexec.empty()) {
         std::fprintf(stderr, "%s\n", refused.c_str());
         return routetext::NoPkexec;
     }
-    const std::string self = OwnExecutable();
-    if (self.empty())
-        return Refuse(routetext::NoOwnPath);
-    std::vector<std::string> words{"pkexec", self};
-    if (defaultRoute)
-        words.push_back(DefaultRouteMarker);
+    const std::string program = ProgramToRun(defaultRoute);
+    if (program.empty())
+        return Refuse(failed, routetext::NoOwnPath);
+    // Left to pkexec, a missing program would read as a refusal by polkit.
+    if (::access(program.c_str(), X_OK) != 0)
+        return Refuse(failed, routetext::Fill(routetext::CannotRun, {program, std::strerror(errno)}));
+    std::vector<std::string> words{"pkexec", program};
     words.insert(words.end(), args.begin(), args.end());
     int errors[2];
     if (::pipe2(errors, O_CLOEXEC) != 0)
-        return Refuse(routetext::Fill(routetext::CannotRun, {pkexec, std::strerror(errno)}));
+        return Refuse(failed, routetext::Fill(routetext::CannotRun, {pkexec, std::strerror(errno)}));
     pid_t pid = 0;
     const int error = Spawn(pkexec, words, errors[1], pid);
     ::close(errors[1]);
     if (error != 0) {
         ::close(errors[0]);
-        return Refuse(routetext::Fill(routetext::CannotRun, {pkexec, std::strerror(error)}));
+        return Refuse(failed, routetext::Fill(routetext::CannotRun, {pkexec, std::strerror(error)}));
     }
     const bool noAgent = PassOnErrors(errors[0]);
     ::close(errors[0]);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR)
-            return Refuse(std::strerror(errno));
+            return Refuse(failed, std::strerror(errno));
     }
     if (!WIFEXITED(status))
-        return Refuse(routetext::PkexecSignalled);
-    return Answer(WEXITSTATUS(status), noAgent, refused);
+        return Refuse(failed, routetext::PkexecSignalled);
+    return Answer(WEXITSTATUS(status), noAgent, refused, failed);
 }
 
 } // namespace routetool

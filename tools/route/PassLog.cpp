@@ -60,6 +60,12 @@ void PassLog::say(const Outcome &outcome, const ApplyPass &pass, const std::func
         return;
     }
     passFailure_.clear();
+    std::set<std::string> refused(pass.refused.begin(), pass.refused.end());
+    for (const std::string &line : pass.refused) {
+        if (!refused_.contains(line))
+            say(line);
+    }
+    refused_ = std::move(refused);
     std::set<std::string> unread(pass.unread.begin(), pass.unread.end());
     for (const std::string &line : pass.unread) {
         if (!unread_.contains(line))

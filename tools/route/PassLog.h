@@ -1,7 +1,8 @@
 #pragma once
 // What the watcher says after each pass: one line per route it added, and one
-// when a stored route cannot be added, is held by another route, or a line
-// cannot be read, said again only when the reason (or the holder) changes,
+// when a stored route cannot be added, is held by another route, a line
+// cannot be read or a file is refused, said again only when the reason (or
+// the holder) changes,
 // so that a route waiting for its gateway does not grow the log on every event.
 #include "Apply.h"
 
@@ -26,6 +27,7 @@ private:
     // sorted: a large store whose link is down leaves every line unsettled,
     // and their texts would take more memory than the rest of the watcher.
     std::vector<std::size_t> failing_;
+    std::set<std::string> refused_;  // files the trust checks refused, said once while they are
     std::set<std::string> unread_;
     std::string passFailure_;
 };

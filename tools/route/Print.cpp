@@ -91,7 +91,8 @@ void PrintSecondFile(const std::string &path, std::vector<std::string> lines)
     if (lines.empty())
         std::printf("  None\n");
     for (const std::string &line : lines) {
-        if (const auto stored = routestore::ParseIpStoreLine(line))
+        // With the metric the kernel gives it, also when the line has none.
+        if (const auto stored = StoredRouteOf(StoreFile::Second, line))
             std::printf("  %s\n", Printable(routestore::IpStoreLine(*stored)).c_str());
         else
             std::printf("  (kept as written) %s\n", Printable(line).c_str());
@@ -122,7 +123,7 @@ ActionResult Print(const Store &store)
     if (!listed)
         return Fail(routetext::Fill(routetext::ListFailed, {listed.text}));
     PrintMainIpv4(routes, unreadable);
-    const StoreFiles files(store);
+    StoreFiles files(store);
     std::array<std::vector<std::string>, 2> lines;
     if (Outcome read = files.read(lines); !read)
         return Fail(routetext::Fill(routetext::StoredListFailed, {read.text}));
@@ -134,10 +135,19 @@ ActionResult Print(const Store &store)
     }
     if (!listed)
         return Fail(routetext::Fill(routetext::ListFailed, {listed.text}));
-    PrintFirstFile(lines[0]);
-    PrintSecondFile(files.store(StoreFile::Second).path(), lines[1]);
+    // A file the trust checks refuse is left out, and the other shown.
+    if (!files.refused(StoreFile::First))
+        PrintFirstFile(lines[0]);
+    if (!files.refused(StoreFile::Second))
+        PrintSecondFile(files.store(StoreFile::Second).path(), lines[1]);
     std::printf("%s\n", Rule.c_str());
-    return {};
+    std::fflush(stdout);
+    ActionResult result;
+    for (const StoreFile file : BothFiles) {
+        if (const Outcome *refused = files.refused(file))
+            result = Fail(routetext::Fill(routetext::StoredListFailed, {refused->text}));
+    }
+    return result;
 }
 
 } // namespace routetool

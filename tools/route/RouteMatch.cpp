@@ -1,5 +1,7 @@
 #include "RouteMatch.h"
 
+#include <net/if.h>
+
 namespace routetool {
 
 namespace {
@@ -35,6 +37,17 @@ RouteFilter FilterOf(const net::Route &route)
     const net::Address gateway = route.gateway().none() ? net::Address{route.family(), {}} : route.gateway();
     return {route.destination.address, route.destination.length, gateway, route.metric, interface, route.table,
             route.type};
+}
+
+RouteFilter FilterOf(const IpStoredRoute &stored)
+{
+    NamedInterface interface;
+    if (!stored.ifName.empty())
+        interface = {true, if_nametoindex(stored.ifName.c_str()), stored.ifName};
+    const net::Address gateway = stored.gateway.none() ? net::Address{stored.destination.address.family, {}}
+                                                       : stored.gateway;
+    return {stored.destination.address, stored.destination.length, gateway, KernelMetric(stored), interface,
+            stored.table, stored.type};
 }
 
 bool Matches(const RouteFilter &filter, const net::Route &route)

@@ -21,6 +21,9 @@ struct RouteFilter {
 RouteFilter FilterOf(const Command &command, const NamedInterface &interface);
 // Exactly this listed route, and the stored lines that are it.
 RouteFilter FilterOf(const net::Route &route);
+// The kernel routes a stored route is: every field of it, with the metric the
+// kernel gives it, on its interface when it names one.
+RouteFilter FilterOf(const IpStoredRoute &stored);
 
 // A kernel route is on the named interface only when that interface exists.
 bool Matches(const RouteFilter &filter, const net::Route &route);

@@ -151,9 +151,47 @@ Outcome WaitForLock(int fd, const std::string &path, int operation = LOCK_EX)
         if (errno != EWOULDBLOCK)
             return Failure(routetext::CannotLock, path, errno);
         if (std::chrono::steady_clock::now() >= deadline)
-            return {StoreRefused, routetext::Fill(routetext::StoreHeld, {path, std::to_string(LockWait.count())})};
+            return {StoreBusy, routetext::Fill(routetext::StoreHeld, {path, std::to_string(LockWait.count())})};
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+    return {};
+}
+
+// Writes `text` under a temporary name, on disk before it has a name where
+// the file system allows, then renames it over `name` and makes the rename
+// durable: a reader or a crash sees the old file or the new one, whole.
+Outcome WriteFile(int directory, const std::string &name, const std::string &path, const std::string &text)
+{
+    const std::string temporary = name + ".tmp";
+    const auto failed = [&](int error) { return Failure(routetext::CannotWrite, path, error); };
+    ::unlinkat(directory, temporary.c_str(), 0);  // left by a writer that was killed
+    bool named = false;
+    Descriptor file(::openat(directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644));
+    if (file.get() < 0) {
+        file.reset(::openat(directory, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+        named = true;
+    }
+    if (file.get() < 0)
+        return failed(errno);
+    Outcome outcome = WriteAll(file.get(), text);
+    // Created under the caller's umask; readers need 0644.
+    if (outcome && (::fchmod(file.get(), 0644) < 0 || ::fsync(file.get()) < 0))
+        outcome = FromErrno(errno);
+    if (outcome && !named) {
+        const std::string self = "/proc/self/fd/" + std::to_string(file.get());
+        if (::linkat(AT_FDCWD, self.c_str(), directory, temporary.c_str(), AT_SYMLINK_FOLLOW) < 0)
+            return failed(errno);
+        named = true;
+    }
+    if (outcome && ::renameat(directory, temporary.c_str(), directory, name.c_str()) < 0)
+        outcome = FromErrno(errno);
+    if (!outcome) {
+        if (named)
+            ::unlinkat(directory, temporary.c_str(), 0);
+        return failed(outcome.error);
+    }
+    if (::fsync(directory) < 0)
+        return failed(errno);
     return {};
 }
 
@@ -169,41 +207,37 @@ Outcome LockedStore::read(std::vector<std::string> &lines) const
     return ReadLines(directory_.get(), name_, path_, owner_, lines);
 }
 
-// Writes the new store under a temporary name, on disk before it has a name where
-// the file system allows, then renames it over the store and makes the rename durable.
 Outcome LockedStore::write(const std::vector<std::string> &lines) const
 {
-    const int directory = directory_.get();
-    const std::string temporary = name_ + ".tmp";
-    const auto failed = [&](int error) { return Failure(routetext::CannotWrite, path_, error); };
-    ::unlinkat(directory, temporary.c_str(), 0);  // left by a writer that was killed
-    bool named = false;
-    Descriptor file(::openat(directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644));
-    if (file.get() < 0) {
-        file.reset(::openat(directory, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-        named = true;
-    }
-    if (file.get() < 0)
-        return failed(errno);
-    Outcome outcome = WriteAll(file.get(), Joined(lines));
-    // Created under the caller's umask; readers need 0644.
-    if (outcome && (::fchmod(file.get(), 0644) < 0 || ::fsync(file.get()) < 0))
-        outcome = FromErrno(errno);
-    if (outcome && !named) {
-        const std::string self = "/proc/self/fd/" + std::to_string(file.get());
-        if (::linkat(AT_FDCWD, self.c_str(), directory, temporary.c_str(), AT_SYMLINK_FOLLOW) < 0)
-            return failed(errno);
-        named = true;
-    }
-    if (outcome && ::renameat(directory, temporary.c_str(), directory, name_.c_str()) < 0)
-        outcome = FromErrno(errno);
-    if (!outcome) {
-        if (named)
-            ::unlinkat(directory, temporary.c_str(), 0);
-        return failed(outcome.error);
-    }
-    if (::fsync(directory) < 0)
-        return failed(errno);
+    return WriteFile(directory_.get(), name_, path_, Joined(lines));
+}
+
+Outcome LockedStore::readBeside(const char *suffix, std::string &text, bool &exists) const
+{
+    text.clear();
+    Descriptor file;
+    const Outcome opened = OpenTrusted(directory_.get(), name_ + suffix, path_ + suffix, owner_, O_RDONLY, file);
+    exists = opened || opened.error != ENOENT;
+    if (!opened)
+        return exists ? opened : Outcome{};
+    if (const int error = routestore::ReadToEnd(file.get(), text))
+        return Failure(routetext::CannotRead, path_ + suffix, error);
+    return {};
+}
+
+// Said as the store's failure: the file is part of it.
+Outcome LockedStore::writeBeside(const char *suffix, const std::string &text) const
+{
+    return WriteFile(directory_.get(), name_ + suffix, path_, text);
+}
+
+Outcome LockedStore::removeBeside(const char *suffix) const
+{
+    const std::string name = name_ + suffix;
+    if (::unlinkat(directory_.get(), name.c_str(), 0) < 0 && errno != ENOENT)
+        return Failure(routetext::CannotWrite, path_ + suffix, errno);
+    if (::fsync(directory_.get()) < 0)
+        return Failure(routetext::CannotWrite, path_ + suffix, errno);
     return {};
 }
 
@@ -240,6 +274,12 @@ Outcome Store::readShared(std::string &text, Descriptor &hold) const
         return waited;
     }
     return ReadText(directory.get(), NameOf(path_), path_, owner_, text);
+}
+
+bool Store::hasBeside(const char *suffix) const
+{
+    struct stat status {};
+    return ::fstatat(AT_FDCWD, (path_ + suffix).c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 Outcome Store::lock(LockedStore &locked) const

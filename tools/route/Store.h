@@ -31,9 +31,10 @@ std::string DirectoryOf(const std::string &path);
 // A path's last part.
 std::string NameOf(const std::string &path);
 
-// The error of a refused store or of a lock held too long: no lack of rights,
-// so running again with more rights would not help.
+// The errors of a store the trust checks refuse and of a lock held too long:
+// no lack of rights, so running again with more rights would not help.
 inline constexpr int StoreRefused = ENOTRECOVERABLE;
+inline constexpr int StoreBusy = ETIMEDOUT;
 
 // How long a writer waits for another one to let go of the store.
 inline constexpr std::chrono::seconds LockWait{5};
@@ -47,6 +48,13 @@ public:
     // Replaces the store with `lines` in one atomic step, so a reader or a
     // crash sees either the old store or the new one, whole.
     Outcome write(const std::vector<std::string> &lines) const;
+
+    // A file of the tool's own beside the store, "<store><suffix>", under the
+    // same lock and checks: read (`exists` false when missing), replaced in
+    // one atomic step, removed.
+    Outcome readBeside(const char *suffix, std::string &text, bool &exists) const;
+    Outcome writeBeside(const char *suffix, const std::string &text) const;
+    Outcome removeBeside(const char *suffix) const;
 
 private:
     friend class Store;
@@ -75,6 +83,9 @@ public:
     // The same, as the text of the store: a large store's lines are then not
     // each copied into a list before they are read.
     Outcome readShared(std::string &text, Descriptor &hold) const;
+
+    // Whether "<store><suffix>" is there, as a file of any type.
+    bool hasBeside(const char *suffix) const;
 
     // Makes a missing directory (0755) and takes the store's lock, waiting at
     // most LockWait for another writer.

@@ -14,7 +14,10 @@ namespace routetool {
 
 namespace {
 
-constexpr std::uint32_t StoreEvents = IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_CREATE | IN_DELETE;
+// IN_ATTRIB too: a file the trust checks refused is used again once its
+// owner or mode is put right.
+constexpr std::uint32_t StoreEvents =
+    IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_CREATE | IN_DELETE | IN_ATTRIB;
 constexpr std::uint32_t SelfEvents = IN_DELETE_SELF | IN_MOVE_SELF;
 
 } // namespace

@@ -37,8 +37,7 @@ int RefuseApply(const routetool::Command &command)
 int main(int argc, char **argv)
 {
     using namespace routetool;
-    std::vector<std::string> args(argv + 1, argv + argc);
-    const bool marked = TakeDefaultRouteMarker(args);
+    const std::vector<std::string> args(argv + 1, argv + argc);
     if (const std::optional<int> answered = AnswerHelpOrVersion(args))
         return *answered;
     const ParseResult parsed = Parse(args);
@@ -51,9 +50,10 @@ int main(int argc, char **argv)
         return RefuseApply(command);
     const bool defaultRoute = TouchesDefaultRoute(command);
     // Run under the kept authorisation of the other action, it would need no password.
-    if (defaultRoute && UnderPkexec() && !marked)
-        return Refuse(routetext::Fill(command.verb == Verb::Change ? routetext::ChangeFailed : routetext::DeletionFailed,
-                                      {routetext::DefaultRouteUnmarked}));
+    if (defaultRoute && UnderPkexec() && !RunsAsDefaultRouteProgram())
+        return Refuse(routetext::Fill(
+            FailedSentence(command.verb),
+            {routetext::Fill(routetext::DefaultRouteUnmarked, {DefaultRouteProgram})}));
     if (command.verb == Verb::Apply && command.watch)
         return Watch(Store(DefaultStorePath()));
     const ActionResult result = Run(command, Store(DefaultStorePath()));
@@ -66,7 +66,7 @@ int main(int argc, char **argv)
         break;
     }
     if (ShouldElevate())
-        return RunElevated(args, result.line, defaultRoute);
+        return RunElevated(args, result.line, FailedSentence(command.verb), defaultRoute);
     std::fprintf(stderr, "%s\n", result.line.c_str());
     return 1;
 }

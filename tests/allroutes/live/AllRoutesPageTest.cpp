@@ -24,6 +24,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 
@@ -390,6 +391,77 @@ TEST_F(AllRoutesPageTest, WhichRouteAnswersAsIpRouteGetAndSelectsTheRoute)
     lookup->destination->setText("not an address");
     lookup->lookUp();
     EXPECT_TRUE(lookup->answer->text().startsWith("Not an IPv4 or IPv6 address"));
+}
+
+// An address a blackhole, unreachable or prohibit route turns away: the
+// answer names that route, its table and its type, with the kernel's own
+// refusal, and the route is selected; a screen reader hears the answer.
+TEST_F(AllRoutesPageTest, WhichRouteNamesTheRouteThatRefusesAndSelectsIt)
+{
+    Ip("route add blackhole 10.9.66.0/24 table 52");
+    Ip("route add unreachable 10.68.0.0/16");
+    Ip("route add prohibit 10.67.0.0/16");
+    Ip("-6 route add unreachable 2001:db8:68::/48");
+    Ip("-6 route add prohibit 2001:db8:67::/48");
+    AllRoutesPage page;
+    page.show();
+    LookupForm *lookup = page.lookup;
+    page.details->setCurrentWidget(lookup);
+    const struct {
+        const char *address;
+        const char *destination;
+        const char *table;
+        const char *type;
+    } cases[] = {
+        {"203.0.113.9", "203.0.113.0/24", "main", "blackhole"},
+        {"10.9.66.1", "10.9.66.0/24", "52", "blackhole"},
+        {"10.68.3.4", "10.68.0.0/16", "main", "unreachable"},
+        {"10.67.3.4", "10.67.0.0/16", "main", "prohibit"},
+        {"2001:db8:68::1", "2001:db8:68::/48", "main", "unreachable"},
+        {"2001:db8:67::1", "2001:db8:67::/48", "main", "prohibit"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.address);
+        lookup->destination->setText(c.address);
+        lookup->lookUp();
+        const QString answer = lookup->answer->text();
+        EXPECT_TRUE(answer.contains(QStringLiteral("Table: %1").arg(c.table))) << answer.toStdString();
+        EXPECT_TRUE(answer.contains(QStringLiteral("Route: %1").arg(c.destination))) << answer.toStdString();
+        EXPECT_TRUE(answer.contains(QStringLiteral("Type: %1").arg(c.type))) << answer.toStdString();
+        // The kernel's refusal, as ip reports it for the FIB match too.
+        const std::string family = std::string(c.address).find(':') != std::string::npos ? "-6 " : "-4 ";
+        const std::string ip = CommandOutput("ip " + family + "route get fibmatch " + c.address + " 2>&1");
+        const std::string reason = ip.substr(ip.find(": ") + 2, ip.find('\n') - ip.find(": ") - 2);
+        EXPECT_TRUE(answer.endsWith(QStringLiteral("Refused by this route: %1").arg(reason.c_str())))
+            << answer.toStdString() << " / " << ip;
+        EXPECT_EQ(lookup->answer->accessibleName(), answer);
+        const int selected = page.routes->Selected();
+        ASSERT_GE(selected, 0);
+        EXPECT_EQ(page.rows->text(selected, 0), c.destination);
+        EXPECT_EQ(page.rows->text(selected, 5), c.table);
+        EXPECT_EQ(page.rows->text(selected, 7), c.type);
+        EXPECT_TRUE(lookup->clearFilterButton->isHidden());
+    }
+
+    // The filter hides the route: the answer says so, and clears it on request.
+    page.filterField->setText("-6");
+    lookup->destination->setText("10.67.3.4");
+    lookup->lookUp();
+    EXPECT_TRUE(lookup->answer->text().contains("Route: 10.67.0.0/16"));
+    EXPECT_LT(page.routes->Selected(), 0);
+    EXPECT_FALSE(lookup->hiddenByFilter->isHidden());
+    ASSERT_FALSE(lookup->clearFilterButton->isHidden());
+    lookup->clearFilterButton->click();
+    EXPECT_TRUE(page.filterField->text().isEmpty());
+    const int selected = page.routes->Selected();
+    ASSERT_GE(selected, 0);
+    EXPECT_EQ(page.rows->text(selected, 0), "10.67.0.0/16");
+    EXPECT_TRUE(lookup->hiddenByFilter->isHidden());
+    EXPECT_TRUE(lookup->clearFilterButton->isHidden());
+
+    Ip("route del blackhole 10.9.66.0/24 table 52");
+    Ip("route del unreachable 10.68.0.0/16");
+    Ip("route del prohibit 10.67.0.0/16");
 }
 
 } // namespace

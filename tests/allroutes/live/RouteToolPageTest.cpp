@@ -98,7 +98,7 @@ protected:
         SetPersistentStorePath({});
         net::SetSource(previous_);
         std::system("ip route flush table 52 2>/dev/null; ip -6 route flush table 52 2>/dev/null");
-        std::system("ip route del blackhole 203.0.113.0/24 2>/dev/null; ip route del 10.20.0.0/16 2>/dev/null");
+        std::system("ip route del blackhole 203.0.113.0/24 2>/dev/null; ip route flush root 10.0.0.0/8 2>/dev/null");
         std::system("ip -6 route flush root 2001:db8::/32 2>/dev/null");
         std::system("ip -6 addr flush dev veth0 scope global 2>/dev/null");
         std::system("rm -f " TRELLITH_ROUTE_STORE " " TRELLITH_ROUTE_STORE ".ip");
@@ -156,7 +156,7 @@ TEST_F(PageWithTool, AnAddedRouteIsStoredAndUndoLeavesKernelAndStoreAsBefore)
     EXPECT_NE(FileText(TRELLITH_ROUTE_STORE ".ip").find("2001:db8:9::/48 dev veth0"), std::string::npos);
     ASSERT_TRUE(page()->undo->offered());
     form_->undoAction->trigger();
-    EXPECT_EQ(status(), QStringLiteral("Undone"));
+    EXPECT_EQ(status(), QStringLiteral("Undone: 2001:db8:9::/48 dev veth0 metric 1024 table 52 deleted again"));
     EXPECT_EQ(KernelTables(), before);
     EXPECT_EQ(FileText(TRELLITH_ROUTE_STORE ".ip").find("2001:db8:9::/48"), std::string::npos);
 }
@@ -171,7 +171,10 @@ TEST_F(PageWithTool, DeletedRoutesComeBackWithEveryAttributeOnUndo)
     EXPECT_EQ(CommandOutput("ip route show table 52"), "");
     EXPECT_EQ(CommandOutput("ip route show 203.0.113.0/24"), "");
     form_->undoAction->trigger();
-    EXPECT_EQ(status(), QStringLiteral("Undone"));
+    EXPECT_EQ(status(), QStringLiteral("Undone: 3 routes put back: 10.9.0.0/16 via 192.0.2.9 dev veth0 metric 0 "
+                                       "table 52; blackhole 203.0.113.0/24 metric 0; 2001:db8:5::/48 via "
+                                       "2001:db8:1::fe dev veth0 metric 7 table 52"))
+        << status().toStdString();
     EXPECT_EQ(KernelTables(), before);
 }
 
@@ -184,7 +187,8 @@ TEST_F(PageWithTool, AnEditedRouteChangesInPlaceAndUndoChangesItBack)
     EXPECT_NE(CommandOutput("ip route show 10.20.0.0/16").find("metric 50"), std::string::npos) << status().toStdString();
     EXPECT_EQ(CommandOutput("ip route show 10.20.0.0/16").find("metric 100"), std::string::npos);
     form_->undoAction->trigger();
-    EXPECT_EQ(status(), QStringLiteral("Undone"));
+    EXPECT_EQ(status(), QStringLiteral("Undone: 10.20.0.0/16 via 192.0.2.20 dev veth0 metric 50 changed back to "
+                                       "10.20.0.0/16 via 192.0.2.20 dev veth0 metric 100"));
     EXPECT_EQ(KernelTables(), before);
 }
 
@@ -201,7 +205,8 @@ TEST_F(PageWithTool, UndoOfAnEditThatStoredTheRouteTakesItOutOfTheStoreAgain)
     EXPECT_NE(FileText(TRELLITH_ROUTE_STORE).find("10.20.0.0,255.255.0.0,192.0.2.20,50"), std::string::npos)
         << status().toStdString();
     form_->undoAction->trigger();
-    EXPECT_EQ(status(), QStringLiteral("Undone"));
+    EXPECT_TRUE(status().startsWith("Undone: 10.20.0.0/16 via 192.0.2.20 dev veth0 metric 50 changed back to"))
+        << status().toStdString();
     EXPECT_EQ(KernelTables(), before);
     EXPECT_EQ(FileText(TRELLITH_ROUTE_STORE), stored);
 }
@@ -239,7 +244,7 @@ TEST_F(PageWithTool, AGatewayOffTheLinksNetworksIsAddedOnLinkAsAskedAndUndoTakes
               std::string::npos);
     ASSERT_TRUE(page()->undo->offered());
     form_->undoAction->trigger();
-    EXPECT_EQ(status(), QStringLiteral("Undone"));
+    EXPECT_EQ(status(), QStringLiteral("Undone: 10.50.0.0/16 via 203.0.113.99 dev veth0 metric 0 deleted again")) << status().toStdString();
     EXPECT_EQ(KernelTables(), before);
     EXPECT_EQ(FileText(TRELLITH_ROUTE_STORE ".ip").find("10.50.0.0/16"), std::string::npos);
 }
@@ -273,6 +278,145 @@ TEST_F(PageWithTool, TheToolsRefusalShowsInTheDialogWhichKeepsItsFields)
     ASSERT_TRUE(page()->undo->offered());
     form_->undoAction->trigger();
     EXPECT_EQ(CommandOutput("ip route show 10.20.0.0/16").find("metric 101"), std::string::npos);
+}
+
+// Someone changes the table between a change and its Undo: Undo then leaves
+// their routes alone and says what it found instead.
+TEST_F(PageWithTool, UndoOfAnOnLinkAddLeavesARouteSomeoneReplacedItWith)
+{
+    answerDialog([](RouteDialog &dialog) {
+        dialog.destination->setText("10.78.0.0/16");
+        dialog.interfaceChoice->setCurrentText("veth0");
+    });
+    page()->addAction->trigger();
+    ASSERT_EQ(CommandOutput("ip route show 10.78.0.0/16"), "10.78.0.0/16 dev veth0 proto static scope link \n");
+    Ip("route replace 10.78.0.0/16 via 192.0.2.78 dev veth0");
+    const std::string theirs = KernelTables();
+    form_->undoAction->trigger();
+    EXPECT_EQ(status(), QStringLiteral("Not undone: 10.78.0.0/16 dev veth0 metric 0 has been replaced by "
+                                       "10.78.0.0/16 via 192.0.2.78 dev veth0 metric 0"));
+    EXPECT_EQ(KernelTables(), theirs);
+    EXPECT_FALSE(page()->undo->offered());
+}
+
+TEST_F(PageWithTool, UndoOfAnAddSaysTheRouteIsGoneWhenSomeoneDeletedIt)
+{
+    answerDialog([](RouteDialog &dialog) {
+        dialog.destination->setText("10.79.0.0/16");
+        dialog.interfaceChoice->setCurrentText("veth0");
+    });
+    page()->addAction->trigger();
+    Ip("route del 10.79.0.0/16");
+    const std::string before = KernelTables();
+    form_->undoAction->trigger();
+    EXPECT_EQ(status(), QStringLiteral("Not undone: 10.79.0.0/16 dev veth0 metric 0 is no longer in the table"));
+    EXPECT_EQ(KernelTables(), before);
+}
+
+TEST_F(PageWithTool, UndoOfAnEditLeavesTheRouteSomeoneReplacedTheEditedOneWith)
+{
+    select({"10.20.0.0/16"});
+    answerDialog([](RouteDialog &dialog) { dialog.gateway->setEditText("192.0.2.30"); });
+    page()->editAction->trigger();
+    ASSERT_NE(CommandOutput("ip route show 10.20.0.0/16").find("via 192.0.2.30"), std::string::npos) << status().toStdString();
+    Ip("route replace 10.20.0.0/16 via 192.0.2.99 metric 100");
+    const std::string theirs = KernelTables();
+    form_->undoAction->trigger();
+    EXPECT_EQ(status(), QStringLiteral("Not undone: 10.20.0.0/16 via 192.0.2.30 dev veth0 metric 100 has been "
+                                       "replaced by 10.20.0.0/16 via 192.0.2.99 dev veth0 metric 100"));
+    EXPECT_EQ(KernelTables(), theirs);
+}
+
+TEST_F(PageWithTool, UndoOfAnEditLeavesARouteSomeoneAddedWhereTheOldOneWas)
+{
+    select({"10.20.0.0/16"});
+    answerDialog([](RouteDialog &dialog) { dialog.metric->setText("50"); });
+    page()->editAction->trigger();
+    ASSERT_NE(CommandOutput("ip route show 10.20.0.0/16").find("metric 50"), std::string::npos) << status().toStdString();
+    Ip("route add 10.20.0.0/16 via 192.0.2.77 metric 100");
+    const std::string theirs = KernelTables();
+    form_->undoAction->trigger();
+    EXPECT_EQ(status(), QStringLiteral("Not undone: 10.20.0.0/16 via 192.0.2.77 dev veth0 metric 100 has been added "
+                                       "since, in the place of 10.20.0.0/16 via 192.0.2.20 dev veth0 metric 100"));
+    EXPECT_EQ(KernelTables(), theirs);
+}
+
+// An IPv6 route added where a deleted one was would take the deleted one as
+// a second next hop: Undo leaves it alone.
+TEST_F(PageWithTool, UndoOfADeleteLeavesARouteSomeoneAddedInItsPlace)
+{
+    select({"2001:db8:5::/48"});
+    page()->deleteAction->trigger();
+    ASSERT_EQ(CommandOutput("ip -6 route show table 52"), "");
+    Ip("-6 route add 2001:db8:5::/48 via 2001:db8:1::fd dev veth0 metric 7 table 52");
+    const std::string theirs = KernelTables();
+    form_->undoAction->trigger();
+    EXPECT_EQ(status(), QStringLiteral("Not undone: 2001:db8:5::/48 via 2001:db8:1::fd dev veth0 metric 7 table 52 "
+                                       "has been added since, in the place of 2001:db8:5::/48 via 2001:db8:1::fe dev "
+                                       "veth0 metric 7 table 52"));
+    EXPECT_EQ(KernelTables(), theirs);
+}
+
+// After a change the route it made or put back is the selected row, and the
+// buttons act on it; where nothing is selected they are off.
+TEST_F(PageWithTool, TheRouteAChangeOrItsUndoLeavesIsSelectedAndTheButtonsFollow)
+{
+    const auto selected = [&] {
+        std::vector<std::string> rows;
+        for (const QModelIndex &index : page()->routes->selectionModel()->selectedRows())
+            rows.push_back(page()->rows->text(index.row(), 0) + " metric " + page()->rows->text(index.row(), 3));
+        return rows;
+    };
+    using Rows = std::vector<std::string>;
+    answerDialog([](RouteDialog &dialog) {
+        dialog.destination->setText("10.78.0.0/16");
+        dialog.interfaceChoice->setCurrentText("veth0");
+    });
+    page()->addAction->trigger();
+    EXPECT_EQ(selected(), Rows{"10.78.0.0/16 metric 0"});
+    EXPECT_TRUE(page()->editButton->isEnabled());
+    EXPECT_TRUE(page()->deleteButton->isEnabled());
+    const int current = page()->routes->currentIndex().row();
+    EXPECT_EQ(page()->rows->text(current, 0), "10.78.0.0/16");
+
+    // Edit… again acts on the edited row.
+    select({"10.20.0.0/16"});
+    answerDialog([](RouteDialog &dialog) { dialog.metric->setText("50"); });
+    page()->editButton->click();
+    EXPECT_EQ(selected(), Rows{"10.20.0.0/16 metric 50"});
+    ASSERT_TRUE(page()->editButton->isEnabled());
+    QString shownMetric;
+    answerDialog([&](RouteDialog &dialog) {
+        shownMetric = dialog.metric->text();
+        dialog.metric->setText("60");
+    });
+    page()->editButton->click();
+    EXPECT_EQ(shownMetric, "50");
+    EXPECT_EQ(selected(), Rows{"10.20.0.0/16 metric 60"});
+
+    form_->undoAction->trigger();
+    EXPECT_EQ(selected(), Rows{"10.20.0.0/16 metric 50"}) << status().toStdString();
+    EXPECT_TRUE(page()->editButton->isEnabled());
+
+    // The route Undo deleted was the selected one: nothing is left to act on.
+    answerDialog([](RouteDialog &dialog) {
+        dialog.destination->setText("10.79.0.0/16");
+        dialog.interfaceChoice->setCurrentText("veth0");
+    });
+    page()->addAction->trigger();
+    EXPECT_EQ(selected(), Rows{"10.79.0.0/16 metric 0"});
+    form_->undoAction->trigger();
+    EXPECT_TRUE(selected().empty());
+    EXPECT_FALSE(page()->editButton->isEnabled());
+    EXPECT_FALSE(page()->deleteButton->isEnabled());
+
+    // A row that goes because of someone else takes the buttons with it.
+    select({"10.78.0.0/16"});
+    ASSERT_TRUE(page()->deleteButton->isEnabled());
+    Ip("route del 10.78.0.0/16");
+    EXPECT_TRUE(Eventually([&] { return rowOf("10.78.0.0/16") < 0; }));
+    EXPECT_FALSE(page()->editButton->isEnabled());
+    EXPECT_FALSE(page()->deleteButton->isEnabled());
 }
 
 } // namespace tooltest

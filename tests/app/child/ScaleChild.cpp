@@ -6,18 +6,21 @@
 #include "support/DialogRecorder.h"
 #include "support/FormFixture.h"
 
+#include "allroutes/AllRoutesPage.h"
 #include "update/UpdateFiles.h"
 #include "update/UpdateUrl.h"
 #include "widgets/Application.h"
 #include "widgets/Controls.h"
 
 #include <QFontMetricsF>
+#include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTabWidget>
 #include <QtGlobal>
 
 #include <cstdio>
@@ -117,5 +120,16 @@ int main(int argc, char **argv)
         PrintRect(qPrintable(QStringLiteral("place %1").arg(edit->objectName())), edit->geometry());
         PrintOctet(edit);
     }
+    // The page of every route: the rows it has room for, the columns wholly
+    // in sight, and its width beside the window's.
+    form.routePages->setCurrentWidget(form.allRoutesPage);
+    QApplication::processEvents();
+    const ListView *list = form.allRoutesPage->routes;
+    int columns = 0;
+    for (int column = 0; column < list->model()->columnCount(); ++column)
+        columns += list->columnViewportPosition(column) + list->columnWidth(column) <= list->viewport()->width();
+    std::printf("allroutes rows %d columns %d width %d of %d\n",
+                list->viewport()->height() / list->verticalHeader()->defaultSectionSize(), columns,
+                form.allRoutesPage->width(), form.width());
     return 0;
 }

@@ -1,4 +1,4 @@
-// Which commands remove or replace a default route, and so ask for the
+// Which commands change a route that can take all traffic, and so ask for the
 // password through polkit's default-route action every time.
 #include "Elevate.h"
 #include "Parse.h"
@@ -25,7 +25,7 @@ void PrintTo(const Touch &c, std::ostream *out)
 
 class DefaultRoute : public ::testing::TestWithParam<Touch> {};
 
-TEST_P(DefaultRoute, IsTouchedByRemovalsAndReplacementsOnly)
+TEST_P(DefaultRoute, IsTouchedByChangesOfASlashZeroOrOne)
 {
     const Touch &c = GetParam();
     Command command;
@@ -41,10 +41,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, DefaultRoute, ::testing::Values(
     Touch{"delete of the IPv6 /0", Verb::Delete, "::", 0, true},
     Touch{"change of the IPv4 /0", Verb::Change, "0.0.0.0", 0, true},
     Touch{"change of the IPv6 /0", Verb::Change, "::", 0, true},
-    Touch{"add of a /0 replaces nothing", Verb::Add, "0.0.0.0", 0, false},
-    Touch{"add of an IPv6 /0 replaces nothing", Verb::Add, "::", 0, false},
+    // A route below the default one takes its traffic all the same.
+    Touch{"add of a /0", Verb::Add, "0.0.0.0", 0, true},
+    Touch{"add of an IPv6 /0", Verb::Add, "::", 0, true},
+    // Two /1 routes outdo any default route.
+    Touch{"add of the lower IPv4 /1", Verb::Add, "0.0.0.0", 1, true},
+    Touch{"add of the upper IPv4 /1", Verb::Add, "128.0.0.0", 1, true},
+    Touch{"delete of the upper IPv4 /1", Verb::Delete, "128.0.0.0", 1, true},
+    Touch{"change of the upper IPv6 /1", Verb::Change, "8000::", 1, true},
+    Touch{"add of an IPv6 /1", Verb::Add, "::", 1, true},
+    Touch{"add of a /2", Verb::Add, "64.0.0.0", 2, false},
+    Touch{"add of an IPv6 /2", Verb::Add, "c000::", 2, false},
     Touch{"delete of a host 0.0.0.0", Verb::Delete, "0.0.0.0", 32, false},
     Touch{"delete of 0.0.0.0/8", Verb::Delete, "0.0.0.0", 8, false},
+    // Without a mask, DELETE removes the routes to the address of every length.
+    Touch{"delete of 128.0.0.0 without a mask", Verb::Delete, "128.0.0.0", std::nullopt, true},
+    Touch{"delete of 128.0.0.1 without a mask", Verb::Delete, "128.0.0.1", std::nullopt, false},
+    Touch{"delete of 64.0.0.0 without a mask", Verb::Delete, "64.0.0.0", std::nullopt, false},
     Touch{"delete of another route without a mask", Verb::Delete, "10.0.0.0", std::nullopt, false},
     Touch{"change of another IPv6 route", Verb::Change, "2001:db8:5::", 48, false},
     Touch{"print", Verb::Print, "0.0.0.0", std::nullopt, false},
@@ -80,24 +93,21 @@ INSTANTIATE_TEST_SUITE_P(Lines, DefaultRouteLine, ::testing::Values(
     Line{"CHANGE 0.0.0.0 MASK 0.0.0.0 192.0.2.253", true},
     Line{"CHANGE ::/0 2001:db8::1 METRIC 1024", true},
     Line{"CHANGE -p 0.0.0.0/0 192.0.2.253 TABLE 52", true},
-    Line{"ADD 0.0.0.0 MASK 0.0.0.0 192.0.2.253", false},
-    Line{"ADD -p ::/0 2001:db8::1", false},
+    Line{"ADD 0.0.0.0 MASK 0.0.0.0 192.0.2.253", true},
+    Line{"ADD -p ::/0 2001:db8::1", true},
+    Line{"ADD 0.0.0.0/0 0.0.0.0 TYPE unreachable METRIC 1", true},
+    Line{"ADD 0.0.0.0/1 0.0.0.0 TYPE blackhole", true},
+    Line{"ADD 128.0.0.0 MASK 128.0.0.0 192.0.2.253", true},
+    Line{"ADD ::/0 :: TYPE prohibit TABLE 52", true},
+    Line{"CHANGE -p 8000::/1 2001:db8::1", true},
+    Line{"DELETE 128.0.0.0", true},
+    Line{"DELETE 0.0.0.0/1 TYPE blackhole", true},
+    Line{"ADD 0.0.0.0/2 0.0.0.0 TYPE blackhole", false},
+    Line{"ADD 192.0.0.0 MASK 192.0.0.0 192.0.2.253", false},
     Line{"DELETE 0.0.0.0 MASK 255.255.255.255", false},
     Line{"DELETE 10.0.0.0", false},
     Line{"DELETE 2001:db8::/32", false},
     Line{"CHANGE 10.0.0.0/8 192.0.2.253", false},
     Line{"APPLY --watch", false}));
-
-TEST(DefaultRouteMarker, IsTakenOnlyAsTheFirstArgument)
-{
-    std::vector<std::string> marked{"--default-route", "DELETE", "0.0.0.0"};
-    EXPECT_TRUE(routetool::TakeDefaultRouteMarker(marked));
-    EXPECT_EQ(marked, (std::vector<std::string>{"DELETE", "0.0.0.0"}));
-    std::vector<std::string> later{"DELETE", "--default-route", "0.0.0.0"};
-    EXPECT_FALSE(routetool::TakeDefaultRouteMarker(later));
-    EXPECT_EQ(later.size(), 3u);
-    std::vector<std::string> none;
-    EXPECT_FALSE(routetool::TakeDefaultRouteMarker(none));
-}
 
 } // namespace

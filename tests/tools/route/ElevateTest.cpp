@@ -5,6 +5,7 @@
 #include "platform/RouteToolText.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
@@ -93,6 +94,7 @@ protected:
     }
 
     QString log() const { return directory_.filePath(QStringLiteral("pkexec.log")); }
+    QString path(const QString &name) const { return directory_.filePath(name); }
     std::vector<std::string> logLines() const
     {
         QFile file(log());
@@ -124,7 +126,26 @@ TEST_F(ElevationStopped, EndsThePkexecItWaitsFor)
     EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit) << "the tool died without waiting for pkexec";
     EXPECT_EQ(tool.exitCode(), 1);
     EXPECT_EQ(LinesOf(tool.readAllStandardError().toStdString()),
-              std::vector<std::string>{"The route change failed: pkexec ended by a signal."});
+              std::vector<std::string>{"The route addition failed: pkexec ended by a signal."});
+}
+
+// A copy of the tool without its other name beside it says so, rather than
+// leaving pkexec to refuse a program that is not there.
+TEST_F(ElevationStopped, WithoutTheOtherNameBesideIt)
+{
+    QDir(path({})).mkdir(QStringLiteral("alone"));
+    const QString alone = path(QStringLiteral("alone/route"));
+    ASSERT_TRUE(QFile::copy(ToolPath(), alone));
+    const Elevation c{"alone", false, true, "0", {"DELETE", "0.0.0.0"}, 1, "", 0};
+    const ToolRun result = RunProgram(QStringLiteral("/usr/bin/setpriv"),
+                                      QStringList{"--inh-caps=-net_admin", "--bounding-set=-net_admin", "--", alone} +
+                                          c.args,
+                                      environmentFor(c));
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "The route deletion failed: Cannot run " + path(QStringLiteral("alone/route-default")).toStdString() +
+                              ": No such file or directory\n");
+    EXPECT_TRUE(logLines().empty()) << "pkexec was run";
+    EXPECT_TRUE(HasRoute("default via 192.0.2.254 dev veth0"));
 }
 
 TEST_P(ToolElevates, OnlyWhenItLacksTheRight)
@@ -150,23 +171,25 @@ TEST_P(ToolElevates, OnlyWhenItLacksTheRight)
     }
     const std::vector<std::string> runs = logLines();
     ASSERT_EQ(runs.size(), std::size_t(c.pkexecRuns));
-    // pkexec is handed the tool's own absolute path and the same arguments,
-    // behind the marker that polkit's default-route action matches.
-    const std::string self = std::filesystem::canonical(ToolPath().toStdString()).string();
-    const std::string marker = c.defaultRoute ? " --default-route" : "";
+    // pkexec is handed the tool's own absolute path and the same arguments;
+    // a default-route change, the tool's other name, which polkit's
+    // default-route action alone names.
+    const std::filesystem::path self = std::filesystem::canonical(ToolPath().toStdString());
+    const std::string program = c.defaultRoute ? (self.parent_path() / "route-default").string() : self.string();
     for (const std::string &line : runs)
-        EXPECT_EQ(line, self + marker + " " + c.args.join(' ').toStdString());
+        EXPECT_EQ(line, program + " " + c.args.join(' ').toStdString());
     // Only a run with the right changes the table (the stand-in never gains it).
-    const bool present = c.withCapability || !c.before.isEmpty();
+    const bool present = c.withCapability || c.before == AddLine;
     EXPECT_EQ(HasRoute("10.0.0.0/8 via 192.0.2.254 dev veth0 proto static metric 1"), present);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ToolElevates, ::testing::Values(
-    Elevation{"dismissed", false, true, "126", AddLine, 1, "The authentication was dismissed", 1},
+    Elevation{"dismissed", false, true, "126", AddLine, 1, "The route addition failed: The authentication was dismissed.",
+              1},
     Elevation{"not authorised", false, true, "127", AddLine, routetext::NotAuthorised,
-              "The route change failed: Not authorised to change routes.", 1},
+              "The route addition failed: Not authorised to change routes.", 1},
     Elevation{"not authorised, pkexec's words passed on", false, true, "127", AddLine, routetext::NotAuthorised,
-              "The route change failed: Not authorised to change routes.", 1, {},
+              "The route addition failed: Not authorised to change routes.", 1, {},
               "Error executing command as another user: Not authorized\n\nThis incident has been reported.",
               {"Error executing command as another user: Not authorized", "", "This incident has been reported."}},
     Elevation{"no authentication agent", false, true, "127", AddLine, routetext::NoAuthenticationAgent,
@@ -177,17 +200,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, ToolElevates, ::testing::Values(
     Elevation{"authorised", false, true, "0", AddLine, 0, "", 1},
     Elevation{"elevated run refused again does not loop", false, true, "run", AddLine, -1,
               "The route addition failed: Operation not permitted", 1},
-    Elevation{"delete elevates too", false, true, "126", {"DELETE", "10.0.0.0"}, -1,
-              "The authentication was dismissed", 1, AddLine},
+    // The refusal names the verb's change, as the tool's own refusals do.
+    Elevation{"delete elevates too", false, true, "126", {"DELETE", "10.0.0.0"}, 1,
+              "The route deletion failed: The authentication was dismissed.", 1, AddLine},
+    Elevation{"a refused delete says it was a deletion", false, true, "127", {"DELETE", "10.0.0.0"},
+              routetext::NotAuthorised, "The route deletion failed: Not authorised to change routes.", 1, AddLine},
+    Elevation{"a dismissed change says it was a change", false, true, "126",
+              {"CHANGE", "10.0.0.0/8", "192.0.2.253", "METRIC", "1"}, 1,
+              "The route change failed: The authentication was dismissed.", 1, AddLine},
     Elevation{"no pkexec", false, false, "0", AddLine, routetext::NoPkexec,
               "The route addition failed: Operation not permitted", 0},
     Elevation{"a bad line never elevates", false, true, "0", {"ADD", "10.0.0.1", "MASK", "255.0.0.0", "192.0.2.254"},
               -1, "(Destination & Mask) != Destination.", 0},
     Elevation{"listing needs no right", false, true, "0", {"PRINT"}, 0, "", 0},
     Elevation{"with the right there is no pkexec", true, true, "126", AddLine, 0, "", 0},
-    // Removing a default route asks through the action that keeps no authorisation.
-    Elevation{"removing the default routes asks every time", false, true, "126", {"DELETE", "0.0.0.0"}, -1,
-              "The authentication was dismissed", 1, {}, {}, {}, true},
+    // A change of a route that can take all traffic asks through the action
+    // that keeps no authorisation.
+    Elevation{"removing the default routes asks every time", false, true, "126", {"DELETE", "0.0.0.0"}, 1,
+              "The route deletion failed: The authentication was dismissed.", 1, {}, {}, {}, true},
     Elevation{"removing the default route by its mask asks every time", false, true, "126",
               {"delete", "0.0.0.0", "mask", "0.0.0.0", "192.0.2.254"}, -1, "The authentication was dismissed", 1, {},
               {}, {}, true},
@@ -195,13 +225,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, ToolElevates, ::testing::Values(
               "The authentication was dismissed", 1, {}, {}, {}, true},
     Elevation{"removing another route by prefix keeps to the first action", false, true, "126",
               {"DELETE", "10.0.0.0/8"}, -1, "The authentication was dismissed", 1, AddLine},
-    Elevation{"the marked run under pkexec goes on", false, true, "run", {"DELETE", "0.0.0.0"}, -1,
+    Elevation{"the run as the other name under pkexec goes on", false, true, "run", {"DELETE", "0.0.0.0"}, -1,
               "The route deletion failed: Operation not permitted", 1, {}, {}, {}, true},
-    Elevation{"adding a default route is no removal", false, true, "126",
-              {"ADD", "0.0.0.0", "MASK", "0.0.0.0", "192.0.2.253", "METRIC", "7"}, -1,
-              "The authentication was dismissed", 1},
+    Elevation{"adding a default route asks every time", false, true, "126",
+              {"ADD", "0.0.0.0", "MASK", "0.0.0.0", "192.0.2.253", "METRIC", "7"}, 1,
+              "The route addition failed: The authentication was dismissed.", 1, {}, {}, {}, true},
+    Elevation{"an unreachable default route asks every time", false, true, "126",
+              {"ADD", "0.0.0.0/0", "0.0.0.0", "TYPE", "unreachable", "METRIC", "1"}, 1,
+              "The route addition failed: The authentication was dismissed.", 1, {}, {}, {}, true},
+    Elevation{"a blackhole /1 asks every time", false, true, "126",
+              {"ADD", "0.0.0.0/1", "0.0.0.0", "TYPE", "blackhole"}, 1,
+              "The route addition failed: The authentication was dismissed.", 1, {}, {}, {}, true},
+    Elevation{"the upper /1 by its mask asks every time", false, true, "126",
+              {"ADD", "128.0.0.0", "MASK", "128.0.0.0", "192.0.2.253"}, 1,
+              "The route addition failed: The authentication was dismissed.", 1, {}, {}, {}, true},
+    Elevation{"an IPv6 default route asks every time", false, true, "126", {"ADD", "::/0", "::", "TYPE", "prohibit"},
+              1, "The route addition failed: The authentication was dismissed.", 1, {}, {}, {}, true},
+    Elevation{"an IPv6 /1 asks every time", false, true, "126", {"ADD", "8000::/1", "::", "TYPE", "unreachable"}, 1,
+              "The route addition failed: The authentication was dismissed.", 1, {}, {}, {}, true},
+    Elevation{"removing the routes to 128.0.0.0 asks every time", false, true, "126", {"DELETE", "128.0.0.0"}, 1,
+              "The route deletion failed: The authentication was dismissed.", 1,
+              {"ADD", "128.0.0.0", "MASK", "128.0.0.0", "192.0.2.254"}, {}, {}, true},
+    Elevation{"a /2 keeps to the first action", false, true, "126",
+              {"ADD", "0.0.0.0/2", "0.0.0.0", "TYPE", "blackhole"}, 1,
+              "The route addition failed: The authentication was dismissed.", 1},
     Elevation{"removing another route keeps to the first action", false, true, "126",
-              {"DELETE", "10.0.0.0", "MASK", "255.0.0.0"}, -1, "The authentication was dismissed", 1, AddLine},
+              {"DELETE", "10.0.0.0", "MASK", "255.0.0.0"}, 1,
+              "The route deletion failed: The authentication was dismissed.", 1, AddLine},
     // APPLY is the boot's and the service's: it never asks for a password.
     Elevation{"APPLY never elevates", false, true, "0", {"APPLY"}, 1,
               "The stored routes could not be restored: APPLY is for root or the trellith-routes service", 0,
@@ -210,15 +260,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, ToolElevates, ::testing::Values(
               "The stored routes could not be watched: APPLY --watch is for root or the trellith-routes service", 0,
               AddLine}));
 
-// Under pkexec, a default route is changed only when the run came through the
-// default-route action: the kept authorisation of the first one is not enough.
+// Under pkexec, a route that can take all traffic is changed only when the run
+// came through the default-route action, as the tool's other name: the kept
+// authorisation of the first action is not enough.
 struct UnderPkexec {
     std::string name;
+    bool otherName;  // run as route-default, the program the default-route action names
     QStringList args;
     int exitCode;
     std::string out;
     std::string err;
     bool defaultRouteAfter;
+    std::string added = {};  // a route in the table after the run exactly when it succeeded
 };
 
 void PrintTo(const UnderPkexec &c, std::ostream *out)
@@ -235,29 +288,58 @@ protected:
     }
 };
 
-TEST_P(DefaultRouteUnderPkexec, NeedsTheMarker)
+TEST_P(DefaultRouteUnderPkexec, NeedsTheOtherName)
 {
     const UnderPkexec &c = GetParam();
     ASSERT_EQ(RunTool(AddLine).exitCode, 0);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("PKEXEC_UID"), QStringLiteral("1000"));
-    const ToolRun run = RunProgram(ToolPath(), c.args, environment);
+    const QString program = c.otherName ? QFileInfo(ToolPath()).dir().filePath(QStringLiteral("route-default"))
+                                        : ToolPath();
+    const ToolRun run = RunProgram(program, c.args, environment);
     EXPECT_EQ(run.exitCode, c.exitCode);
     EXPECT_EQ(run.out, c.out);
-    EXPECT_EQ(run.err, c.err);
+    // A command line refused is followed by the whole usage, left out here.
+    if (c.exitCode == 2) {
+        EXPECT_TRUE(run.err.starts_with(c.err)) << run.err;
+    } else {
+        EXPECT_EQ(run.err, c.err);
+    }
     EXPECT_EQ(HasRoute("default via 192.0.2.254 dev veth0"), c.defaultRouteAfter);
+    if (!c.added.empty()) {
+        EXPECT_EQ(HasRoute(c.added), c.exitCode == 0) << c.added;
+    }
 }
 
-const std::string Unmarked =
-    "The route deletion failed: A default route is removed or replaced only with the password asked for it "
-    "(route --default-route).\n";
+std::string Unnamed(const std::string &failed)
+{
+    return "The route " + failed + " failed: A default route, or a /1 route, is added, removed or replaced only with "
+           "the password asked for it each time (the tool run as route-default).\n";
+}
+
+const QStringList Unreachable{"ADD", "0.0.0.0/0", "0.0.0.0", "TYPE", "unreachable", "METRIC", "1"};
+const QStringList Blackhole{"ADD", "0.0.0.0/1", "0.0.0.0", "TYPE", "blackhole"};
 
 INSTANTIATE_TEST_SUITE_P(Cases, DefaultRouteUnderPkexec, ::testing::Values(
-    UnderPkexec{"unmarked", {"DELETE", "0.0.0.0"}, 1, "", Unmarked, true},
-    UnderPkexec{"unmarked, by its mask", {"DELETE", "0.0.0.0", "MASK", "0.0.0.0"}, 1, "", Unmarked, true},
-    UnderPkexec{"marked", {"--default-route", "DELETE", "0.0.0.0"}, 0, "deleted 0.0.0.0/0 via 192.0.2.254 dev veth0\n",
-                "", false},
-    UnderPkexec{"another route needs no marker", {"DELETE", "10.0.0.0"}, 0,
+    UnderPkexec{"removal", false, {"DELETE", "0.0.0.0"}, 1, "", Unnamed("deletion"), true},
+    UnderPkexec{"removal by its mask", false, {"DELETE", "0.0.0.0", "MASK", "0.0.0.0"}, 1, "", Unnamed("deletion"),
+                true},
+    UnderPkexec{"removal as the other name", true, {"DELETE", "0.0.0.0"}, 0,
+                "deleted 0.0.0.0/0 via 192.0.2.254 dev veth0\n", "", false},
+    // The argument the default-route action once matched proves nothing.
+    UnderPkexec{"the old marker is no command", false, {"--default-route", "DELETE", "0.0.0.0"}, 2, "",
+                "Unknown command: \"--default-route\". Usage: route ", true},
+    // A route below the default route that takes its traffic cuts the machine off as well.
+    UnderPkexec{"an unreachable default route", false, Unreachable, 1, "", Unnamed("addition"), true,
+                "unreachable default proto static metric 1"},
+    UnderPkexec{"an unreachable default route as the other name", true, Unreachable, 0, "", "", true,
+                "unreachable default proto static metric 1"},
+    UnderPkexec{"a blackhole /1", false, Blackhole, 1, "", Unnamed("addition"), true, "blackhole 0.0.0.0/1 proto static"},
+    UnderPkexec{"a blackhole /1 as the other name", true, Blackhole, 0, "", "", true,
+                "blackhole 0.0.0.0/1 proto static"},
+    UnderPkexec{"a change of the default route", false, {"CHANGE", "0.0.0.0/0", "192.0.2.253"}, 1, "",
+                Unnamed("change"), true},
+    UnderPkexec{"another route needs no other name", false, {"DELETE", "10.0.0.0"}, 0,
                 "deleted 10.0.0.0/8 via 192.0.2.254 dev veth0 metric 1\n", "", true}));
 
 } // namespace

@@ -115,3 +115,28 @@ INSTANTIATE_TEST_SUITE_P(Fields, StoredNamed, ::testing::ValuesIn(kNamed),
                          [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+// A line without a metric, or with 0, is read as the route the kernel makes
+// of it, and the commands' fields match it so.
+TEST(StoredLineForms, WithoutAMetricIsTheKernelsMetric)
+{
+    const struct {
+        const char *line;
+        std::uint32_t metric;
+    } lines[] = {{"2001:db8::/32 via fe80::1 dev v0", 1024},
+                 {"2001:db8::/32 via fe80::1 dev v0 metric 0", 1024},
+                 {"2001:db8::/32 via fe80::1 dev v0 metric 7", 7},
+                 {"10.0.0.0/8 via 192.0.2.1 table 100", 0}};
+    for (const auto &c : lines) {
+        const auto route = routetool::StoredRouteOf(routetool::StoreFile::Second, c.line);
+        ASSERT_TRUE(route) << c.line;
+        EXPECT_EQ(route->metric, c.metric) << c.line;
+        routetool::RouteFilter filter{route->destination.address, {}, {}, c.metric, {}, route->table, {}};
+        EXPECT_TRUE(routetool::Matches(filter, *route)) << c.line;
+    }
+    EXPECT_EQ(routetool::StoredRouteOf(routetool::StoreFile::First, "10.0.0.0,255.0.0.0,192.0.2.1,0")->metric, 0u);
+}
+
+} // namespace

@@ -747,6 +747,27 @@ TEST_F(Watch, WaitsQuietlyForAGatewayToBecomeReachable)
     EXPECT_EQ(watcher_.count("added 10.50.0.0/16 via 192.168.88.1"), 1);
 }
 
+// The log holds one short line of text per thing said: bytes past ASCII as
+// escapes, and no more than the start of a line of a megabyte.
+TEST_F(Watch, LogsShortPrintableLines)
+{
+    const std::string huge(1 << 20, 'x');
+    WriteStore("10.45.0.0,255.255.0.0,192.168.77.1,1,\xc3\xa9\x9b\n10.46.0.0,255.255.0.0,192.168.77.1,\xff\x31\n" + huge +
+               "\n");
+    ASSERT_TRUE(watcher_.start());
+    Settle();
+    const std::string store = TRELLITH_ROUTE_STORE;
+    EXPECT_EQ(watcher_.log(),
+              (Lines{"The stored line 2 of " + store +
+                         " could not be read: 10.46.0.0,255.255.0.0,192.168.77.1,\\xff1 (Bad metric: \"\\xff1\" (0 to "
+                         "9999).)",
+                     "The stored line 3 of " + store + " could not be read: " + huge.substr(0, 200) +
+                         "... (1048576 bytes) (It has 1 field; a stored route has four or five: "
+                         "DEST,MASK,GATEWAY,METRIC[,IFNAME].)",
+                     "cannot add 10.45.0.0/16 via 192.168.77.1 dev \\xc3\\xa9\\x9b metric 1: No interface "
+                     "\\xc3\\xa9\\x9b."}));
+}
+
 // A line naming an interface goes there only; one without goes wherever its gateway is on-link.
 TEST_F(Watch, PutsARouteOnItsStoredInterfaceOnly)
 {
@@ -782,9 +803,10 @@ TEST_F(Watch, ADeletedRouteStaysDeleted)
     EXPECT_EQ(watcher_.log(), Lines{});
 }
 
-// DELETE rewrites the store before it removes the route, and the watcher
-// reads the store under its lock: a pass can never put back what DELETE removed.
-TEST_F(Watch, DeleteChangesTheStoreBeforeTheTable)
+// DELETE changes nothing before it holds the store's lock, and keeps it until
+// the store says what the table does; the watcher reads the store under that
+// lock: a pass can never put back what DELETE removed.
+TEST_F(Watch, DeleteChangesNothingBeforeItHoldsTheStore)
 {
     ASSERT_EQ(AddA().exitCode, 0);
     ASSERT_TRUE(watcher_.start());
