@@ -32,6 +32,9 @@ constexpr auto RetryAfter = std::chrono::seconds(2);
 // A first pass still running after this long says READY=1 and goes on, so a
 // large store never outlasts a Type=notify unit's start timeout.
 constexpr auto ReadyWithin = std::chrono::seconds(2);
+// Stored routes from which a pass's memory is given back after it: that takes
+// half a millisecond, as much as a small pass.
+constexpr std::size_t GiveBackFrom = 1024;
 
 void Log(const std::string &line)
 {
@@ -177,6 +180,7 @@ private:
             LogBlock block;
             log_.say(outcome, applied, [&](const std::string &line) { block.add(line); });
         }
+        const bool large = applied.keys.size() >= GiveBackFrom;
         if (!outcome)
             coalescer_.retryAt(Clock::now() + RetryAfter);
         else if (feed_.watchKeys(std::move(applied.keys)))
@@ -184,7 +188,8 @@ private:
         // A large store's pass leaves memory the allocator would keep: given
         // back, so that between passes the watcher holds what it needs.
         applied = {};
-        ::malloc_trim(0);
+        if (large)
+            ::malloc_trim(0);
         return true;
     }
 
