@@ -166,7 +166,8 @@ ipv6_store() {
         wait_idle
         start=$(now_ns)
         ip link set s0 up
-        until last_back; do :; done
+        # Asked every 10 ms, so that asking leaves the watcher a core.
+        until last_back; do sleep 0.01; done
         ms_since "$start" >> "$work/back6"
         wait_idle
     done
